@@ -1,0 +1,28 @@
+// The Remote Access Service as the program sees it: one table of the calls it makes, bound by name
+// at start-up from the library named by ORVANTA_RAS (rasapi32.dll when unset). Nothing else in the
+// program calls the service; tests install a table of their own.
+#pragma once
+#include <windows.h>
+#include <ras.h>
+#include <raserror.h>
+
+struct RasApi {
+    DWORD (WINAPI* EnumDevices)(LPRASDEVINFOA devices, LPDWORD bytes, LPDWORD count);
+    DWORD (WINAPI* EnumEntries)(LPCSTR reserved, LPCSTR phonebook, LPRASENTRYNAMEA names, LPDWORD bytes, LPDWORD count);
+    DWORD (WINAPI* GetEntryDialParams)(LPCSTR phonebook, LPRASDIALPARAMSA params, LPBOOL passwordSaved);
+    DWORD (WINAPI* GetEntryProperties)(LPCSTR phonebook, LPCSTR entry, LPRASENTRYA props, LPDWORD bytes, LPBYTE devInfo, LPDWORD devInfoBytes);
+    DWORD (WINAPI* EnumConnections)(LPRASCONNA conns, LPDWORD bytes, LPDWORD count);
+    DWORD (WINAPI* GetProjectionInfo)(HRASCONN conn, RASPROJECTION projection, LPVOID info, LPDWORD bytes);
+    DWORD (WINAPI* Dial)(LPRASDIALEXTENSIONS ext, LPCSTR phonebook, LPRASDIALPARAMSA params, DWORD notifierType, LPVOID notifier, LPHRASCONN conn);
+    DWORD (WINAPI* HangUp)(HRASCONN conn);
+    DWORD (WINAPI* GetErrorString)(UINT error, LPSTR buffer, DWORD size);
+    DWORD (WINAPI* CreatePhonebookEntry)(HWND owner, LPCSTR phonebook);
+    DWORD (WINAPI* EditPhonebookEntry)(HWND owner, LPCSTR phonebook, LPCSTR entry);
+    DWORD (WINAPI* DeleteEntry)(LPCSTR phonebook, LPCSTR entry);
+};
+
+extern RasApi g_Ras;
+
+// Loads the service library and binds every entry point by name. Returns 0 and names the first
+// missing piece in `problem` (at least 128 bytes) when the library or an entry point is absent.
+int BindRasApi(char* problem, int problemSize);

@@ -1,0 +1,5 @@
+// Placeholder until the scheduler lands.
+#include "program/engine/scheduler.h"
+void ExpandTimers(LONG) {}
+void DropTimerEvents(LONG) {}
+void ShiftEvents(LONG, LONG) {}

@@ -1,0 +1,23 @@
+// The timer window: display rows, their layout and drawing, hit testing, mouse and keyboard.
+#pragma once
+#include <windows.h>
+#include "program/shell/entry_view.h"
+
+void Layout(HWND window, BOOL computeHeight);
+void ShowStatusText();
+void RedrawLabel(EntryView* row);
+void RedrawValue(EntryView* row);
+void RedrawIcon(EntryView* row);
+// Invalidates the whole window without erasing and updates it.
+void RedrawWindowNow();
+
+int OnWindowMove(HWND, WPARAM, LPARAM, LRESULT*);
+int OnWindowSize(HWND, WPARAM, LPARAM, LRESULT*);
+int OnWindowActivate(HWND, WPARAM, LPARAM, LRESULT*);
+int OnWindowPaint(HWND, WPARAM, LPARAM, LRESULT*);
+int OnDisplayChange(HWND, WPARAM, LPARAM, LRESULT*);
+int OnNcHitTest(HWND, WPARAM, LPARAM, LRESULT*);
+int OnKeyDown(HWND, WPARAM, LPARAM, LRESULT*);
+int OnMouseMove(HWND, WPARAM, LPARAM, LRESULT*);
+int OnLButtonDown(HWND, WPARAM, LPARAM, LRESULT*);
+int OnLButtonUp(HWND, WPARAM, LPARAM, LRESULT*);

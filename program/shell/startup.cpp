@@ -1,0 +1,242 @@
+// Start-up, message loop and shutdown of orvanta.exe.
+#include "program/shell/startup.h"
+#include "program/shell/app.h"
+#include "program/shell/window_proc.h"
+#include "program/shell/main_window.h"
+#include "program/shell/tray.h"
+#include "program/store/registry.h"
+#include "program/store/entry_settings.h"
+#include "program/engine/ras_api.h"
+#include "program/engine/phonebook.h"
+#include "program/engine/dialer.h"
+#include "program/engine/scheduler.h"
+#include "program/tariff/calendar.h"
+#include <string.h>
+
+AppState      g_App;
+GlobalOptions g_Options = {1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
+char*         g_Texts[ORV_MAX_TEXTS];
+static HANDLE s_textHeap;
+
+const char* Text(int id)
+{
+    if (id <= 0 || id >= ORV_MAX_TEXTS || !g_Texts[id])
+        return "";
+    return g_Texts[id];
+}
+
+int LoadProgramTexts(const char* libraryPath)
+{
+    HMODULE lib = LoadLibraryExA(libraryPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!lib)
+        return 0;
+    if (!s_textHeap)
+        s_textHeap = HeapCreate(0, 4096, 0);
+    char* scratch = s_textHeap ? (char*)HeapAlloc(s_textHeap, 0, 1024) : NULL;
+    if (scratch) {
+        for (int id = 1; id < ORV_MAX_TEXTS; id++) {
+            int len = LoadStringA(lib, id, scratch, 1024);
+            if (len <= 0)
+                break;
+            if (g_Texts[id])
+                HeapFree(s_textHeap, 0, g_Texts[id]);
+            g_Texts[id] = (char*)HeapAlloc(s_textHeap, 0, len + 1);
+            if (g_Texts[id])
+                memcpy(g_Texts[id], scratch, len + 1);
+        }
+        HeapFree(s_textHeap, 0, scratch);
+    }
+    FreeLibrary(lib);
+    return 1;
+}
+
+// The string library is looked for beside the program, whatever the current directory.
+static void ModuleSibling(const char* fileName, char* path, DWORD size)
+{
+    DWORD n = GetModuleFileNameA(NULL, path, size);
+    if (n == 0 || n >= size) {
+        lstrcpynA(path, fileName, size);
+        return;
+    }
+    char* slash = strrchr(path, '\\');
+    char* tail = slash ? slash + 1 : path;
+    lstrcpynA(tail, fileName, size - (DWORD)(tail - path));
+}
+
+HWND CreateMainWindow(HINSTANCE instance)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = MainWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_MENU);
+    wc.lpszClassName = ORV_WINDOW_CLASS;
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, ORV_WINDOW_CLASS, "Orvanta", WS_POPUP | WS_DLGFRAME | WS_THICKFRAME,
+                           10, 10, 200, 100, NULL, NULL, instance, NULL);
+}
+
+static void CreateProgramFont()
+{
+    LOGFONTA lf = {};
+    lf.lfHeight = 16;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    lf.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
+    lstrcpyA(lf.lfFaceName, "arial");
+    g_App.Font = CreateFontIndirectA(&lf);
+}
+
+static HICON LoadSmallIcon(int id)
+{
+    return (HICON)LoadImageA(g_App.Instance, MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+}
+
+static void LoadProgramIcons()
+{
+    Icons& ic = g_App.Icon;
+    ic.Dial = LoadSmallIcon(IDI_DIAL);
+    ic.Dial2 = LoadSmallIcon(IDI_DIAL_2);
+    ic.Dial3 = LoadSmallIcon(IDI_DIAL_3);
+    ic.Dial4 = LoadSmallIcon(IDI_DIAL_4);
+    ic.NoDevice = LoadSmallIcon(IDI_NO_DEVICE);
+    ic.Failed = LoadSmallIcon(IDI_FAILED);
+    ic.Settings = LoadSmallIcon(IDI_SETTINGS);
+    ic.Disconnected = LoadSmallIcon(IDI_DISCONNECTED);
+    ic.Connected = LoadSmallIcon(IDI_CONNECTED);
+    ic.Status = LoadSmallIcon(IDI_STATUS);
+    HICON anim[5] = {ic.Dial, ic.Dial2, ic.Dial3, ic.Dial4, ic.Dial4};
+    memcpy(ic.Anim, anim, sizeof anim);
+}
+
+int InitializeProgram(HWND window)
+{
+    CreateProgramFont();
+    LoadProgramIcons();
+    SyncLocalClock();
+    DynClear(&g_Events);
+
+    g_App.DeviceCount = CountDialDevices();
+    if (g_App.DeviceCount == 0) {
+        MessageBoxA(window, Text(4), Text(3), MB_ICONERROR);
+        return 0;
+    }
+
+    OpenStore();
+    DynClear(&g_Connections);
+    SyncEntries(&g_Connections);
+    for (LONG i = 0; i < EntryCount(); i++) {
+        if (OpenEntryKey(&g_Connections, i)) {
+            LoadEntrySettings(i);
+            LoadEntryPhones(i);
+        }
+    }
+    CheckDateChange();
+    for (LONG i = 0; i < EntryCount(); i++)
+        ExpandTimers(i);
+
+    lstrcpynA(g_App.StatusText, Text(2), STATUS_TEXT_SIZE);
+    Layout(window, TRUE);
+    SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
+    AddTrayIcon(window);
+    ApplyStartupConnectionState(ScanConnections(&g_Connections));
+    return 1;
+}
+
+void RunMessageLoop()
+{
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+        if (g_App.SettingsDialog) {
+            LONG ended = 0;
+            SendMessageA(g_App.SettingsDialog, MSG_QUERY_CLOSE, 0, (LPARAM)&ended);
+            if (ended == 1)
+                CloseSettingsDialog();
+        }
+        if (g_App.DialogFilter && g_App.DialogFilter(&msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void CloseSettingsDialog()
+{
+    if (g_App.SettingsDialog)
+        DestroyWindow(g_App.SettingsDialog);
+    g_App.SettingsDialog = NULL;
+    g_App.DialogFilter = NULL;
+    if (g_App.SettingsLibrary)
+        FreeLibrary(g_App.SettingsLibrary);
+    g_App.SettingsLibrary = NULL;
+}
+
+void ShutdownProgram()
+{
+    static bool done;   // WM_DESTROY after IDM_EXIT or WM_ENDSESSION must not run it twice
+    if (done)
+        return;
+    done = true;
+    KillTimer(g_App.MainWindow, ORV_TIMER_ID);
+    for (LONG i = 0; i < EntryCount(); i++) {
+        ConnectionEntry* e = EntryAt(i);
+        if (e->RasConn && e->HungUpOnExit == 1)
+            SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, i);
+        e = EntryAt(i);
+        SaveEntrySettings(e);
+        SaveEntryPhones(EntryAt(i));
+    }
+    RemoveTrayIcon(g_App.MainWindow);
+    if (g_App.Font)
+        DeleteObject(g_App.Font);
+    g_App.Font = NULL;
+    SaveGlobalOptions();
+    CloseStore();
+}
+
+int OrvantaMain(HINSTANCE instance)
+{
+    g_App.Instance = instance;
+    char path[MAX_PATH];
+    ModuleSibling(ORV_STRING_LIBRARY, path, sizeof path);
+    if (!LoadProgramTexts(path)) {
+        MessageBoxA(NULL, "String resources not found", "Vuruzi rez Ovudiv avezo", MB_ICONERROR);
+        return 1;
+    }
+    if (FindWindowA(ORV_WINDOW_CLASS, NULL)) {
+        MessageBoxA(NULL, Text(1), Text(3), MB_ICONERROR);
+        return 1;
+    }
+
+    g_App.ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+    g_App.ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+    g_App.FrameHeight = GetSystemMetrics(SM_CYDLGFRAME);
+    g_App.FrameWidth = GetSystemMetrics(SM_CXDLGFRAME);
+    g_App.WindowWidth = 200;
+    g_App.WindowHeight = 100;
+
+    HWND window = CreateMainWindow(instance);
+    if (!window)
+        return 0;
+    g_App.MainWindow = window;
+    ShowWindow(window, SW_HIDE);
+    UpdateWindow(window);
+    g_Options.XPos = 0;
+    g_Options.YPos = 0;
+
+    char problem[160];
+    if (!BindRasApi(problem, sizeof problem)) {
+        MessageBoxA(window, problem, Text(3), MB_ICONERROR);
+        return 1;
+    }
+    if (!InitializeProgram(window))
+        return 1;
+
+    if (g_Options.AlwaysTop) {
+        SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOSIZE);
+        SetForegroundWindow(window);
+    }
+    RunMessageLoop();
+    return 1;
+}

@@ -1,0 +1,28 @@
+// Life of orvanta.exe from its entry point to its exit: texts, single instance, the hidden main
+// window, initialisation in its fixed order, the message loop and the shutdown sequence.
+#pragma once
+#include <windows.h>
+
+#define ORV_STRING_LIBRARY "orvstr.dll"
+
+// Entry point body; returns the process exit code.
+int  OrvantaMain(HINSTANCE instance);
+
+// Loads texts 1..127 from the string library, stopping at the first missing one. Returns 0 when
+// the library cannot be loaded.
+int  LoadProgramTexts(const char* libraryPath);
+
+// Creates the hidden main window (class MenkorOrvanta). Null on failure.
+HWND CreateMainWindow(HINSTANCE instance);
+
+// The initialisation steps after the window exists; 0 when the program must end.
+int  InitializeProgram(HWND window);
+
+// The message loop with the settings dialog's filter; returns when WM_QUIT arrives.
+void RunMessageLoop();
+
+// Destroys the settings dialog and frees its library.
+void CloseSettingsDialog();
+
+// Stops the timer, hangs up what must be hung up, stores everything and closes the store.
+void ShutdownProgram();

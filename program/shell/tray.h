@@ -1,0 +1,12 @@
+// The notification-area icon and the popup menus.
+#pragma once
+#include <windows.h>
+
+#define TRAY_ICON_ID 1
+
+void AddTrayIcon(HWND window);
+void RemoveTrayIcon(HWND window);
+int  OnNcRButtonDown(HWND, WPARAM, LPARAM, LRESULT*);
+int  OnMenuCommand(HWND, WPARAM, LPARAM, LRESULT*);
+// MSG_TRAY_NOTIFY.
+void OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,86 @@
+// Dispatch of the main window's messages to the parts of the program that handle them.
+#include "program/shell/window_proc.h"
+#include "program/shell/app.h"
+#include "program/shell/startup.h"
+#include "program/shell/main_window.h"
+#include "program/shell/tray.h"
+#include "program/shell/message_server.h"
+#include "program/engine/dialer.h"
+#include "program/engine/scheduler.h"
+#include "program/tariff/calendar.h"
+
+static int OnDestroy(HWND, WPARAM, LPARAM, LRESULT* result)
+{
+    ShutdownProgram();
+    PostQuitMessage(0);
+    *result = 0;
+    return 1;
+}
+
+static int OnEndSession(HWND, WPARAM wParam, LPARAM, LRESULT* result)
+{
+    if (wParam)
+        ShutdownProgram();
+    *result = 0;
+    return 1;
+}
+
+static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
+{
+    LONG shift = SyncLocalClock();
+    for (LONG i = 0; i < EntryCount(); i++) {
+        DropTimerEvents(i);
+        ShiftEvents(i, shift);
+        ExpandTimers(i);
+    }
+    return 0;
+}
+
+static int OnTimer(HWND window, WPARAM wParam, LPARAM, LRESULT*)
+{
+    if (wParam == ORV_TIMER_ID)
+        OnTick(window);
+    return 0;
+}
+
+struct HandlerEntry {
+    UINT Message;
+    MessageHandler Handler;
+};
+
+static const HandlerEntry kHandlers[] = {
+    {WM_DESTROY, OnDestroy},
+    {WM_ENDSESSION, OnEndSession},
+    {WM_TIMECHANGE, OnTimeChange},
+    {WM_TIMER, OnTimer},
+    {WM_MOVE, OnWindowMove},
+    {WM_SIZE, OnWindowSize},
+    {WM_ACTIVATE, OnWindowActivate},
+    {WM_PAINT, OnWindowPaint},
+    {WM_DISPLAYCHANGE, OnDisplayChange},
+    {WM_NCHITTEST, OnNcHitTest},
+    {WM_KEYDOWN, OnKeyDown},
+    {WM_MOUSEMOVE, OnMouseMove},
+    {WM_LBUTTONDOWN, OnLButtonDown},
+    {WM_LBUTTONUP, OnLButtonUp},
+    {WM_NCRBUTTONDOWN, OnNcRButtonDown},
+    {WM_COMMAND, OnMenuCommand},
+};
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (message > WM_APP && message <= WM_APP + 25) {
+        if (HandlePrivateMessage(window, message, wParam, lParam, &result))
+            return result;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    for (const HandlerEntry& h : kHandlers) {
+        if (h.Message == message) {
+            if (h.Handler(window, wParam, lParam, &result))
+                return result;
+            break;
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -2,7 +2,6 @@
 #include "program/shell/main_window.h"
 #include "program/shell/app.h"
 
-void Layout(HWND, BOOL) {}
 void ShowStatusText() {}
 void RedrawLabel(EntryView*) {}
 void RedrawValue(EntryView*) {}

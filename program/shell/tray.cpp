@@ -35,3 +35,5 @@ int OnMenuCommand(HWND, WPARAM wParam, LPARAM, LRESULT*)
 }
 
 void OnTrayNotify(HWND, WPARAM, LPARAM) {}
+void ResetTrayIcon() {}
+void AnimationStep() {}

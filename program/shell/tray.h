@@ -6,6 +6,10 @@
 
 void AddTrayIcon(HWND window);
 void RemoveTrayIcon(HWND window);
+// TrayFrame = 0 and the tray shows IDI_DIAL.
+void ResetTrayIcon();
+// One animation step of every waiting or dialing row and of the tray icon.
+void AnimationStep();
 int  OnNcRButtonDown(HWND, WPARAM, LPARAM, LRESULT*);
 int  OnMenuCommand(HWND, WPARAM, LPARAM, LRESULT*);
 // MSG_TRAY_NOTIFY.

@@ -1,0 +1,3 @@
+// Placeholder until the session log lands.
+#include "program/engine/actions.h"
+void WriteSessionLog(LONG) {}

@@ -34,3 +34,10 @@ TEST(ProgramTexts, MissingLibraryAndOutOfRangeIds)
     EXPECT_STREQ("", Text(-1));
     EXPECT_STREQ("", Text(ORV_MAX_TEXTS));
 }
+TEST(ProgramTexts, RealLibraryHasEveryTextTheProgramUses)
+{
+    ForgetTexts();
+    ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
+    for (int id = 1; id <= 51; id++)
+        EXPECT_STRNE("", Text(id)) << "id " << id;
+}

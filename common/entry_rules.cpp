@@ -41,7 +41,10 @@ ConnectionEntry* AppendPhones(DynArray* list, LONG index, const char* const* pho
     ConnectionEntry* e = (ConnectionEntry*)DynGet(list, index);
     if (!e || k == 0)
         return e;
-    DWORD size = ENTRY_SIZE_FOR(e->PhoneCount + k + (spareSlot ? 1 : 0));
+    DWORD slots = e->PhoneCount + k + (spareSlot ? 1 : 0);
+    if (k > MAXDWORD / 2 || slots < k || slots > (MAXDWORD - 1307) / PHONE_SLOT)
+        return NULL;   // the size would not fit 32 bits
+    DWORD size = ENTRY_SIZE_FOR(slots);
     if (size != e->Size) {
         e = (ConnectionEntry*)DynResize(list, index, size, TRUE);
         if (!e)

@@ -76,19 +76,22 @@ DWORD ClearTimerRecords(LONG index)
     return 1;
 }
 
-void AppendTimerRecord(LONG index, const TimerRecord* record)
+DWORD AppendTimerRecord(LONG index, const TimerRecord* record)
 {
     g_Fake.Timers[index].push_back(*record);
+    return 1;
 }
 
-void AppendLogRecord(LONG index, const LogRecord* record)
+DWORD AppendLogRecord(LONG index, const LogRecord* record)
 {
     g_Fake.Logs[index].push_back(*record);
+    return 1;
 }
 
-void WritePrevMonth(LONG index, const PrevMonthStat* stat)
+DWORD WritePrevMonth(LONG index, const PrevMonthStat* stat)
 {
     g_Fake.PrevMonth[index] = *stat;
+    return 1;
 }
 
 void SaveEntrySettings(ConnectionEntry* e)

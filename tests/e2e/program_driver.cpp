@@ -29,26 +29,12 @@ bool CopyBinFile(const std::string& name, const std::string& toFolder, const cha
     return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
+static std::vector<char> EnvironmentWith(const std::string& extraEnv);
+
 ProgramRun StartProgram(const std::string& exe, const std::string& extraEnv)
 {
     ProgramRun run;
-    std::vector<char> env;
-    char* block = GetEnvironmentStringsA();
-    for (char* p = block; *p; p += strlen(p) + 1)
-        env.insert(env.end(), p, p + strlen(p) + 1);
-    FreeEnvironmentStringsA(block);
-    size_t start = 0;
-    while (start < extraEnv.size()) {
-        size_t end = extraEnv.find('\n', start);
-        if (end == std::string::npos)
-            end = extraEnv.size();
-        std::string var = extraEnv.substr(start, end - start);
-        env.insert(env.end(), var.begin(), var.end());
-        env.push_back(0);
-        start = end + 1;
-    }
-    env.push_back(0);
-
+    std::vector<char> env = EnvironmentWith(extraEnv);
     std::string folder = exe.substr(0, exe.find_last_of('\\'));
     std::string cmd = "\"" + exe + "\"";
     STARTUPINFOA si = {};
@@ -153,4 +139,107 @@ void AnswerMessageBox(HWND box)
 {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     PostMessageA(box, WM_CLOSE, 0, 0);
+}
+
+std::string SourcePath(const std::string& relative)
+{
+    char unix[MAX_PATH] = "";
+    GetEnvironmentVariableA("ORVANTA_SOURCE", unix, MAX_PATH);
+    std::string path = std::string("Z:") + unix + "/" + relative;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+static std::vector<char> EnvironmentWith(const std::string& extraEnv)
+{
+    std::vector<char> env;
+    char* block = GetEnvironmentStringsA();
+    for (char* p = block; *p; p += strlen(p) + 1)
+        env.insert(env.end(), p, p + strlen(p) + 1);
+    FreeEnvironmentStringsA(block);
+    size_t start = 0;
+    while (start < extraEnv.size()) {
+        size_t end = extraEnv.find('\n', start);
+        if (end == std::string::npos)
+            end = extraEnv.size();
+        env.insert(env.end(), extraEnv.begin() + start, extraEnv.begin() + end);
+        env.push_back(0);
+        start = end + 1;
+    }
+    env.push_back(0);
+    return env;
+}
+
+DWORD RunRassim(const std::string& args, const std::string& env, std::string* output)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+    HANDLE readEnd, writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0))
+        return (DWORD)-1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::string exe = BinFolder() + "\\rassim.exe";
+    std::string cmd = "\"" + exe + "\" " + args;
+    std::vector<char> block = EnvironmentWith(env);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi;
+    BOOL ok = CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, TRUE, CREATE_NO_WINDOW, block.data(),
+                             BinFolder().c_str(), &si, &pi);
+    CloseHandle(writeEnd);
+    std::string text;
+    if (ok) {
+        char buf[4096];
+        DWORD got;
+        while (ReadFile(readEnd, buf, sizeof buf, &got, NULL) && got)
+            text.append(buf, got);
+    }
+    CloseHandle(readEnd);
+    DWORD code = (DWORD)-1;
+    if (ok) {
+        WaitForSingleObject(pi.hProcess, 20000);
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    if (output)
+        *output = text;
+    return code;
+}
+
+static void DeleteTree(HKEY parent, const char* name)
+{
+    HKEY key;
+    if (RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return;
+    char sub[512];
+    for (;;) {
+        DWORD len = sizeof sub;
+        if (RegEnumKeyExA(key, 0, sub, &len, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        DeleteTree(key, sub);
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(parent, name);
+}
+
+void DeleteProgramKey()
+{
+    DeleteTree(HKEY_CURRENT_USER, "Software\\Menkor\\Orvanta");
+}
+
+HKEY OpenEntryKeyOf(const char* entry, bool create)
+{
+    std::string path = std::string("Software\\Menkor\\Orvanta\\Entries\\") + entry;
+    HKEY key = NULL;
+    if (create)
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL);
+    else
+        RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key);
+    return key;
 }

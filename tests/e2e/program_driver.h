@@ -28,3 +28,13 @@ HWND  WaitMainWindow(DWORD timeoutMs);
 HWND  WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std::string* text);
 // Closes a message box as a user pressing its button would.
 void  AnswerMessageBox(HWND box);
+
+// Windows path of a file under the source tree (ORVANTA_SOURCE is the Unix path of the tree).
+std::string SourcePath(const std::string& relative);
+// Runs build/bin/rassim.exe with `args` in the environment `env` ("NAME=value\n..."); returns
+// its exit code and puts what it printed in *output.
+DWORD RunRassim(const std::string& args, const std::string& env, std::string* output);
+// Deletes HKCU\Software\Menkor\Orvanta with everything below it.
+void  DeleteProgramKey();
+// Opens HKCU\Software\Menkor\Orvanta\Entries\<entry> (created when `create`), or null.
+HKEY  OpenEntryKeyOf(const char* entry, bool create);

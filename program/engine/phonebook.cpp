@@ -23,4 +23,6 @@ DWORD CountDialDevices()
 int SyncEntries(DynArray*) { return 0; }
 int OpenEntryKey(DynArray*, LONG) { return 0; }
 int ScanConnections(DynArray*) { return 0; }
+int HasPhone(ConnectionEntry*, char*) { return 0; }
+int RefreshEntries(DynArray*) { return 0; }
 void ApplyStartupConnectionState(int) {}

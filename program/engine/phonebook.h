@@ -15,6 +15,11 @@ int   OpenEntryKey(DynArray* array, LONG index);
 // Raises LINK_FOUND / LINK_LOST and fills DeviceName and IpAddress; returns the number of open
 // connections (0 on failure).
 int   ScanConnections(DynArray* array);
+// 1 when the number is already in the record's phone list (marks both when either is marked).
+int   HasPhone(ConnectionEntry* entry, char* phone);
+// MSG_ENTRY_ADDED / MSG_ENTRY_DELETED: merges the phonebook into the program's array (and the
+// caller's, when given); 1 when the program's array changed.
+int   RefreshEntries(DynArray* callerArray);
 int   ReadLocalIp(HRASCONN handle, char* text16);
 // MSG_ENTRY_ADDED / MSG_ENTRY_DELETED: syncs the program's array and, when it changed, the
 // caller's copy; stores every record and rebuilds the rows. Returns SyncEntries' result.

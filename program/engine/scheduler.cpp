@@ -5,6 +5,7 @@
 #include "program/engine/status_text.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
+#include <string.h>
 
 static const DWORD kStateBits = DS_WAITING | DS_DIALING | DS_CONNECTED | DS_AUTHENTICATING;
 static const DWORD kDialBits = DS_WAITING | DS_DIALING | DS_AUTHENTICATING;
@@ -161,33 +162,61 @@ void RunScheduler(DWORD now)
     }
 }
 
+// Names of the connections at the time of the pin, by index: a record is known by its
+// EntryName, so an event finds its connection again wherever it moved.
+static char (*s_pinnedNames)[sizeof(((ConnectionEntry*)0)->EntryName)];
+static LONG s_pinnedCount;
+
+static void ForgetPins()
+{
+    if (s_pinnedNames)
+        HeapFree(GetProcessHeap(), 0, s_pinnedNames);
+    s_pinnedNames = NULL;
+    s_pinnedCount = 0;
+}
+
 void PinInternalEvents()
 {
-    for (LONG i = 0; i < g_Events.Count; i++) {
-        ScheduledEvent* ev = EventAt(i);
-        ev->Reserved = (ev->EventFlags & EV_INTERNAL) ? (DWORD)(UINT_PTR)EntryAt((LONG)ev->EventEntry) : 0;
-    }
+    ForgetPins();
+    LONG n = EntryCount();
+    if (n == 0)
+        return;
+    s_pinnedNames = (char(*)[sizeof(((ConnectionEntry*)0)->EntryName)])HeapAlloc(
+        GetProcessHeap(), 0, n * sizeof *s_pinnedNames);
+    if (!s_pinnedNames)
+        return;
+    for (LONG i = 0; i < n; i++)
+        lstrcpynA(s_pinnedNames[i], EntryAt(i)->EntryName, sizeof *s_pinnedNames);
+    s_pinnedCount = n;
+}
+
+static LONG FindByName(const char* name)
+{
+    for (LONG i = 0; i < EntryCount(); i++)
+        if (strncmp(EntryAt(i)->EntryName, name, sizeof *s_pinnedNames) == 0)
+            return i;
+    return -1;
 }
 
 void ReplanAllEvents()
 {
     for (LONG i = 0; i < g_Events.Count;) {
         ScheduledEvent* ev = EventAt(i);
-        if (!(ev->EventFlags & EV_INTERNAL)) {
+        LONG index = (LONG)ev->EventEntry;
+        if (ev->EventFlags & EV_INTERNAL) {
+            if (s_pinnedNames)
+                index = index < s_pinnedCount ? FindByName(s_pinnedNames[index]) : -1;
+        } else {
+            index = -1;   // timer events are planned anew below
+        }
+        if (index < 0) {
             DynRemove(&g_Events, i);
             continue;
         }
-        if (ev->Reserved) {
-            LONG index = DynFind(&g_Connections, (void*)(UINT_PTR)ev->Reserved);
-            ev->Reserved = 0;
-            if (index < 0 || index >= EntryCount()) {
-                DynRemove(&g_Events, i);
-                continue;
-            }
-            ev->EventEntry = (DWORD)index;
-        }
+        ev->EventEntry = (DWORD)index;
         i++;
     }
+    ForgetPins();
     for (LONG i = 0; i < EntryCount(); i++)
         ExpandTimers(i);
 }

@@ -144,11 +144,10 @@ int ComposePhoneNumber(LONG index, char* out)
     lstrcpynA(prefix, e->Prefix, sizeof prefix);
     char phone[PHONE_SLOT];
     PhoneAt(index, e->PhoneIndex, phone);
-    size_t mode = e->DialingMode ? 1 : 0;
-    if (mode + strlen(prefix) + strlen(phone) > RAS_MaxPhoneNumber)
+    char mode[2] = {e->DialingMode, 0};   // a blank: the modem's own dialing mode
+    if (strlen(mode) + strlen(prefix) + strlen(phone) > RAS_MaxPhoneNumber)
         return 0;
-    if (mode)
-        out[0] = e->DialingMode, out[1] = 0;
+    strcpy(out, mode);
     strcat(out, prefix);
     strcat(out, phone);
     return 1;

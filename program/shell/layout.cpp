@@ -78,9 +78,7 @@ void Layout(HWND window, BOOL computeHeight)
         if (!row)
             break;
         const ConnectionEntry* e = EntryAt(i);
-        char name[sizeof row->Label];
-        lstrcpynA(name, e->EntryName, sizeof name);
-        SetLabel(row, name);
+        SetLabel(row, e->EntryName);
         SetValue(row, kZeroTime);
         row->Command = CMD_DIAL;
         row->EntryIndex = i;

@@ -1,5 +1,549 @@
-// Placeholder until the dialing engine lands.
+// Dialing and the connection state machine. Everything here runs on the user-interface thread:
+// as MSG_ENTRY_COMMAND handlers, from the 250 ms tick, or for a RAS notice that the notifier
+// queued (notice_queue.cpp). Other parts ask for a dial or a hang-up only through
+// MSG_ENTRY_COMMAND.
 #include "program/engine/dialer.h"
+#include "program/engine/ras_api.h"
+#include "program/engine/phonebook.h"
+#include "program/engine/scheduler.h"
+#include "program/engine/actions.h"
+#include "program/engine/status_text.h"
 #include "program/shell/app.h"
+#include "program/shell/main_window.h"
+#include "program/shell/message_server.h"
+#include "program/shell/tray.h"
+#include "program/tariff/accounting.h"
+#include "program/tariff/calendar.h"
+#include "program/tariff/timesource.h"
+#include "formats/orvanta1.h"
+#include <string.h>
 
-void OnTick(HWND) { g_App.TickCount++; }
+BOOL (WINAPI* g_MessageBeep)(UINT) = MessageBeep;
+
+static const DWORD kStateBits = DS_WAITING | DS_DIALING | DS_CONNECTED | DS_AUTHENTICATING;
+static const DWORD kDialBits = DS_WAITING | DS_DIALING | DS_AUTHENTICATING;
+static const DWORD kReconnect = EV_INTERNAL | TF_CONNECT;
+static const DWORD kRedial = EV_INTERNAL | EV_REDIAL | TF_CONNECT;
+
+// Program text and authentication flag of each RAS connection state.
+struct StateText {
+    UINT State;
+    int  Text;
+    bool Authenticating;
+};
+static const StateText kStateTexts[] = {
+    {RASCS_OpenPort, 9, false},           {RASCS_PortOpened, 10, false},
+    {RASCS_ConnectDevice, 11, false},     {RASCS_DeviceConnected, 12, false},
+    {RASCS_AllDevicesConnected, 2, false},
+    {RASCS_Authenticate, 13, true},       {RASCS_AuthNotify, 14, true},
+    {RASCS_AuthRetry, 15, true},          {RASCS_AuthCallback, 16, true},
+    {RASCS_AuthChangePassword, 17, true}, {RASCS_AuthProject, 18, true},
+    {RASCS_AuthLinkSpeed, 19, true},      {RASCS_AuthAck, 20, true},
+    {RASCS_ReAuthenticate, 21, true},     {RASCS_Authenticated, 22, true},
+    {RASCS_PrepareForCallback, 23, false}, {RASCS_WaitForModemReset, 24, false},
+    {RASCS_WaitForCallback, 25, false},   {RASCS_Projected, 26, false},
+    {RASCS_StartAuthentication, 27, true}, {RASCS_CallbackComplete, 28, false},
+    {RASCS_LogonNetwork, 29, true},       {RASCS_SubEntryConnected, 30, false},
+    {RASCS_SubEntryDisconnected, 31, false},
+    {RASCS_Interactive, 32, false},       {RASCS_RetryAuthentication, 33, true},
+    {RASCS_CallbackSetByCaller, 34, false}, {RASCS_PasswordExpired, 35, false},
+    {RASCS_Connected, 36, false},         {RASCS_Disconnected, 37, false},
+};
+
+static const StateText* FindStateText(UINT state)
+{
+    static const StateText other = {0, 2, false};
+    for (const StateText& s : kStateTexts)
+        if (s.State == state)
+            return &s;
+    return &other;
+}
+
+static bool IsBusy(const ConnectionEntry* e)
+{
+    return (e->DialState & (DS_WAITING | DS_DIALING | DS_CONNECTED)) != 0;
+}
+
+static void SendCommand(WPARAM command, LONG index)
+{
+    SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, command, index);
+}
+
+static void PostCommand(WPARAM command, LONG index)
+{
+    PostMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, command, index);
+}
+
+// The close sound and the disconnect applications of a line that went away by itself.
+static void PostLineLostActions(ConnectionEntry* e)
+{
+    if (e->UseSound != 0)
+        PostMessageA(g_App.MainWindow, MSG_PLAY_EVENT_SOUND, ACTION_DISCONNECT, (LPARAM)e);
+    if (e->RunApplications == 1)
+        PostMessageA(g_App.MainWindow, MSG_RUN_APPS, ACTION_DISCONNECT, (LPARAM)e);
+}
+
+// Sets a row's icon outside the dial animation and draws it.
+static void SetRowIcon(EntryView* row, HICON icon)
+{
+    if (!row)
+        return;
+    row->Icon = icon;
+    row->AnimFrame = 0;
+    RedrawIcon(row);
+}
+
+static void ShowMainWindow()
+{
+    SetWindowPos(g_App.MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(g_App.MainWindow);
+    RedrawWindowNow();
+}
+
+LONG PhoneSlots(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return 0;
+    DWORD bytes = DynItemSize(&g_Connections, index);
+    DWORD room = bytes > ENTRY_FIXED_SIZE ? (bytes - ENTRY_FIXED_SIZE) / PHONE_SLOT : 0;
+    return (LONG)(e->PhoneCount < room ? e->PhoneCount : room);
+}
+
+void PhoneAt(LONG index, LONG slot, char* out)
+{
+    out[0] = 0;
+    ConnectionEntry* e = EntryAt(index);
+    if (e && slot >= 0 && slot < PhoneSlots(index))
+        lstrcpynA(out, e->Phones[slot], PHONE_SLOT);
+}
+
+static bool PhoneMarked(LONG index, LONG slot)
+{
+    char phone[PHONE_SLOT];
+    PhoneAt(index, slot, phone);
+    return IsPhoneDisabled(phone) != 0;
+}
+
+// First phone at or after `from` without the marker, or PhoneSlots when there is none.
+static LONG NextFreePhone(LONG index, LONG from)
+{
+    LONG count = PhoneSlots(index);
+    while (from < count && PhoneMarked(index, from))
+        from++;
+    return from;
+}
+
+int ComposePhoneNumber(LONG index, char* out)
+{
+    out[0] = 0;
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return 0;
+    char prefix[sizeof e->Prefix + 1];
+    lstrcpynA(prefix, e->Prefix, sizeof prefix);
+    char phone[PHONE_SLOT];
+    PhoneAt(index, e->PhoneIndex, phone);
+    char mode[2] = {e->DialingMode, 0};   // a blank: the modem's own dialing mode
+    if (strlen(mode) + strlen(prefix) + strlen(phone) > RAS_MaxPhoneNumber)
+        return 0;
+    strcpy(out, mode);
+    strcat(out, prefix);
+    strcat(out, phone);
+    return 1;
+}
+
+// Status text "<text 50><number><tail>" for the connection's current phone.
+static void SetNumberStatus(LONG index, const char* tail, const char* more)
+{
+    ConnectionEntry* e = EntryAt(index);
+    char phone[PHONE_SLOT];
+    PhoneAt(index, e ? e->PhoneIndex : -1, phone);
+    SetStatusText(Text(50));
+    AppendStatusText(phone);
+    AppendStatusText(tail);
+    AppendStatusText(more);
+    ShowStatusText();
+}
+
+// CMD_DIAL: the first number without the marker; when every number carries it, the first one
+// loses it and is dialed.
+static void ChooseFirstPhone(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    e->PhoneIndex = NextFreePhone(index, 0);
+    if (e->PhoneIndex >= PhoneSlots(index)) {
+        if (PhoneSlots(index) > 0) {
+            e->Phones[0][PHONE_SLOT - 1] = 0;
+            EnablePhone(e->Phones[0]);
+        }
+        e->PhoneIndex = 0;
+    }
+}
+
+// Every device is in use: rows of connections without a line cannot be dialed.
+static void DisableFreeRows()
+{
+    for (LONG i = 0; i < EntryCount(); i++) {
+        EntryView* row = RowAt(i);
+        if (!row)
+            continue;
+        if (EntryAt(i)->RasConn) {
+            row->Disabled = 0;
+        } else {
+            row->Disabled = 1;
+            SetRowIcon(row, g_App.Icon.NoDevice);
+        }
+    }
+}
+
+static void EnableRows()
+{
+    for (LONG i = 0; i < EntryCount(); i++) {
+        EntryView* row = RowAt(i);
+        if (!row)
+            continue;
+        row->Disabled = 0;
+        if (row->Icon == g_App.Icon.NoDevice)
+            SetRowIcon(row, g_App.Icon.Dial);
+    }
+}
+
+void ShowAttemptAbandoned(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (e && !e->RasConn)
+        SetRowIcon(RowAt(index), g_App.Icon.Disconnected);
+}
+
+BOOL StartRasDial(ConnectionEntry* entry)
+{
+    LONG index = DynFind(&g_Connections, entry);
+    if (index < 0 || !g_Ras.Dial)
+        return FALSE;
+    RASDIALPARAMSA params;
+    memset(&params, 0, sizeof params);
+    params.dwSize = sizeof params;
+    if (!ComposePhoneNumber(index, params.szPhoneNumber))
+        return FALSE;
+    lstrcpynA(params.szEntryName, entry->EntryName, sizeof params.szEntryName);
+    lstrcpynA(params.szCallbackNumber, entry->CallbackNumber, sizeof params.szCallbackNumber);
+    lstrcpynA(params.szUserName, entry->UserName, sizeof params.szUserName);
+    lstrcpynA(params.szPassword, entry->UserPassword, sizeof params.szPassword);
+    lstrcpynA(params.szDomain, entry->Domain, sizeof params.szDomain);
+    entry->RasConn = 0;
+    DWORD rc = g_Ras.Dial(NULL, NULL, &params, 1, (LPVOID)RasDialNotifier, &entry->RasConn);
+    SecureZeroMemory(params.szPassword, sizeof params.szPassword);
+    if (rc != 0) {
+        // A refused dial may still have opened a handle; it must be released.
+        if (entry->RasConn && g_Ras.HangUp)
+            g_Ras.HangUp(entry->RasConn);
+        entry->RasConn = 0;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void Dial(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return;
+    EntryView* row = RowAt(index);
+    if (e->RasConn) {
+        // A connection that the scan found open: take it over, without the connect actions.
+        if (!(e->LinkEvents & LINK_FOUND))
+            return;
+        e->LinkEvents = 0;
+        if (row) {
+            row->Active = 1;
+            SetRowIcon(row, g_App.Icon.Connected);
+        }
+    } else {
+        char number[RAS_MaxPhoneNumber + 1];
+        bool fits = ComposePhoneNumber(index, number) != 0;
+        if ((row && row->Disabled) || !fits || !StartRasDial(e)) {
+            DropInternalEvents(index);
+            e->DialState &= ~kStateBits;
+            if (!(row && row->Disabled) && !fits) {
+                SetRowIcon(row, g_App.Icon.Failed);
+                SetStatusText(STATUS_NUMBER_TOO_LONG);
+                AppendStatusText(e->EntryName);
+                ShowStatusText();
+            }
+            return;
+        }
+        DWORD attempt = e->DialState & DS_ATTEMPT_MASK;
+        attempt = (attempt >= DS_ATTEMPT_MASK ? 0 : attempt) + 1;
+        e->DialState = attempt | DS_DIALING;
+        if (e->EmulateBussy == 1)
+            AddEvent(index, EV_INTERNAL | EV_DIAL_TIMEOUT, CurrentTick() + e->DialingPeriod, 0, attempt);
+    }
+    StartSessionCost(e);
+    g_App.ActiveCount++;
+    if (g_App.ActiveCount >= g_App.DeviceCount)
+        DisableFreeRows();
+}
+
+void HangUp(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return;
+    bool held = e->RasConn != 0;
+    if (held && g_Ras.HangUp)
+        g_Ras.HangUp(e->RasConn);
+    e->RasConn = 0;
+    if (e->DialState & DS_CONNECTED) {
+        e->DialState &= ~DS_CONNECTED;
+        FinishSessionAccounting(index, CurrentTick());
+        if (e->LogRecords == 1)
+            WriteSessionLog(index);
+    }
+    e->IpAddress[0] = 0;
+    EntryView* row = RowAt(index);
+    if (row) {
+        row->Active = 0;
+        SetRowIcon(row, g_App.Icon.Disconnected);
+    }
+    if (held && g_App.ActiveCount > 0)
+        g_App.ActiveCount--;
+    EnableRows();
+    SetNumberStatus(index, Text(51), "");
+}
+
+int AdvancePhone(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e || !(e->DialState & DS_DIALING))
+        return 0;
+    e->DialState = (e->DialState & ~kStateBits) | DS_WAITING;
+    LONG count = PhoneSlots(index);
+    e->PhoneIndex = NextFreePhone(index, e->PhoneIndex + 1);
+    if (e->PhoneIndex >= count) {
+        // The end of the list: a new pass from the first free number, or the walk ends. A list
+        // whose every number carries the marker counts as exhausted, so the walk cannot loop.
+        e->PhoneIndex = e->AutoRedile == 1 ? NextFreePhone(index, 0) : count;
+        if (e->PhoneIndex >= count) {
+            e->PhoneIndex = 0;
+            return 0;
+        }
+    }
+    DWORD delay = e->PhoneIndex != 0 ? e->Timeout : e->RedileAfter;
+    return AddEvent(index, kRedial, CurrentTick() + delay, 0, 0) != NULL;
+}
+
+// A non-zero error in a notice: hang up, say why, and decide on the next attempt.
+static void OnDialError(LONG i, DWORD error)
+{
+    SendCommand(CMD_HANG_UP, i);
+    SetRowIcon(RowAt(i), g_App.Icon.Failed);
+    char text[STATUS_TEXT_SIZE] = "";
+    if (!g_Ras.GetErrorString || g_Ras.GetErrorString(error, text, sizeof text) != 0)
+        text[0] = 0;
+    text[sizeof text - 1] = 0;
+    AppendStatusText(text);
+    ShowStatusText();
+
+    ConnectionEntry* e = EntryAt(i);
+    DWORD now = CurrentTick();
+    switch (error) {
+    case ERROR_LINE_BUSY:
+        if (AdvancePhone(i)) {
+            AppendStatusText(STATUS_NEXT_NUMBER);
+            ShowStatusText();
+            return;
+        }
+        break;
+    case ERROR_VOICE_ANSWER:
+    case ERROR_NO_ANSWER:
+    case ERROR_NO_CARRIER:
+    case ERROR_NO_DIALTONE:
+    case ERROR_PPP_TIMEOUT:
+    case ERROR_PPP_NO_RESPONSE:
+        AppendStatusText(STATUS_SAME_NUMBER);
+        ShowStatusText();
+        e->DialState = (e->DialState & ~kStateBits) | DS_WAITING;
+        AddEvent(i, kRedial, now + e->Timeout, 0, 0);
+        return;
+    case ERROR_DISCONNECTION:        // 628, the port was disconnected
+    case ERROR_REMOTE_DISCONNECTION:
+        if (e->RestoreConnection == 1) {
+            DropInternalEvents(i);
+            e->DialState &= ~kStateBits;
+            AddEvent(i, kReconnect, now + e->Timeout, 0, 0);
+            PostLineLostActions(e);
+            return;
+        }
+        break;
+    }
+    e->DialState &= ~kStateBits;
+    e->PhoneIndex = 0;
+    ResetTrayIcon();
+    g_MessageBeep(MB_OK);
+    if (g_Options.AlwaysTop != 1)
+        ShowMainWindow();
+}
+
+static void OnConnected(LONG i)
+{
+    ScanConnections(&g_Connections);
+    ConnectionEntry* e = EntryAt(i);
+    e->DialState = (e->DialState & ~kStateBits) | DS_CONNECTED;
+    e->ConnectTick = e->AccountedTick = CurrentTick();
+    EntryView* row = RowAt(i);
+    if (row)
+        row->Active = 1;
+    ResetTrayIcon();
+    SetRowIcon(row, g_App.Icon.Connected);
+    if (e->CopiIPToClipboard == 1)
+        PostMessageA(g_App.MainWindow, MSG_COPY_IP, 0, (LPARAM)e);
+    if (e->UseSound != 0)
+        PostMessageA(g_App.MainWindow, MSG_PLAY_EVENT_SOUND, ACTION_CONNECT, (LPARAM)e);
+    if (e->RunApplications == 1)
+        PostMessageA(g_App.MainWindow, MSG_RUN_APPS, ACTION_CONNECT, (LPARAM)e);
+    ArmDisconnectAfter(i, e->ConnectTick);
+}
+
+// RASCS_Disconnected; false when the line is to be restored (no status text then).
+static bool OnDisconnected(LONG i)
+{
+    SendCommand(CMD_HANG_UP, i);
+    g_MessageBeep(MB_OK);
+    ConnectionEntry* e = EntryAt(i);
+    if (e->RestoreConnection == 1) {
+        DropInternalEvents(i);
+        PostLineLostActions(e);
+        e->DialState &= ~kStateBits;
+        AddEvent(i, kReconnect, CurrentTick() + e->Timeout, 0, 0);
+        return false;
+    }
+    ResetTrayIcon();
+    // A disconnect during dialing must not leave the connection "dialing" without a line.
+    e->DialState &= ~kStateBits;
+    return true;
+}
+
+void OnRasNotify(HRASCONN handle, UINT state, DWORD error)
+{
+    if (!handle)
+        return;
+    LONG i = 0;
+    while (i < EntryCount() && EntryAt(i)->RasConn != handle)
+        i++;
+    if (i == EntryCount())
+        return;   // no connection holds the handle (any more)
+    if (error) {
+        OnDialError(i, error);
+        return;
+    }
+    if (state == RASCS_Connected)
+        OnConnected(i);
+    else if (state == RASCS_Disconnected && !OnDisconnected(i))
+        return;
+    const StateText* st = FindStateText(state);
+    ConnectionEntry* e = EntryAt(i);
+    e->DialState &= ~DS_AUTHENTICATING;
+    if (st->Authenticating)
+        e->DialState |= DS_AUTHENTICATING;
+    SetNumberStatus(i, " :\n", Text(st->Text));
+}
+
+// The once-a-second work of the tick.
+static void OncePerSecond()
+{
+    DWORD now = CurrentTick();
+    BOOL midnight = FALSE;
+    DWORD timeOfDay = TickToTimeOfDay(now, &midnight);
+    if (midnight)
+        CheckDateChange();
+    RunScheduler(now);
+    for (LONG i = 0; i < EntryCount(); i++) {
+        ConnectionEntry* e = EntryAt(i);
+        if (!(e->DialState & DS_CONNECTED))
+            continue;
+        if (e->LinkEvents & LINK_FOUND)
+            PostCommand(CMD_DIAL, i);
+        if (e->LinkEvents & LINK_LOST) {
+            e->LinkEvents = 0;
+            SendCommand(CMD_HANG_UP, i);
+            e = EntryAt(i);
+            PostLineLostActions(e);
+            if (e->RestoreConnection == 1) {
+                DropInternalEvents(i);
+                e->DialState &= ~kStateBits;
+                AddEvent(i, kReconnect, now + e->Timeout, 0, 0);
+            }
+        }
+        if (e->DialState & DS_CONNECTED)
+            AccountElapsed(i, now, timeOfDay);
+    }
+    SaveCountersPeriodically(now);
+}
+
+void OnTick(HWND)
+{
+    g_App.TickCount++;
+    DrainRasNotices();   // notices whose wake-up message could not be posted
+    if (g_App.TickCount % 4 == 3)
+        OncePerSecond();
+    if (g_App.TickCount % 32 == 31)
+        ScanConnections(&g_Connections);
+    AnimationStep();
+}
+
+void UserDial(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return;
+    DropInternalEvents(index);
+    e->DialState &= ~kStateBits;
+    PostCommand(CMD_DIAL, index);
+}
+
+void UserHangUp(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return;
+    DropInternalEvents(index);
+    e->DialState &= ~kDialBits;   // DS_CONNECTED stays, so that HangUp does the accounting
+    ShowAttemptAbandoned(index);
+    PostCommand(CMD_HANG_UP, index);
+    if (e->RunApplications == 1)
+        PostMessageA(g_App.MainWindow, MSG_RUN_APPS, ACTION_DISCONNECT, (LPARAM)e);
+}
+
+void OnEntryCommand(HWND, WPARAM command, LPARAM index)
+{
+    if (command == CMD_SETTINGS) {
+        OpenSettingsDialog();
+        return;
+    }
+    ConnectionEntry* e = EntryAt((LONG)index);
+    if (!e)
+        return;
+    switch (command) {
+    case CMD_DIAL:
+        if (IsBusy(e) && !(e->LinkEvents & LINK_FOUND))
+            return;
+        if (!e->RasConn)
+            ChooseFirstPhone((LONG)index);
+        Dial((LONG)index);
+        break;
+    case CMD_HANG_UP:
+        if (!e->RasConn)
+            return;
+        HangUp((LONG)index);
+        break;
+    case CMD_RETRY:
+        if (!(e->DialState & DS_WAITING))
+            return;
+        Dial((LONG)index);
+        break;
+    default:
+        return;
+    }
+    RedrawWindowNow();
+}

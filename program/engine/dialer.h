@@ -1,8 +1,18 @@
-// Dialing and the connection state machine; OnTick is the 250 ms tick handler.
+// Dialing and the connection state machine: the commands of MSG_ENTRY_COMMAND, the RAS dial and
+// hang-up, the walk over a connection's phone numbers, the RAS notices and the 250 ms tick.
 #pragma once
 #include <windows.h>
 #include <ras.h>
 #include "common/records.h"
+#include "program/engine/notice_queue.h"   // MSG_RAS_NOTICE, the notifier's hand-over
+
+// The two lines appended to the status text after a busy line and after a redial error.
+#define STATUS_NEXT_NUMBER  "\nБудет произведен набор следующего номера"
+#define STATUS_SAME_NUMBER  "\nПовторный набор текущего номера."
+// Appended when a dial takes longer than its DialingPeriod.
+#define STATUS_DIAL_TIMEOUT "Превышен период ожидания. Будет произведен набор следующего номера."
+// Shown instead of dialing when mode, prefix and number do not fit the service's number field.
+#define STATUS_NUMBER_TOO_LONG "Номер длиннее 128 знаков, набор невозможен: "
 
 void OnTick(HWND window);
 void Dial(LONG index);
@@ -14,3 +24,17 @@ void UserDial(LONG index);
 void UserHangUp(LONG index);
 // MSG_ENTRY_COMMAND handler.
 void OnEntryCommand(HWND window, WPARAM command, LPARAM index);
+
+// Number of phone slots of connection `index` that lie inside its block.
+LONG PhoneSlots(LONG index);
+// Copies phone `slot` of connection `index` into `out` (PHONE_SLOT bytes), terminated; "" when
+// there is no such phone.
+void PhoneAt(LONG index, LONG slot, char* out);
+// Mode character, prefix and the current phone into `out` (RAS_MaxPhoneNumber + 1 bytes);
+// 0 when the composition does not fit.
+int  ComposePhoneNumber(LONG index, char* out);
+// A dial run was abandoned without a line (no RasConn): the row stops showing an animation frame.
+void ShowAttemptAbandoned(LONG index);
+
+// The beep of a failed attempt; tests may replace it.
+extern BOOL (WINAPI* g_MessageBeep)(UINT type);

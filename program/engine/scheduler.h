@@ -10,8 +10,13 @@ int  DropInternalEvents(LONG entry);
 void ShiftEvents(LONG entry, LONG shift);
 void ArmDisconnectAfter(LONG entry, DWORD connectTick);
 void RunScheduler(DWORD now);
-// After the connection array changed shape: drops every event and plans the timers anew, so that
-// no event aims at a connection that moved to another index.
+// Before the connection array may change shape: remembers which connection (by name) each index
+// names, so that the internal events can find theirs again.
+void PinInternalEvents();
+// After the connection array changed shape: internal events follow their connection to its new
+// index and go with a removed one; timer events are dropped and every connection's timers
+// planned anew. So no event fires for a connection that moved to another index, and a pending
+// redial, reconnect or disconnect limit survives an edit of the phonebook.
 void ReplanAllEvents();
 
 // Stored timers (timers.cpp).

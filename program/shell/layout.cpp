@@ -1,3 +1,139 @@
-// Placeholder until the display rows land.
+// Layout: builds the display rows of the timer window from the connection array and sizes the
+// window to them. Text widths are measured with the program font.
 #include "program/shell/main_window.h"
-void Layout(HWND, BOOL) {}
+#include "program/shell/app.h"
+#include <string.h>
+
+static const LONG kRowPitch = 22;
+static const char kZeroTime[] = "00:00:00";
+static const DWORD kStatusRowCommand = 0x4804;
+
+static LONG TextWidth(HDC dc, const char* text, int length)
+{
+    SIZE size = {0, 0};
+    if (length > 0)
+        GetTextExtentPoint32A(dc, text, length, &size);
+    return size.cx;
+}
+
+static void SetLabel(EntryView* row, const char* text)
+{
+    lstrcpynA(row->Label, text, sizeof row->Label);
+    row->LabelLength = lstrlenA(row->Label);
+}
+
+static void SetValue(EntryView* row, const char* text)
+{
+    lstrcpynA(row->Value, text, sizeof row->Value);
+    row->ValueLength = lstrlenA(row->Value);
+}
+
+// Column geometry shared by every row, from the widest label W1 and the time width W2.
+struct Columns {
+    LONG W1, W2;
+};
+
+// Row k of the grid; `down` moves it (the status row sits 2 pixels lower).
+static EntryView* AppendRow(const Columns& c, LONG k, LONG down)
+{
+    EntryView* row = (EntryView*)DynAppend(&g_Rows, sizeof(EntryView));
+    if (!row)
+        return NULL;
+    LONG top = kRowPitch * k + down;
+    LONG right = c.W1 + 42 + c.W2;
+    SetRect(&row->LabelRect, 24, top + 3, c.W1 + 24, top + 19);
+    SetRect(&row->ValueRect, c.W1 + 40, top + 3, c.W1 + 40 + c.W2, top + 19);
+    SetRect(&row->RowRect, 1, top + 1, right, top + 22);
+    SetRect(&row->HighlightRect, 22, top + 1, right, top + 22);
+    row->IconX = 4;
+    row->IconY = top + 3;
+    return row;
+}
+
+void Layout(HWND window, BOOL computeHeight)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ oldFont = dc && g_App.Font ? SelectObject(dc, g_App.Font) : NULL;
+    Columns c = {0, 0};
+    const char* settingsLabel = Text(41);
+    if (dc) {
+        c.W1 = TextWidth(dc, settingsLabel, lstrlenA(settingsLabel));
+        for (LONG i = 0; i < EntryCount(); i++) {
+            const ConnectionEntry* e = EntryAt(i);
+            LONG w = TextWidth(dc, e->EntryName, (int)strnlen(e->EntryName, sizeof e->EntryName - 1));
+            if (w > c.W1)
+                c.W1 = w;
+        }
+        c.W2 = TextWidth(dc, kZeroTime, sizeof kZeroTime - 1);
+        if (oldFont)
+            SelectObject(dc, oldFont);
+        ReleaseDC(window, dc);
+    }
+
+    DynClear(&g_Rows);
+    bool allBusy = g_App.ActiveCount >= g_App.DeviceCount;
+    LONG k = 0;
+    for (LONG i = 0; i < EntryCount(); i++, k++) {
+        EntryView* row = AppendRow(c, k, 0);
+        if (!row)
+            break;
+        const ConnectionEntry* e = EntryAt(i);
+        SetLabel(row, e->EntryName);
+        SetValue(row, kZeroTime);
+        row->Command = CMD_DIAL;
+        row->EntryIndex = i;
+        row->Icon = g_App.Icon.Dial;
+        // A connection that holds a line is shown as such whatever the device count, so that a
+        // rebuild of the rows (a resize, a phonebook change) keeps an open line looking open.
+        if (e->RasConn) {
+            row->Active = 1;
+            if (e->DialState & DS_CONNECTED)
+                row->Icon = g_App.Icon.Connected;
+        } else if (allBusy) {
+            row->Disabled = 1;
+            row->Icon = g_App.Icon.NoDevice;
+        }
+    }
+    if (g_Options.Customize) {
+        if (EntryView* row = AppendRow(c, k++, 0)) {
+            SetLabel(row, settingsLabel);
+            row->Command = CMD_SETTINGS;
+            row->EntryIndex = -1;
+            row->Icon = g_App.Icon.Settings;
+        }
+    }
+    if (g_Options.StatusLine) {
+        if (EntryView* row = AppendRow(c, k++, 2)) {
+            if (!computeHeight) {
+                LONG bottom = g_App.WindowHeight - g_App.FrameHeight;
+                row->RowRect.bottom = row->HighlightRect.bottom = bottom;
+                row->LabelRect.bottom = row->ValueRect.bottom = bottom - 2;
+            }
+            LONG edge = c.W1 + 40 + c.W2;
+            row->LabelRect.right = edge;
+            row->ValueRect.left = row->ValueRect.right = edge;
+            SetLabel(row, g_App.StatusText);
+            row->Command = kStatusRowCommand;
+            row->EntryIndex = -1;
+            row->Icon = g_App.Icon.Status;
+        }
+    }
+
+    EntryView* last = RowAt(g_Rows.Count - 1);
+    if (!last)
+        return;
+    LONG width = last->RowRect.right + 2 * g_App.FrameWidth + 1;
+    LONG height = last->RowRect.bottom + 2 * g_App.FrameHeight + 1;
+    bool resize = false;
+    if (width != g_App.WindowWidth) {
+        g_App.WindowWidth = width;
+        resize = true;
+    }
+    if (computeHeight && height != g_App.WindowHeight) {
+        g_App.WindowHeight = height;
+        resize = true;
+    }
+    if (resize && window)
+        SetWindowPos(window, NULL, 0, 0, g_App.WindowWidth, g_App.WindowHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}

@@ -1,14 +1,291 @@
-// Placeholder until the message protocol lands: only the tray callback.
+// Server side of the private messages: one handler per message, in a table indexed by the
+// message number. Requests naming a connection that does not exist answer 0 and change nothing.
 #include "program/shell/message_server.h"
 #include "program/shell/app.h"
+#include "program/shell/main_window.h"
 #include "program/shell/tray.h"
+#include "program/store/entry_settings.h"
+#include "program/store/lists.h"
+#include "program/engine/actions.h"
+#include "program/engine/dialer.h"
+#include "program/engine/phonebook.h"
+#include "common/entry_rules.h"
+#include "program/engine/scheduler.h"
+#include "program/tariff/calendar.h"
+#include <string.h>
+
+EntryActions g_EntryActions = {StartApplications, CopyIpToClipboard, PlayEventSound};
+
+typedef LRESULT (*PrivateHandler)(HWND window, WPARAM wParam, LPARAM lParam);
+typedef DWORD (*ListReader)(LONG index, void* buffer);
+
+static bool HasEntry(WPARAM index)
+{
+    return EntryAt((LONG)index) != NULL;
+}
+
+// The connection an action message was posted for, when it is still a record of the array: the
+// record may have been removed or moved (resized) since the message was posted.
+static ConnectionEntry* LiveEntry(LPARAM record)
+{
+    return DynFind(&g_Connections, (void*)record) >= 0 ? (ConnectionEntry*)record : NULL;
+}
+
+// A list read with the size-query protocol. The needed size is asked first, so a buffer whose
+// size word is too small is never handed to the reader at all.
+static LRESULT ReadList(ListReader read, WPARAM index, LPARAM buffer)
+{
+    if (!HasEntry(index))
+        return 0;
+    DWORD needed = read((LONG)index, NULL);
+    if (!buffer || needed == 0 || *(const DWORD*)buffer < needed)
+        return needed;
+    return read((LONG)index, (void*)buffer);
+}
+
+static LRESULT OnTrayMessage(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    OnTrayNotify(window, wParam, lParam);
+    return 0;
+}
+
+static LRESULT OnEntryCommandMessage(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    OnEntryCommand(window, wParam, lParam);
+    return 0;
+}
+
+static LRESULT OnDateChanged(HWND, WPARAM wParam, LPARAM)
+{
+    RollOverCounters((DWORD)wParam);
+    return 0;
+}
+
+static LRESULT OnSettingsChanged(HWND, WPARAM, LPARAM pages)
+{
+    for (LONG i = 0; i < EntryCount(); i++) {
+        if (pages & PAGE_CONNECTION)
+            SaveEntryPhones(EntryAt(i));
+        if (pages & PAGE_ACTIONS)
+            RePlanTimers(i);
+        if (pages & (PAGE_RATES | PAGE_CONNECTION | PAGE_OTHER))
+            SaveEntrySettings(EntryAt(i));
+    }
+    return 0;
+}
+
+static LRESULT OnEntriesChanged(HWND, WPARAM, LPARAM callerArray)
+{
+    PinInternalEvents();
+    if (!RefreshEntries((DynArray*)callerArray))
+        return 0;
+    ReplanAllEvents();
+    return 1;
+}
+
+static LRESULT OnReadLog(HWND, WPARAM index, LPARAM buffer)
+{
+    return ReadList(ReadLogRecords, index, buffer);
+}
+
+static LRESULT OnClearLog(HWND, WPARAM index, LPARAM)
+{
+    return HasEntry(index) ? ClearLogRecords((LONG)index) : 0;
+}
+
+static LRESULT OnAddApp(HWND, WPARAM index, LPARAM record)
+{
+    if (HasEntry(index) && record)
+        AppendAppRecord((LONG)index, (const AppRecord*)record);
+    return 0;
+}
+
+static LRESULT OnReadApps(HWND, WPARAM index, LPARAM buffer)
+{
+    return ReadList(ReadAppRecords, index, buffer);
+}
+
+static LRESULT OnClearApps(HWND, WPARAM index, LPARAM)
+{
+    return HasEntry(index) ? ClearAppRecords((LONG)index) : 0;
+}
+
+static LRESULT OnRunApps(HWND, WPARAM which, LPARAM record)
+{
+    if (ConnectionEntry* e = LiveEntry(record))
+        g_EntryActions.RunApplications(e, (DWORD)which);
+    return 0;
+}
+
+static LRESULT OnCopyIp(HWND, WPARAM, LPARAM record)
+{
+    if (ConnectionEntry* e = LiveEntry(record))
+        g_EntryActions.CopyIp(e);
+    return 0;
+}
+
+static LRESULT OnAddTimer(HWND, WPARAM index, LPARAM record)
+{
+    if (HasEntry(index) && record)
+        AppendTimerRecord((LONG)index, (const TimerRecord*)record);
+    return 0;
+}
+
+static LRESULT OnReadTimers(HWND, WPARAM index, LPARAM buffer)
+{
+    return ReadList(ReadTimerRecords, index, buffer);
+}
+
+static LRESULT OnClearTimers(HWND, WPARAM index, LPARAM)
+{
+    return HasEntry(index) ? ClearTimerRecords((LONG)index) : 0;
+}
+
+static LRESULT OnFindPhone(HWND, WPARAM record, LPARAM phone)
+{
+    if (!record || !phone)
+        return 0;
+    return HasPhone((ConnectionEntry*)record, (char*)phone) ? 1 : 0;
+}
+
+static LRESULT OnReadPrevMonth(HWND, WPARAM index, LPARAM buffer)
+{
+    if (!HasEntry(index) || !buffer)
+        return 0;
+    return ReadPrevMonth((LONG)index, (PrevMonthStat*)buffer) ? 1 : 0;
+}
+
+static LRESULT OnPlayEventSound(HWND, WPARAM which, LPARAM record)
+{
+    if (ConnectionEntry* e = LiveEntry(record))
+        g_EntryActions.PlaySound(e, (DWORD)which);
+    return 0;
+}
+
+static LRESULT OnReadSounds(HWND, WPARAM index, LPARAM buffer)
+{
+    if (!HasEntry(index) || !buffer)
+        return 0;
+    return ReadSounds((LONG)index, (char*)buffer);
+}
+
+static LRESULT OnWriteSounds(HWND, WPARAM index, LPARAM buffer)
+{
+    if (HasEntry(index) && buffer)
+        WriteSounds((LONG)index, (const char*)buffer);
+    return 0;
+}
+
+static LRESULT OnClearSounds(HWND, WPARAM index, LPARAM)
+{
+    return HasEntry(index) ? ClearSounds((LONG)index) : 0;
+}
+
+// Indexed by message − WM_APP. MSG_QUERY_CLOSE, MSG_PAGE_STATE and MSG_LIST_CHANGED belong to
+// the settings dialog; the program answers them with default processing.
+static const PrivateHandler kHandlers[26] = {
+    NULL,
+    OnTrayMessage,          // MSG_TRAY_NOTIFY
+    OnEntryCommandMessage,  // MSG_ENTRY_COMMAND
+    OnDateChanged,          // MSG_DATE_CHANGED
+    OnSettingsChanged,      // MSG_SETTINGS_CHANGED
+    OnEntriesChanged,       // MSG_ENTRY_ADDED
+    OnEntriesChanged,       // MSG_ENTRY_DELETED
+    OnReadLog,              // MSG_READ_LOG
+    OnClearLog,             // MSG_CLEAR_LOG
+    NULL,                   // MSG_QUERY_CLOSE
+    NULL,                   // MSG_PAGE_STATE
+    OnAddApp,               // MSG_ADD_APP
+    OnReadApps,             // MSG_READ_APPS
+    OnClearApps,            // MSG_CLEAR_APPS
+    OnRunApps,              // MSG_RUN_APPS
+    OnCopyIp,               // MSG_COPY_IP
+    OnAddTimer,             // MSG_ADD_TIMER
+    OnReadTimers,           // MSG_READ_TIMERS
+    OnClearTimers,          // MSG_CLEAR_TIMERS
+    OnFindPhone,            // MSG_FIND_PHONE
+    OnReadPrevMonth,        // MSG_READ_PREV_MONTH
+    NULL,                   // MSG_LIST_CHANGED
+    OnPlayEventSound,       // MSG_PLAY_EVENT_SOUND
+    OnReadSounds,           // MSG_READ_SOUNDS
+    OnWriteSounds,          // MSG_WRITE_SOUNDS
+    OnClearSounds,          // MSG_CLEAR_SOUNDS
+};
+static_assert(MSG_CLEAR_SOUNDS - WM_APP == 25, "one handler slot per private message");
 
 int HandlePrivateMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     *result = 0;
-    if (message == MSG_TRAY_NOTIFY) {
-        OnTrayNotify(window, wParam, lParam);
-        return 1;
+    if (message <= WM_APP || message > MSG_CLEAR_SOUNDS || !kHandlers[message - WM_APP])
+        return 0;
+    *result = kHandlers[message - WM_APP](window, wParam, lParam);
+    return 1;
+}
+
+// The last display row (the status row when it is shown) tells why the dialog did not open.
+static void ShowInLastRow(int textId)
+{
+    EntryView* row = RowAt(g_Rows.Count - 1);
+    if (!row)
+        return;
+    lstrcpynA(row->Label, Text(textId), sizeof row->Label);
+    row->LabelLength = lstrlenA(row->Label);
+    RedrawLabel(row);
+}
+
+static void ForgetSettingsLibrary()
+{
+    FreeLibrary(g_App.SettingsLibrary);
+    g_App.SettingsLibrary = NULL;
+    g_App.SettingsDialog = NULL;
+    g_App.DialogFilter = NULL;
+}
+
+void OpenSettingsDialogFrom(const char* path)
+{
+    if (g_App.SettingsDialog) {
+        SetWindowPos(g_App.SettingsDialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetForegroundWindow(g_App.SettingsDialog);
+        return;
     }
-    return 0;
+    g_App.SettingsLibrary = LoadLibraryA(path);
+    if (!g_App.SettingsLibrary) {
+        ShowInLastRow(8);
+        return;
+    }
+    CreatePropDialogFn create = (CreatePropDialogFn)(void*)GetProcAddress(g_App.SettingsLibrary, "CreatePropDialog");
+    IsPropDialogMessageFn filter =
+        (IsPropDialogMessageFn)(void*)GetProcAddress(g_App.SettingsLibrary, "IsPropDialogMessage");
+    if (!create) {
+        ShowInLastRow(7);
+        ForgetSettingsLibrary();
+        return;
+    }
+    HWND dialog = create(g_App.MainWindow, 0, &g_Connections);
+    if (!dialog) {
+        ShowInLastRow(6);
+        ForgetSettingsLibrary();
+        return;
+    }
+    g_App.SettingsDialog = dialog;
+    g_App.DialogFilter = filter;
+    RECT r;
+    GetWindowRect(dialog, &r);
+    LONG x = (g_App.ScreenWidth - (r.right - r.left)) / 2;
+    LONG y = (g_App.ScreenHeight - (r.bottom - r.top)) / 2;
+    SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+// The settings library is loaded from the program's own folder, never from the search path.
+void OpenSettingsDialog()
+{
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(NULL, path, sizeof path);
+    char* slash = (n > 0 && n < sizeof path) ? strrchr(path, '\\') : NULL;
+    if (!slash) {
+        OpenSettingsDialogFrom(ORV_SETTINGS_LIBRARY);
+        return;
+    }
+    lstrcpynA(slash + 1, ORV_SETTINGS_LIBRARY, (int)(sizeof path - (slash + 1 - path)));
+    OpenSettingsDialogFrom(path);
 }

@@ -65,6 +65,7 @@ static const HandlerEntry kHandlers[] = {
     {WM_LBUTTONUP, OnLButtonUp},
     {WM_NCRBUTTONDOWN, OnNcRButtonDown},
     {WM_COMMAND, OnMenuCommand},
+    {MSG_RAS_NOTICE, OnRasNoticeMessage},
 };
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,0 +1,183 @@
+// The display rows as data: their geometry from the measured text widths, the settings and
+// status rows, the state the rows take from their connections, and the window size.
+#include "scenario.h"
+#include "program/shell/main_window.h"
+#include <algorithm>
+#include <string.h>
+
+namespace {
+
+LONG Width(const char* text)
+{
+    HDC dc = GetDC(NULL);
+    HGDIOBJ old = SelectObject(dc, g_App.Font);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(NULL, dc);
+    return size.cx;
+}
+
+void ExpectRect(const RECT& r, LONG left, LONG top, LONG right, LONG bottom, const char* what)
+{
+    EXPECT_EQ(left, r.left) << what;
+    EXPECT_EQ(top, r.top) << what;
+    EXPECT_EQ(right, r.right) << what;
+    EXPECT_EQ(bottom, r.bottom) << what;
+}
+
+}  // namespace
+
+TEST_F(Scenario, LayoutGeometry)
+{
+    const char* wide = "Связь через провайдера номер два";
+    AddConnection({"A", {"1"}, nullptr});
+    AddConnection({wide, {"2"}, nullptr});
+    lstrcpyA(g_App.StatusText, "status");
+    Layout();
+    LONG w1 = Width(wide), w2 = Width("00:00:00");
+    ASSERT_GT(w1, Width(Text(41)));
+    LONG right = w1 + 42 + w2;
+    ASSERT_EQ(4, g_Rows.Count);
+    for (LONG k = 0; k < 3; k++) {
+        EntryView* row = Row(k);
+        std::string what = "row " + std::to_string(k);
+        ExpectRect(row->LabelRect, 24, 3 + 22 * k, w1 + 24, 19 + 22 * k, (what + " label").c_str());
+        ExpectRect(row->ValueRect, w1 + 40, 3 + 22 * k, w1 + 40 + w2, 19 + 22 * k, (what + " value").c_str());
+        ExpectRect(row->RowRect, 1, 1 + 22 * k, right, 22 + 22 * k, (what + " row").c_str());
+        ExpectRect(row->HighlightRect, 22, 1 + 22 * k, right, 22 + 22 * k, (what + " highlight").c_str());
+        EXPECT_EQ(4, row->IconX) << what;
+        EXPECT_EQ(3 + 22 * k, row->IconY) << what;
+    }
+    for (LONG i = 0; i < 2; i++) {
+        EXPECT_STREQ(Entry(i)->EntryName, Row(i)->Label);
+        EXPECT_EQ(strlen(Entry(i)->EntryName), Row(i)->LabelLength);
+        EXPECT_STREQ("00:00:00", Row(i)->Value);
+        EXPECT_EQ(8u, Row(i)->ValueLength);
+        EXPECT_EQ((DWORD)CMD_DIAL, Row(i)->Command);
+        EXPECT_EQ(i, Row(i)->EntryIndex);
+        EXPECT_EQ(g_App.Icon.Dial, Row(i)->Icon);
+    }
+    EntryView* settings = Row(2);
+    EXPECT_STREQ(Text(41), settings->Label);
+    EXPECT_STREQ("", settings->Value);
+    EXPECT_EQ((DWORD)CMD_SETTINGS, settings->Command);
+    EXPECT_EQ(-1, settings->EntryIndex);
+    EXPECT_EQ(g_App.Icon.Settings, settings->Icon);
+
+    EntryView* status = Row(3);
+    ExpectRect(status->RowRect, 1, 1 + 66 + 2, right, 22 + 66 + 2, "status row");
+    ExpectRect(status->LabelRect, 24, 3 + 66 + 2, w1 + 40 + w2, 19 + 66 + 2, "status label");
+    ExpectRect(status->ValueRect, w1 + 40 + w2, 3 + 66 + 2, w1 + 40 + w2, 19 + 66 + 2, "status value");
+    EXPECT_STREQ("status", status->Label);
+    EXPECT_EQ(0x4804u, status->Command);
+    EXPECT_EQ(g_App.Icon.Status, status->Icon);
+
+    LONG width = right + 2 * g_App.FrameWidth + 1, height = 90 + 2 * g_App.FrameHeight + 1;
+    EXPECT_EQ(width, g_App.WindowWidth);
+    EXPECT_EQ(height, g_App.WindowHeight);
+    RECT r;
+    GetWindowRect(Window, &r);
+    EXPECT_EQ(width, r.right - r.left);
+    EXPECT_EQ(height, r.bottom - r.top);
+}
+
+TEST_F(Scenario, LayoutWithoutHeightStretchesTheStatusRow)
+{
+    AddConnection({"A", {"1"}, nullptr});
+    Layout();
+    LONG width = g_App.WindowWidth;
+    g_App.WindowHeight = 200;   // the user made the window taller
+    ::Layout(Window, FALSE);
+    EntryView* status = Row(g_Rows.Count - 1);
+    EXPECT_EQ(200 - g_App.FrameHeight, status->RowRect.bottom);
+    EXPECT_EQ(200 - g_App.FrameHeight, status->HighlightRect.bottom);
+    EXPECT_EQ(198 - g_App.FrameHeight, status->LabelRect.bottom);
+    EXPECT_EQ(198 - g_App.FrameHeight, status->ValueRect.bottom);
+    EXPECT_EQ(200, g_App.WindowHeight);
+    EXPECT_EQ(width, g_App.WindowWidth);
+}
+
+TEST_F(Scenario, LayoutRowsFollowTheOptions)
+{
+    struct Case {
+        DWORD Customize, StatusLine;
+        LONG Rows;
+    } cases[] = {{1, 1, 4}, {1, 0, 3}, {0, 1, 3}, {0, 0, 2}};
+    AddConnection({"A", {"1"}, nullptr});
+    AddConnection({"B", {"2"}, nullptr});
+    for (const Case& c : cases) {
+        g_Options.Customize = c.Customize;
+        g_Options.StatusLine = c.StatusLine;
+        Layout();
+        EXPECT_EQ(c.Rows, g_Rows.Count) << c.Customize << c.StatusLine;
+        EntryView* last = Row(g_Rows.Count - 1);
+        EXPECT_EQ(last->RowRect.bottom + 2 * g_App.FrameHeight + 1, g_App.WindowHeight);
+    }
+    EXPECT_EQ((DWORD)CMD_DIAL, Row(1)->Command) << "without both, only connection rows";
+}
+
+TEST_F(Scenario, LayoutLongerNameWidensTheWindowByItsWidth)
+{
+    AddConnection({"Short", {"1"}, nullptr});
+    g_Options.Customize = 0;
+    Layout();
+    LONG before = g_App.WindowWidth;
+    LONG labelBefore = Row(0)->LabelRect.right;
+    AddConnection({"A much longer connection name", {"1"}, nullptr});
+    Layout();
+    LONG widestBefore = std::max(Width("Short"), Width(Text(41)));   // text 41 is measured even when hidden
+    EXPECT_EQ(before + Width("A much longer connection name") - widestBefore, g_App.WindowWidth);
+    EXPECT_EQ(16, Row(0)->ValueRect.left - Row(0)->LabelRect.right);
+    EXPECT_GT(Row(0)->LabelRect.right, labelBefore);
+}
+
+TEST_F(Scenario, LayoutCutsAFullLengthNameToTheLabel)
+{
+    std::string name(256, 'N');
+    AddConnection({name.c_str(), {"1"}, nullptr});
+    Layout();
+    EXPECT_EQ(255u, Row(0)->LabelLength);
+    EXPECT_EQ(name.substr(0, 255), Row(0)->Label);
+}
+
+TEST_F(Scenario, LayoutWithNoRowsLeavesTheSizeAlone)
+{
+    g_Options.Customize = 0;
+    g_Options.StatusLine = 0;
+    g_App.WindowWidth = 123;
+    g_App.WindowHeight = 45;
+    Layout();
+    EXPECT_EQ(0, g_Rows.Count);
+    EXPECT_EQ(123, g_App.WindowWidth);
+    EXPECT_EQ(45, g_App.WindowHeight);
+}
+
+TEST_F(Scenario, LayoutTakesRowStateFromTheConnections)
+{
+    AddConnection({"Open", {"1"}, [](ConnectionEntry* e) {
+        e->RasConn = (HRASCONN)(UINT_PTR)9;
+        e->DialState = DS_CONNECTED;
+    }});
+    AddConnection({"Dialing", {"2"}, [](ConnectionEntry* e) {
+        e->RasConn = (HRASCONN)(UINT_PTR)10;
+        e->DialState = DS_DIALING | 1;
+    }});
+    AddConnection({"Idle", {"3"}, nullptr});
+    g_App.DeviceCount = 2;
+    g_App.ActiveCount = 2;
+    Layout();
+    EXPECT_EQ(1, Row(0)->Active);
+    EXPECT_EQ(g_App.Icon.Connected, Row(0)->Icon);
+    EXPECT_EQ(1, Row(1)->Active);
+    EXPECT_EQ(g_App.Icon.Dial, Row(1)->Icon);
+    EXPECT_EQ(0u, Row(1)->Disabled);
+    EXPECT_EQ(1u, Row(2)->Disabled);
+    EXPECT_EQ(g_App.Icon.NoDevice, Row(2)->Icon);
+
+    g_App.DeviceCount = 3;   // a device is free
+    Layout();
+    EXPECT_EQ(0u, Row(2)->Disabled);
+    EXPECT_EQ(g_App.Icon.Dial, Row(2)->Icon);
+    EXPECT_EQ(g_App.Icon.Connected, Row(0)->Icon);
+}

@@ -1,0 +1,101 @@
+// A connected line that goes away: error 628, the Disconnected state and a line the scan no
+// longer finds (LINK_LOST), each with and without RestoreConnection.
+#include "scenario.h"
+#include "program/engine/dialer.h"
+#include "program/engine/scheduler.h"
+
+namespace {
+
+enum class Loss { Error628, Error629, Disconnected, LinkLost };
+
+struct LossCase {
+    const char* Name;
+    Loss How;
+    DWORD Restore;
+    Timeline Expected;    // from the loss at 2000 ms on, 4 s of ticks included
+    int StatusText;       // program text the status line ends with, 0 when not checked
+};
+
+void PrintTo(const LossCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+}  // namespace
+
+class LineLoss : public Scenario, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(LineLoss, HangsUpAndReconnectsOnlyWhenAsked)
+{
+    const LossCase& c = GetParam();
+    AddConnection({"Work", {"111", "222"}, [&](ConnectionEntry* e) {
+        e->RestoreConnection = c.Restore;
+        e->UseSound = 1;
+        e->RunApplications = 1;
+        e->Timeout = 2000;
+    }});
+    Layout();
+    UserDial(0);
+    Pump();
+    Notice(RASCS_Connected);
+    RunFor(1750);   // the loss falls between two once-a-second passes
+    Entry(0)->PhoneIndex = 1;   // a reconnect starts again from the first free number
+    Take();
+
+    switch (c.How) {
+    case Loss::Error628: Notice(0, 628); break;
+    case Loss::Error629: Notice(0, 629); break;
+    case Loss::Disconnected: Notice(RASCS_Disconnected); break;
+    case Loss::LinkLost:
+        // What the scan does when the line is gone without a notice.
+        fake_ras::Vanish(Entry(0)->RasConn);
+        Entry(0)->LinkEvents |= LINK_LOST;
+        break;
+    }
+    RunFor(4000);
+    EXPECT_EQ(c.Expected, Take());
+    EXPECT_EQ(c.Restore ? 1u : 0u, g_App.ActiveCount) << "a reconnect is dialing";
+    if (c.StatusText) {
+        EXPECT_EQ(std::string(Text(50)) + "222 :\n" + Text(c.StatusText), g_App.StatusText);
+    }
+    if (!c.Restore) {
+        EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
+        EXPECT_EQ(0, g_Events.Count);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LineLoss, ::testing::Values(
+    LossCase{"Error628Restored", Loss::Error628, 1,
+             {"1750 sent CMD_HANG_UP 0", "1750 RasHangUp 1", "1750 posted MSG_PLAY_EVENT_SOUND 2 #0",
+              "1750 posted MSG_RUN_APPS 2 #0", "3750 posted CMD_DIAL 0", "3750 RasDial Work ' 111'"}, 0},
+    LossCase{"Error629Restored", Loss::Error629, 1,
+             {"1750 sent CMD_HANG_UP 0", "1750 RasHangUp 1", "1750 posted MSG_PLAY_EVENT_SOUND 2 #0",
+              "1750 posted MSG_RUN_APPS 2 #0", "3750 posted CMD_DIAL 0", "3750 RasDial Work ' 111'"}, 0},
+    LossCase{"Error628NotRestored", Loss::Error628, 0,
+             {"1750 sent CMD_HANG_UP 0", "1750 RasHangUp 1", "1750 beep"}, 0},
+    LossCase{"DisconnectedRestored", Loss::Disconnected, 1,
+             {"1750 sent CMD_HANG_UP 0", "1750 RasHangUp 1", "1750 beep",
+              "1750 posted MSG_PLAY_EVENT_SOUND 2 #0", "1750 posted MSG_RUN_APPS 2 #0",
+              "3750 posted CMD_DIAL 0", "3750 RasDial Work ' 111'"}, 0},
+    LossCase{"DisconnectedNotRestored", Loss::Disconnected, 0,
+             {"1750 sent CMD_HANG_UP 0", "1750 RasHangUp 1", "1750 beep"}, 37},
+    LossCase{"LinkLostRestored", Loss::LinkLost, 1,
+             {"2750 sent CMD_HANG_UP 0", "2750 RasHangUp 1", "2750 posted MSG_PLAY_EVENT_SOUND 2 #0",
+              "2750 posted MSG_RUN_APPS 2 #0", "4750 posted CMD_DIAL 0", "4750 RasDial Work ' 111'"}, 0},
+    LossCase{"LinkLostNotRestored", Loss::LinkLost, 0,
+             {"2750 sent CMD_HANG_UP 0", "2750 RasHangUp 1", "2750 posted MSG_PLAY_EVENT_SOUND 2 #0",
+              "2750 posted MSG_RUN_APPS 2 #0"}, 0}),
+    [](const ::testing::TestParamInfo<LossCase>& i) { return std::string(i.param.Name); });
+
+TEST_F(Scenario, DisconnectedWhileDialingLeavesNoDialingState)
+{
+    AddConnection({"Work", {"111"}, nullptr});
+    Layout();
+    UserDial(0);
+    Pump();
+    Notice(RASCS_ConnectDevice);
+    Notice(RASCS_Disconnected);
+    EXPECT_EQ(0u, Entry(0)->RasConn);
+    EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
+    EXPECT_EQ(0u, g_App.ActiveCount);
+}

@@ -1,0 +1,58 @@
+// Scenario fixture of the engine tests: the program's real main window and window procedure on a
+// simulated clock and the fake RAS service. Each test builds its connections, drives the program
+// with clicks (UserDial, UserHangUp), RAS notices and 250 ms ticks, and compares the recorded
+// timeline of private messages, RAS calls and beeps with the one it expects.
+#pragma once
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "support/fake_ras.h"
+#include "program/shell/app.h"
+
+typedef std::vector<std::string> Timeline;
+
+struct ConnectionSetup {
+    const char* Name;
+    std::vector<std::string> Phones;
+    std::function<void(ConnectionEntry*)> Options;   // may be empty
+};
+
+class Scenario : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Appends a connection with the creation defaults and the given phones; returns its index.
+    LONG AddConnection(const ConnectionSetup& setup);
+    // Builds the display rows (after the connections were added).
+    void Layout();
+
+    // One 250 ms timer tick, then the posted messages.
+    void Tick();
+    // Ticks for `ms` milliseconds (a multiple of 250).
+    void RunFor(DWORD ms);
+    // Dispatches every message waiting in the queue.
+    void Pump();
+
+    // A RAS notice for the last dial (or `handle`), then the queue pumped.
+    void Notice(UINT state, DWORD error = 0, HRASCONN handle = 0);
+
+    // What happened since the last call: "<ms since the test began> <what>".
+    Timeline Take();
+
+    // Simulated milliseconds since the test began.
+    DWORD Elapsed() const;
+
+    ConnectionEntry* Entry(LONG i) { return EntryAt(i); }
+    EntryView* Row(LONG i) { return RowAt(i); }
+    const ScheduledEvent* FindEvent(LONG entry, DWORD flags) const;
+    int CountEvents(LONG entry, DWORD flags) const;
+
+    DWORD Start = 0;
+    int Devices = 1;
+    static HWND Window;
+};
+
+// Builds a record of the program's layout with `phones` and the creation defaults.
+ConnectionEntry* AppendConnection(const char* name, const std::vector<std::string>& phones);

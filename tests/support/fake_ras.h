@@ -1,0 +1,54 @@
+// An in-process Remote Access Service for scenario tests. Install() points every entry of the
+// program's RAS table (g_Ras) at this fake, which keeps a phonebook, a pool of devices and the
+// active connections, records each call the program makes on a shared timeline, and lets the
+// test deliver the progress notices the service would send, on the test's own thread or on a
+// thread of its own as the real service does.
+#pragma once
+#include <windows.h>
+#include <ras.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fake_ras {
+
+struct Entry {
+    std::string Name;
+    std::string Phone;
+    std::vector<std::string> Alternates;
+    std::string UserName;
+};
+
+// Replaces g_Ras with the fake and forgets every connection, call and notifier.
+void Install(int devices, const std::vector<Entry>& phonebook = {});
+
+// RasDial answers `rc` from now on (0: accept). With `writeHandle`, a refused dial still writes
+// a handle, as the real service may.
+void SetDialResult(DWORD rc, bool writeHandle = false);
+
+// The handle written by the most recent dial (hung up or not), or 0.
+HRASCONN LastHandle();
+bool IsActive(HRASCONN handle);
+int  ActiveCount();
+
+// A connection of `entry` opened by another program: active at once, no notifier.
+HRASCONN OpenExternal(const char* entry);
+// The connection disappears without any notice (a line the service forgets).
+void Vanish(HRASCONN handle);
+
+// Calls the notifier of the dial that produced `handle`, on the calling thread. A handle without
+// a notifier of its own uses the notifier of the last dial (a notice for a stranger's handle).
+void Notify(HRASCONN handle, UINT state, DWORD error = 0);
+// The same for a whole sequence, from a new thread; returns when that thread has delivered all.
+void NotifyFromThread(HRASCONN handle, const std::vector<std::pair<UINT, DWORD>>& notices);
+
+// Error text of the fake's RasGetErrorString: "error N"; error 999 has a 250-character text.
+std::string ErrorText(DWORD error);
+
+// The timeline shared by the fake and the test's recorders: each line stamped with the tick of
+// the simulated clock at which it happened.
+void Record(const std::string& what);
+// The lines since the last call, as "<tick - base> <what>", and forgets them.
+std::vector<std::string> TakeTimeline(DWORD base);
+
+}  // namespace fake_ras

@@ -101,7 +101,8 @@ void Append(Text* t, const char* data, DWORD length)
         t->Data = (char*)p;
         t->Capacity = wanted;
     }
-    memcpy(t->Data + t->Length, data, length);
+    if (length)
+        memcpy(t->Data + t->Length, data, length);
     t->Length += length;
     t->Data[t->Length] = 0;
 }

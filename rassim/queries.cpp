@@ -355,12 +355,13 @@ extern "C" DWORD WINAPI RasGetProjectionInfoA(HRASCONN connection, RASPROJECTION
     if (error)
         return error;
     const StoredConn* c = handle ? StoreFind(&store, handle) : NULL;
+    int found = c != NULL;
     StoredConn copy;
-    if (c)
+    if (found)
         copy = *c;
     StoreClose(&store);
 
-    if (!c)   // gone from the set: dropped if this process dialed it, else never a connection
+    if (!found)   // gone from the set: dropped if this process dialed it, else never a connection
         return handle && IsDialedHere(handle) ? ERROR_NO_CONNECTION : ERROR_INVALID_HANDLE;
     if (projection != RASP_PppIp)
         return ERROR_PROTOCOL_NOT_CONFIGURED;

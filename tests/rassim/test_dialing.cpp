@@ -323,8 +323,15 @@ TEST(Dialing, LinesThatDropByThemselves)
         SCOPED_TRACE(c.Entry);
         HRASCONN h = DialAndWait(c.Entry);
         size_t before = Sequence(h).size();
+        DWORD start = GetTickCount();
         EXPECT_TRUE(Listed(h));
-        Sleep(500);
+        if (!c.Tail.empty()) {
+            ASSERT_TRUE(Notices::WaitCount(h, before + c.Tail.size(), 3000));
+        }
+        while (Listed(h) && GetTickCount() - start < 3000)
+            Sleep(20);
+        EXPECT_GE(GetTickCount() - start, 150u) << "not before its time";
+        Sleep(50);
         std::vector<Expected> seq = Sequence(h);
         EXPECT_EQ(c.Tail, std::vector<Expected>(seq.begin() + before, seq.end()));
         EXPECT_FALSE(Listed(h));

@@ -429,6 +429,14 @@ DWORD PlanDial(LPCSTR phonebook, const char* entry, const char* number, DialPlan
         return error;
     }
     plan->Devices = pb.Devices;
+    if (explicitPath) {
+        // The modems belong to the machine, that is to the default phonebook.
+        char path[MAX_PATH];
+        Phonebook machine;
+        memset(&machine, 0, sizeof machine);
+        plan->Devices = RsDefaultPhonebook(path, sizeof path) && PbkLoad(path, 1, &machine) == 0 ? machine.Devices : 1;
+        PbkFree(&machine);
+    }
     if (entry[0]) {
         const PbkEntry* e = PbkFindEntry(&pb, entry);
         if (!e) {

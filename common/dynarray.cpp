@@ -43,9 +43,10 @@ void DynClear(DynArray* a)
     a->Count = 0;
 }
 
+// Only enlarges: a smaller table could not hold the slots in use.
 int DynGrow(DynArray* a, LONG n)
 {
-    if (!a->Heap || n <= 0)
+    if (!a->Heap || n <= 0 || n < a->Capacity)
         return 0;
     void** table = (void**)HeapAlloc(a->Heap, HEAP_ZERO_MEMORY, n * sizeof(void*));
     if (!table)
@@ -109,6 +110,8 @@ void* DynResize(DynArray* a, LONG i, DWORD bytes, BOOL writeSize)
         return DynAppend(a, bytes);
     void* old = a->Items[i];
     SIZE_T oldSize = HeapSize(a->Heap, 0, old);
+    if (oldSize == (SIZE_T)-1)
+        return NULL;
     if (oldSize == bytes)
         return old;
     if (bytes < sizeof(DWORD))

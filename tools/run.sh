@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds Orvanta and runs it under Wine on the simulated dial-up service with the demo phonebook.
+# Builds Orvanta and runs it under Wine on the simulated dial-up service (rassim) with the demo
+# phonebook tools/demo.pbk. With a display the program runs until you exit it from its tray menu;
+# without one it runs on a private Xvfb, dials the first entry, saves a PNG screenshot of the
+# window once the connection's time runs, prints the screenshot's path and exits.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/setup.sh"
@@ -8,17 +11,17 @@ had_display=${DISPLAY:-}
 orv_wine_start
 trap orv_wine_stop EXIT
 cd "$orv_build/bin"
-if [ -f rassim.dll ]; then
-  export ORVANTA_RAS=rassim.dll
-  export RASSIM_PHONEBOOK="$(winepath -w "$orv_root/tools/demo.pbk" 2>/dev/null)"
-fi
+export ORVANTA_RAS=rassim.dll
+export RASSIM_PHONEBOOK="$(winepath -w "$orv_root/tools/demo.pbk" 2>/dev/null)"
 if [ -n "$had_display" ]; then
-  exec wine orvanta.exe
+  wine orvanta.exe
+  exit 0
 fi
+shot="$orv_build/orvanta-demo"
+rm -f "$shot.bmp" "$shot.png"
 wine orvanta.exe &
-pid=$!
-sleep 4
-shot="$orv_build/orvanta-demo.png"
-import -window root "$shot" 2>/dev/null && echo "screenshot: $shot"
-wine "$orv_build/bin/orvanta.exe" >/dev/null 2>&1 || true   # a second copy is refused
-kill $pid 2>/dev/null || true
+program=$!
+wine orvdemo.exe "$(winepath -w "$shot.bmp")" 6 --exit >/dev/null
+wait $program || true
+convert "$shot.bmp" "$shot.png" && rm -f "$shot.bmp"
+echo "Orvanta ran on the demo phonebook; screenshot of its window: $shot.png"

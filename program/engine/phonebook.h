@@ -1,13 +1,24 @@
-// The connection array kept in step with the phonebook of the Remote Access Service.
+// The connection array kept in step with the phonebook of the Remote Access Service: device
+// count, entry sync, credentials and numbers of new entries, and the scan of open connections.
 #pragma once
 #include <windows.h>
 #include "common/dynarray.h"
 #include "common/records.h"
 
 DWORD CountDialDevices();
+// Adds records for new phonebook entries and drops those whose entry is gone; 1 when the array
+// changed. A failed enumeration changes nothing.
 int   SyncEntries(DynArray* array);
+ConnectionEntry* FindEntry(DynArray* array, const char* name);
+int   ReadPhonebookEntry(DynArray* array, LONG index);
 int   OpenEntryKey(DynArray* array, LONG index);
+// Raises LINK_FOUND / LINK_LOST and fills DeviceName and IpAddress; returns the number of open
+// connections (0 on failure).
 int   ScanConnections(DynArray* array);
+int   ReadLocalIp(HRASCONN handle, char* text16);
+// MSG_ENTRY_ADDED / MSG_ENTRY_DELETED: syncs the program's array and, when it changed, the
+// caller's copy; stores every record and rebuilds the rows. Returns SyncEntries' result.
+int   RefreshEntries(DynArray* callerArray);
 // Start-up step after the first scan: rows disabled when every device is in use, connections
 // found open marked connected.
 void  ApplyStartupConnectionState(int openCount);

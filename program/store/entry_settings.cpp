@@ -1,6 +1,201 @@
-// Placeholder until the settings persistence lands.
+// Loading and saving the settings and counters of a connection: one table of stored values, in
+// the order in which they are read, and the rules that tie some of them together.
 #include "program/store/entry_settings.h"
-void LoadEntrySettings(LONG) {}
-void SaveEntrySettings(ConnectionEntry*) {}
-void LoadEntryPhones(LONG) {}
-void SaveEntryPhones(ConnectionEntry*) {}
+#include "program/store/registry.h"
+#include "program/store/password.h"
+#include "program/shell/app.h"
+#include "formats/orvanta1.h"
+#include <stddef.h>
+#include <string.h>
+
+enum ValueKind {
+    VALUE_TEXT,       // REG_SZ of the field's text
+    VALUE_PASSWORD,   // protected REG_BINARY (password.cpp)
+    VALUE_MODE,       // one character as text
+    VALUE_SYMBOL,     // 8-byte text field, written whole
+    VALUE_DWORD,
+    VALUE_RATE,       // rate text
+    VALUE_TIME,       // time text without seconds
+};
+
+struct StoredValue {
+    const char* Name;
+    ValueKind   Kind;
+    size_t      Offset;
+    DWORD       Size;   // field size of the texts
+};
+
+#define TEXTV(f) {#f, VALUE_TEXT, offsetof(ConnectionEntry, f), sizeof(((ConnectionEntry*)0)->f)}
+#define DWORDV(f) {#f, VALUE_DWORD, offsetof(ConnectionEntry, f), 4}
+#define RATEV(f)  {#f, VALUE_RATE, offsetof(ConnectionEntry, f), 4}
+#define TIMEV(f)  {#f, VALUE_TIME, offsetof(ConnectionEntry, f), 4}
+
+// Load order. The save follows it too, except that FreeHoursFromTo is written after the two
+// free-hours times that decide it.
+static const StoredValue s_values[] = {
+    TEXTV(UserName),
+    {"UserPassword", VALUE_PASSWORD, offsetof(ConnectionEntry, UserPassword), 257},
+    TEXTV(Domain),
+    {"DialingMode", VALUE_MODE, offsetof(ConnectionEntry, DialingMode), 3},
+    TEXTV(Prefix),
+    DWORDV(Timeout),
+    RATEV(MinimumRate),
+    TIMEV(FreeHours),
+    DWORDV(DayFreeHours),
+    DWORDV(NightFreeHours),
+    DWORDV(WeekendFreeHours),
+    DWORDV(HoursForMinimumRate),
+    DWORDV(FreeHoursFromTo),
+    TIMEV(StartFreeHours),
+    TIMEV(EndFreeHours),
+    RATEV(DayRate),
+    RATEV(NightRate),
+    RATEV(WeekendRate),
+    {"CurrencySymbol", VALUE_SYMBOL, offsetof(ConnectionEntry, CurrencySymbol), 8},
+    DWORDV(EnableWeekendRate),
+    TIMEV(StartDayRate),
+    TIMEV(EndDayRate),
+    DWORDV(EnableNightRate),
+    DWORDV(DayCounter),
+    DWORDV(NightCounter),
+    DWORDV(WeekendCounter),
+    DWORDV(TodayDayCounter),
+    DWORDV(TodayNightCounter),
+    DWORDV(TodayWeekendCounter),
+    DWORDV(WeekDayCounter),
+    DWORDV(WeekNightCounter),
+    DWORDV(WeekWeekendCounter),
+    DWORDV(MonthCost),
+    DWORDV(HungUpOnExit),
+    DWORDV(LogRecords),
+    DWORDV(CopiIPToClipboard),
+    DWORDV(Autodial),
+    DWORDV(RestoreConnection),
+    DWORDV(AutoRedile),
+    DWORDV(RedileAfter),
+    DWORDV(EmulateBussy),
+    DWORDV(DialingPeriod),
+    DWORDV(UseSound),
+    DWORDV(RunApplications),
+    DWORDV(UseTimers),
+    DWORDV(ShowMinutelyRates),
+    DWORDV(RoundSeconds),
+};
+
+#define MIN_TIMEOUT 1000
+
+static void* Field(ConnectionEntry* e, const StoredValue& v) { return (BYTE*)e + v.Offset; }
+
+static void LoadValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
+{
+    switch (v.Kind) {
+    case VALUE_TEXT:
+        ReadTextOrDefault(key, v.Name, (char*)Field(e, v), v.Size, 0);
+        break;
+    case VALUE_PASSWORD:
+        LoadPassword(key, e);
+        break;
+    case VALUE_MODE: {
+        // The first character of the text; an empty text would put a terminator where the
+        // dialed string has its mode character, so it counts as unreadable.
+        char text[3];
+        if (ReadText(key, v.Name, text, sizeof text) && text[0]) {
+            e->DialingMode = text[0];
+        } else {
+            text[0] = e->DialingMode;
+            text[1] = 0;
+            WriteText(key, v.Name, text, 2, 0);
+        }
+        break;
+    }
+    case VALUE_SYMBOL:
+        ReadSymbolOrDefault(key, v.Name, (char*)Field(e, v), v.Size, 0);
+        break;
+    case VALUE_DWORD:
+        ReadDwordOrDefault(key, v.Name, (DWORD*)Field(e, v), 0);
+        break;
+    case VALUE_RATE:
+        ReadRateOrDefault(key, v.Name, (DWORD*)Field(e, v), 0);
+        break;
+    case VALUE_TIME:
+        ReadTimeOrDefault(key, v.Name, (DWORD*)Field(e, v), 0);
+        break;
+    }
+}
+
+static void SaveValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
+{
+    char text[32];
+    switch (v.Kind) {
+    case VALUE_TEXT:
+        WriteText(key, v.Name, (const char*)Field(e, v), v.Size, 0);
+        break;
+    case VALUE_PASSWORD:
+        SavePassword(key, e);
+        break;
+    case VALUE_MODE:
+        text[0] = e->DialingMode;
+        text[1] = 0;
+        WriteText(key, v.Name, text, 2, 0);
+        break;
+    case VALUE_SYMBOL:
+        WriteBinary(key, v.Name, REG_SZ, Field(e, v), v.Size, 0);
+        break;
+    case VALUE_DWORD:
+        WriteDword(key, v.Name, *(DWORD*)Field(e, v), 0);
+        break;
+    case VALUE_RATE:
+        PrintRateToString(*(DWORD*)Field(e, v), text, 3);
+        WriteText(key, v.Name, text, sizeof text, 0);
+        break;
+    case VALUE_TIME:
+        PrintTimeToString(*(DWORD*)Field(e, v), text, 0);
+        WriteText(key, v.Name, text, sizeof text, 0);
+        break;
+    }
+}
+
+static int Is(const StoredValue& v, size_t offset) { return v.Offset == offset; }
+#define IS(v, f) Is(v, offsetof(ConnectionEntry, f))
+
+void LoadEntrySettings(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e || !e->SettingsKey)
+        return;
+    for (const StoredValue& v : s_values) {
+        LoadValue(e->SettingsKey, e, v);
+        // The switches that depend on other values, each once everything it depends on is read.
+        if (IS(v, Timeout) && e->Timeout < MIN_TIMEOUT)
+            e->Timeout = MIN_TIMEOUT;
+        else if (IS(v, EndFreeHours) && e->StartFreeHours == e->EndFreeHours)
+            e->FreeHoursFromTo = 0;
+        else if (IS(v, EnableWeekendRate) && e->WeekendRate == 0)
+            e->EnableWeekendRate = 0;
+        else if (IS(v, EnableNightRate) && e->StartDayRate == e->EndDayRate)
+            e->EnableNightRate = 0;
+    }
+}
+
+void SaveEntrySettings(ConnectionEntry* e)
+{
+    if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
+        return;
+    HKEY key = e->SettingsKey;
+    WriteText(key, "EntryName", e->EntryName, sizeof e->EntryName, 0);
+    for (const StoredValue& v : s_values) {
+        if (IS(v, FreeHoursFromTo))
+            continue;   // written below, after the times it depends on
+        if (IS(v, Timeout) && e->Timeout < MIN_TIMEOUT)
+            e->Timeout = MIN_TIMEOUT;
+        if (IS(v, EnableNightRate) && e->StartDayRate == e->EndDayRate)
+            e->EnableNightRate = 0;
+        SaveValue(key, e, v);
+        if (IS(v, EndFreeHours)) {
+            if (e->StartFreeHours == e->EndFreeHours)
+                e->FreeHoursFromTo = 0;
+            WriteDword(key, "FreeHoursFromTo", e->FreeHoursFromTo, 0);
+        }
+    }
+    FlushKey(key);
+}

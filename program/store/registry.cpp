@@ -1,9 +1,139 @@
-// Placeholder until the registry store lands.
+// The program's key tree under HKEY_CURRENT_USER\Software\Menkor\Orvanta: opening and closing
+// the store, the global options, and the connections' subkeys of "Entries".
 #include "program/store/registry.h"
 #include "program/shell/app.h"
+#include "program/tariff/timesource.h"
+#include <stddef.h>
+#include <string.h>
 
 HKEY g_ProgramKey;
 HKEY g_EntriesKey;
-void OpenStore() {}
-void SaveGlobalOptions() {}
-void CloseStore() {}
+
+// The global options in the order in which they are written and read.
+static const struct {
+    const char* Name;
+    size_t      Offset;
+} s_options[] = {
+    {"FirstWeekDay",     offsetof(GlobalOptions, FirstWeekDay)},
+    {"CurrentDay",       offsetof(GlobalOptions, CurrentDay)},
+    {"CurrentDayOfWeek", offsetof(GlobalOptions, CurrentDayOfWeek)},
+    {"CurrentMonth",     offsetof(GlobalOptions, CurrentMonth)},
+    {"CurrentYear",      offsetof(GlobalOptions, CurrentYear)},
+    {"AlwaysTop",        offsetof(GlobalOptions, AlwaysTop)},
+    {"StatusLine",       offsetof(GlobalOptions, StatusLine)},
+    {"Customize",        offsetof(GlobalOptions, Customize)},
+    {"XPos",             offsetof(GlobalOptions, XPos)},
+    {"YPos",             offsetof(GlobalOptions, YPos)},
+    {"ConfirmHungup",    offsetof(GlobalOptions, ConfirmHungup)},
+};
+
+static DWORD* OptionField(size_t i)
+{
+    return (DWORD*)((BYTE*)&g_Options + s_options[i].Offset);
+}
+
+// The defaults; the date values are today's, so a first start sees no date change.
+static void SetDefaultOptions()
+{
+    SYSTEMTIME today;
+    CurrentLocalTime(&today);
+    g_Options.FirstWeekDay = 1;
+    g_Options.CurrentDay = today.wDay;
+    g_Options.CurrentDayOfWeek = today.wDayOfWeek;
+    g_Options.CurrentMonth = today.wMonth;
+    g_Options.CurrentYear = today.wYear;
+    g_Options.AlwaysTop = 0;
+    g_Options.StatusLine = 1;
+    g_Options.Customize = 1;
+    g_Options.XPos = 0;
+    g_Options.YPos = 0;
+    g_Options.ConfirmHungup = 1;
+}
+
+static void WriteOptions(HKEY key)
+{
+    for (size_t i = 0; i < sizeof s_options / sizeof s_options[0]; i++)
+        WriteDword(key, s_options[i].Name, *OptionField(i), 0);
+    FlushKey(key);
+}
+
+void OpenStore()
+{
+    CloseKey(&g_EntriesKey);
+    CloseKey(&g_ProgramKey);
+    SetDefaultOptions();
+
+    HKEY software;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &software) != ERROR_SUCCESS)
+        return;
+    HKEY maker = CreateKey(software, "Menkor", NULL);
+    RegCloseKey(software);
+    if (!maker)
+        return;
+    int created;
+    HKEY program = CreateKey(maker, "Orvanta", &created);
+    RegCloseKey(maker);
+    if (!program)
+        return;
+
+    if (created) {
+        WriteOptions(program);
+    } else {
+        for (size_t i = 0; i < sizeof s_options / sizeof s_options[0]; i++)
+            ReadDwordOrDefault(program, s_options[i].Name, OptionField(i), 0);
+    }
+
+    // Without "Entries" nothing of the run can be kept, the options included.
+    g_EntriesKey = CreateKey(program, "Entries", NULL);
+    if (!g_EntriesKey) {
+        RegCloseKey(program);
+        return;
+    }
+    g_ProgramKey = program;
+}
+
+void SaveGlobalOptions()
+{
+    if (g_ProgramKey)
+        WriteOptions(g_ProgramKey);
+}
+
+void CloseStore()
+{
+    for (LONG i = 0; i < EntryCount(); i++) {
+        ConnectionEntry* e = EntryAt(i);
+        if (e)
+            CloseKey(&e->SettingsKey);
+    }
+    CloseKey(&g_EntriesKey);
+    CloseKey(&g_ProgramKey);
+}
+
+// A subkey name must be a single key name: a backslash in a phonebook name would address (and
+// on deletion remove) some other key of the tree.
+static int IsSingleKeyName(const char* name, size_t size)
+{
+    size_t length = strnlen(name, size);
+    return length > 0 && length < size && !memchr(name, '\\', length);
+}
+
+int OpenEntryKeyFor(ConnectionEntry* entry)
+{
+    if (!entry)
+        return 0;
+    CloseKey(&entry->SettingsKey);
+    if (!g_EntriesKey || !IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
+        return 0;
+    entry->SettingsKey = CreateKey(g_EntriesKey, entry->EntryName, NULL);
+    return entry->SettingsKey != NULL;
+}
+
+int DeleteEntryKey(ConnectionEntry* entry)
+{
+    if (!entry)
+        return 0;
+    CloseKey(&entry->SettingsKey);
+    if (!g_EntriesKey || !IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
+        return 0;
+    return DeleteKeyTree(g_EntriesKey, entry->EntryName);
+}

@@ -1,7 +1,221 @@
-// Placeholder until the tariff accounting lands.
+// Tariff accounting: the elapsed time of a call in its row, the day, night and weekend counters,
+// the free time, the month's cost recomputed from the counters at every step, the cost of a call,
+// and the periodic store of the counters of connections that are online.
 #include "program/tariff/accounting.h"
-void  AccountElapsed(LONG, DWORD, DWORD) {}
-void  StartSessionCost(ConnectionEntry*) {}
-void  FinishSessionAccounting(LONG, DWORD) {}
-DWORD ChargedUsage(const ConnectionEntry*) { return 0; }
-void  SaveCountersPeriodically(DWORD) {}
+#include "program/tariff/calendar.h"
+#include "program/shell/app.h"
+#include "program/shell/main_window.h"
+#include "program/store/entry_settings.h"
+
+#define SECONDS_PER_HOUR       3600u
+#define MS_PER_MINUTE          60000u
+// Below a minute with a margin for late timer ticks.
+#define COUNTER_SAVE_INTERVAL  55000u
+
+// The counters of one accounting period.
+struct PeriodFields {
+    DWORD ConnectionEntry::*Month;
+    DWORD ConnectionEntry::*Today;
+    DWORD ConnectionEntry::*Week;
+    DWORD ConnectionEntry::*FreeUsed;
+};
+
+enum { PERIOD_DAY, PERIOD_NIGHT, PERIOD_WEEKEND };
+
+static const PeriodFields kPeriods[] = {
+    {&ConnectionEntry::DayCounter, &ConnectionEntry::TodayDayCounter,
+     &ConnectionEntry::WeekDayCounter, &ConnectionEntry::DayFreeHours},
+    {&ConnectionEntry::NightCounter, &ConnectionEntry::TodayNightCounter,
+     &ConnectionEntry::WeekNightCounter, &ConnectionEntry::NightFreeHours},
+    {&ConnectionEntry::WeekendCounter, &ConnectionEntry::TodayWeekendCounter,
+     &ConnectionEntry::WeekWeekendCounter, &ConnectionEntry::WeekendFreeHours},
+};
+
+static DWORD Saturate(ULONGLONG value)
+{
+    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)value;
+}
+
+static void AddSaturated(DWORD* counter, DWORD ms)
+{
+    *counter = Saturate((ULONGLONG)*counter + ms);
+}
+
+static ULONGLONG WidePeriodCost(DWORD counter, DWORD freeUsed, DWORD rate)
+{
+    // Free time never exceeds its counter; a stored pair that says otherwise charges nothing
+    // rather than an unsigned wrap-around.
+    if (freeUsed >= counter)
+        return 0;
+    return (ULONGLONG)((counter - freeUsed) / 1000) * rate;
+}
+
+static ULONGLONG WideChargedUsage(const ConnectionEntry* e)
+{
+    return WidePeriodCost(e->DayCounter, e->DayFreeHours, e->DayRate) +
+           WidePeriodCost(e->NightCounter, e->NightFreeHours, e->NightRate) +
+           WidePeriodCost(e->WeekendCounter, e->WeekendFreeHours, e->WeekendRate);
+}
+
+static ULONGLONG WideMinimumFee(const ConnectionEntry* e)
+{
+    return (ULONGLONG)e->MinimumRate * SECONDS_PER_HOUR;
+}
+
+DWORD PeriodCost(DWORD counter, DWORD freeUsed, DWORD rate)
+{
+    return Saturate(WidePeriodCost(counter, freeUsed, rate));
+}
+
+DWORD ChargedUsage(const ConnectionEntry* entry)
+{
+    return Saturate(WideChargedUsage(entry));
+}
+
+DWORD MinimumFee(const ConnectionEntry* entry)
+{
+    return Saturate(WideMinimumFee(entry));
+}
+
+// Inside a daily interval from start to end, both ends excluded; start >= end runs across
+// midnight.
+static BOOL InsideInterval(DWORD t, DWORD start, DWORD end)
+{
+    if (start < end)
+        return start < t && t < end;
+    return t > start || t < end;
+}
+
+static int ChoosePeriod(const ConnectionEntry* e, DWORD t)
+{
+    DWORD weekday = g_Options.CurrentDayOfWeek;
+    if (e->EnableWeekendRate == 1 && (weekday == 0 || weekday == 6))
+        return PERIOD_WEEKEND;
+    if (e->EnableNightRate && !InsideInterval(t, e->StartDayRate, e->EndDayRate))
+        return PERIOD_NIGHT;
+    return PERIOD_DAY;
+}
+
+// "hh:mm:ss" of the call's length in the connection's row, hours modulo 100.
+static void ShowElapsed(LONG index, DWORD elapsed)
+{
+    EntryView* row = RowAt(index);
+    if (!row || row->EntryIndex != index)
+        return;
+    DWORD s = elapsed / 1000;
+    DWORD h = s / 3600 % 100, m = s % 3600 / 60, sec = s % 60;
+    char* v = row->Value;
+    v[0] = (char)('0' + h / 10);
+    v[1] = (char)('0' + h % 10);
+    v[2] = ':';
+    v[3] = (char)('0' + m / 10);
+    v[4] = (char)('0' + m % 10);
+    v[5] = ':';
+    v[6] = (char)('0' + sec / 10);
+    v[7] = (char)('0' + sec % 10);
+    v[8] = 0;
+    row->ValueLength = 8;
+    RedrawValue(row);
+}
+
+void AccountElapsed(LONG index, DWORD now, DWORD t)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return;
+    ShowElapsed(index, now - e->ConnectTick);
+
+    DWORD d = now - e->AccountedTick;
+    // A tick older than the last step adds nothing instead of 49 days.
+    if ((LONG)d < 0)
+        d = 0;
+    const PeriodFields& p = kPeriods[ChoosePeriod(e, t)];
+    AddSaturated(&(e->*p.Month), d);
+    AddSaturated(&(e->*p.Today), d);
+    AddSaturated(&(e->*p.Week), d);
+    e->AccountedTick = now;
+
+    BOOL free;
+    if (e->FreeHoursFromTo)
+        free = InsideInterval(t, e->StartFreeHours, e->EndFreeHours);
+    else
+        free = (ULONGLONG)e->FreeHours >=
+               (ULONGLONG)e->DayCounter + e->NightCounter + e->WeekendCounter;
+
+    ULONGLONG fee = WideMinimumFee(e);
+    if (e->HoursForMinimumRate == 0 && free) {
+        AddSaturated(&(e->*p.FreeUsed), d);
+        // In the free interval the second itself is free, and what was charged earlier in the
+        // month stays charged.
+        e->MonthCost = Saturate(e->FreeHoursFromTo ? fee + WideChargedUsage(e) : fee);
+        return;
+    }
+    ULONGLONG charged = WideChargedUsage(e);
+    if (e->HoursForMinimumRate == 1)
+        e->MonthCost = Saturate(charged / SECONDS_PER_HOUR > e->MinimumRate ? charged : fee);
+    else
+        e->MonthCost = Saturate(fee + charged);
+}
+
+void StartSessionCost(ConnectionEntry* entry)
+{
+    entry->SessionStartCost = entry->MonthCost ? entry->MonthCost : MinimumFee(entry);
+    entry->SessionCost = 0;
+}
+
+void FinishSessionAccounting(LONG index, DWORD now)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return;
+    if (e->RoundSeconds == 1) {
+        DWORD r = (now - e->ConnectTick) % MS_PER_MINUTE;
+        if (r > 0) {
+            // The call becomes whole minutes; the added time goes to the period of the hang-up.
+            e->ConnectTick -= MS_PER_MINUTE - r;
+            e->AccountedTick -= MS_PER_MINUTE - r;
+        }
+    }
+    AccountElapsed(index, now, TimeOfDayAt(now));
+    e->SessionCost = e->MonthCost - e->SessionStartCost;
+    e->AccountedTick = now;
+}
+
+void ClearMonthCounters(ConnectionEntry* e)
+{
+    // A call under way continues its cost into the new month: it restarts from the fee as a
+    // first call of a month does, less what it cost so far. The unsigned difference
+    // MonthCost - SessionStartCost then stays the call's whole cost.
+    if (e->DialState & (DS_CONNECTED | DS_DIALING)) {
+        DWORD soFar = e->MonthCost ? e->MonthCost - e->SessionStartCost : 0;
+        e->SessionStartCost = MinimumFee(e) - soFar;
+    }
+    e->DayCounter = e->NightCounter = e->WeekendCounter = 0;
+    e->DayFreeHours = e->NightFreeHours = e->WeekendFreeHours = 0;
+    e->MonthCost = 0;
+}
+
+static BOOL  s_counterSaveArmed;
+static DWORD s_lastCounterSave;
+
+void RestartCounterSaves()
+{
+    s_counterSaveArmed = FALSE;
+}
+
+void SaveCountersPeriodically(DWORD now)
+{
+    if (!s_counterSaveArmed) {
+        s_counterSaveArmed = TRUE;
+        s_lastCounterSave = now;
+        return;
+    }
+    if (now - s_lastCounterSave < COUNTER_SAVE_INTERVAL)
+        return;
+    s_lastCounterSave = now;
+    for (LONG i = 0; i < EntryCount(); i++) {
+        ConnectionEntry* e = EntryAt(i);
+        if (e && (e->DialState & DS_CONNECTED))
+            SaveEntrySettings(e);
+    }
+}

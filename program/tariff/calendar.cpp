@@ -1,19 +1,213 @@
-// Placeholder until the calendar lands.
+// The program's local clock and calendar: the time of day derived from the tick count, the
+// midnight mark, the date change found at start and at midnight, and the roll-over of today's,
+// this week's and this month's counters of every connection.
 #include "program/tariff/calendar.h"
+#include "program/tariff/accounting.h"
 #include "program/tariff/timesource.h"
+#include "program/shell/app.h"
+#include "program/engine/scheduler.h"
+#include "program/store/entry_settings.h"
+#include "program/store/lists.h"
+#include "program/store/registry.h"
+#include <string.h>
 
-LONG SyncLocalClock() { return 0; }
-DWORD TimeOfDayAt(DWORD)
+// tick + s_localAheadMs - s_localBehindMs (unsigned) is the local time in ms since the midnight
+// of the day the clock was last aligned on; one of the two offsets is always 0. The clock is
+// aligned by SyncLocalClock and again at every midnight mark, so this sum stays below two days
+// and the 32-bit wrap of the tick count (every 49.7 days) never shows in it.
+static DWORD s_localAheadMs;
+static DWORD s_localBehindMs;
+
+MessageBoxFn g_YearMessageBox = MessageBoxA;
+
+static DWORD TimeOfDayOf(const SYSTEMTIME* st)
+{
+    return ((st->wHour * 60u + st->wMinute) * 60u + st->wSecond) * 1000u + st->wMilliseconds;
+}
+
+// Local ms since the aligned midnight; negative for a tick taken before the alignment.
+static LONG LocalSinceMidnight(DWORD tick)
+{
+    return (LONG)(tick + s_localAheadMs - s_localBehindMs);
+}
+
+static void AlignClock(DWORD tick, DWORD timeOfDay)
+{
+    if (timeOfDay > tick) {
+        s_localAheadMs = timeOfDay - tick;
+        s_localBehindMs = 0;
+    } else {
+        s_localAheadMs = 0;
+        s_localBehindMs = tick - timeOfDay;
+    }
+}
+
+static void TakeDate(const SYSTEMTIME* st)
+{
+    g_Options.CurrentDay = st->wDay;
+    g_Options.CurrentDayOfWeek = st->wDayOfWeek;
+    g_Options.CurrentMonth = st->wMonth;
+    g_Options.CurrentYear = st->wYear;
+}
+
+static BOOL IsKeptDate(const SYSTEMTIME* st)
+{
+    return st->wDay == g_Options.CurrentDay && st->wMonth == g_Options.CurrentMonth &&
+           st->wYear == g_Options.CurrentYear;
+}
+
+static BOOL IsValidDate(DWORD year, DWORD month, DWORD day)
+{
+    static const BYTE kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return year >= 1601 && year <= 30827 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= kDays[month - 1];
+}
+
+// Days since 1 January 1970 of a date of the proleptic Gregorian calendar.
+static LONG DayNumber(DWORD year, DWORD month, DWORD day)
+{
+    LONG y = (LONG)year - (month <= 2);
+    LONG era = y / 400;
+    LONG yoe = y - era * 400;
+    LONG mp = ((LONG)month + 9) % 12;
+    LONG doy = (153 * mp + 2) / 5 + (LONG)day - 1;
+    LONG doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Day number of the first day of the week that holds `days` (1 January 1970 was a Thursday).
+static LONG WeekStart(LONG days, DWORD firstWeekDay)
+{
+    LONG weekday = (days % 7 + 7 + 4) % 7;
+    return days - (weekday - (LONG)firstWeekDay + 7) % 7;
+}
+
+LONG SyncLocalClock()
 {
     SYSTEMTIME st;
     CurrentLocalTime(&st);
-    return ((st.wHour * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
+    DWORD tick = CurrentTick();
+    DWORD t = TimeOfDayOf(&st);
+    LONG before = LocalSinceMidnight(tick);
+
+    LONGLONG shift;
+    if (IsValidDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay)) {
+        LONGLONG oldDay = DayNumber(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
+        LONGLONG newDay = DayNumber(st.wYear, st.wMonth, st.wDay);
+        shift = (newDay - oldDay) * MS_PER_DAY + t - before;
+    } else {
+        // No date kept yet (start-up): only the time of day can be compared.
+        LONG old = before % (LONG)MS_PER_DAY;
+        shift = (LONG)t - (old < 0 ? old + (LONG)MS_PER_DAY : old);
+    }
+    AlignClock(tick, t);
+    TakeDate(&st);
+
+    if (shift > 0x7FFFFFFF)
+        return 0x7FFFFFFF;
+    if (shift < -0x7FFFFFFFLL - 1)
+        return (LONG)0x80000000;
+    return (LONG)shift;
 }
+
+DWORD TimeOfDayAt(DWORD tick)
+{
+    LONG t = LocalSinceMidnight(tick) % (LONG)MS_PER_DAY;
+    return (DWORD)(t < 0 ? t + (LONG)MS_PER_DAY : t);
+}
+
 DWORD TickToTimeOfDay(DWORD tick, BOOL* midnightPassed)
 {
+    BOOL passed = FALSE;
+    if ((DWORD)LocalSinceMidnight(tick) >= MS_PER_DAY) {
+        // By the tick count the aligned day is over. The local clock decides whether the date
+        // has really turned: the tick count drifts against it by seconds a day, and a mark
+        // taken at 23:59:57 would find no date change and lose the roll-over of the day.
+        // Aligning again here also keeps the sum far from the wrap of the tick count.
+        SYSTEMTIME st;
+        CurrentLocalTime(&st);
+        AlignClock(tick, TimeOfDayOf(&st));
+        passed = !IsKeptDate(&st);
+    }
     if (midnightPassed)
-        *midnightPassed = FALSE;
+        *midnightPassed = passed;
     return TimeOfDayAt(tick);
 }
-void CheckDateChange() {}
-void RollOverCounters(DWORD) {}
+
+// Change bits from the kept date to `now`. The whole date is compared, not only the day of the
+// month: a program last run on 5 March and started on 5 April, or in January of two years,
+// must still close the old month. The week counters restart when a first day of the week lies
+// between the two dates, not only when the new day is one.
+static DWORD DateChangeBits(const SYSTEMTIME* now)
+{
+    if (IsKeptDate(now))
+        return 0;
+    DWORD bits = DATE_NEW_DAY;
+    if (now->wMonth != g_Options.CurrentMonth || now->wYear != g_Options.CurrentYear)
+        bits |= DATE_NEW_MONTH;
+    if (now->wYear != g_Options.CurrentYear)
+        bits |= DATE_NEW_YEAR;
+    DWORD first = g_Options.FirstWeekDay;
+    if (IsValidDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay) && first <= 6) {
+        LONG oldDay = DayNumber(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
+        LONG newDay = DayNumber(now->wYear, now->wMonth, now->wDay);
+        if (WeekStart(oldDay, first) != WeekStart(newDay, first))
+            bits |= DATE_NEW_WEEK;
+    } else if (now->wDayOfWeek == first) {
+        bits |= DATE_NEW_WEEK;
+    }
+    return bits;
+}
+
+void CheckDateChange()
+{
+    SYSTEMTIME st;
+    CurrentLocalTime(&st);
+    DWORD bits = DateChangeBits(&st);
+    if (!bits)
+        return;
+    PostMessageA(g_App.MainWindow, MSG_DATE_CHANGED, bits, 0);
+    TakeDate(&st);
+}
+
+static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
+{
+    memset(stat, 0, sizeof *stat);
+    stat->PrevDayCounter = e->DayCounter;
+    stat->PrevNightCounter = e->NightCounter;
+    stat->PrevWeekendCounter = e->WeekendCounter;
+    ULONGLONG freeUsed = (ULONGLONG)e->DayFreeHours + e->NightFreeHours + e->WeekendFreeHours;
+    stat->PrevFreeTimeUsed = freeUsed > 0xFFFFFFFF ? 0xFFFFFFFF : (DWORD)freeUsed;
+    stat->PrevMonthCost = e->MonthCost;
+    stat->PrevDayCost = PeriodCost(e->DayCounter, e->DayFreeHours, e->DayRate);
+    stat->PrevNightCost = PeriodCost(e->NightCounter, e->NightFreeHours, e->NightRate);
+    stat->PrevWeekendCost = PeriodCost(e->WeekendCounter, e->WeekendFreeHours, e->WeekendRate);
+    for (int i = 0; i < 8 && e->CurrencySymbol[i]; i++)
+        stat->PrevCurrencySymbol[i] = e->CurrencySymbol[i];
+}
+
+void RollOverCounters(DWORD bits)
+{
+    for (LONG i = 0; i < EntryCount(); i++) {
+        if (!EntryAt(i))
+            continue;
+        RePlanTimers(i);
+        ConnectionEntry* e = EntryAt(i);
+        e->TodayDayCounter = e->TodayNightCounter = e->TodayWeekendCounter = 0;
+        if (bits & DATE_NEW_WEEK)
+            e->WeekDayCounter = e->WeekNightCounter = e->WeekWeekendCounter = 0;
+        if (bits & DATE_NEW_MONTH) {
+            PrevMonthStat stat;
+            FillPrevMonth(e, &stat);
+            WritePrevMonth(i, &stat);
+            ClearMonthCounters(e);
+        }
+        // The cleared counters and the new date are stored together at once: a program that
+        // is killed later must neither roll the same day over again at its next start nor keep
+        // the old month's counters under the new date.
+        SaveEntrySettings(e);
+    }
+    SaveGlobalOptions();
+    if (bits & DATE_NEW_YEAR)
+        g_YearMessageBox(NULL, Text(44), Text(2), MB_OK);
+}

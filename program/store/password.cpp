@@ -1,0 +1,107 @@
+// Protected and older scrambled forms of the stored dial-up password (see password.h).
+#include "program/store/password.h"
+#include "program/store/registry.h"
+#include <wincrypt.h>
+#include <string.h>
+
+// The older form scrambled the password as text in a REG_SZ: the first byte XOR a mask, and the
+// byte at position j (1, 2, ...) XOR entry (k + j - 1) mod 256 of a fixed table, where k is the
+// stored first byte. It was never protection: anyone with the table reads it back. The mask and
+// the table are fixed for good, since values stored with them can only be read with them; the
+// table was generated once by a seeded pseudo-random generator (values 1..255) and written out.
+static const BYTE s_scrambleMask = 0xB7;
+static const BYTE s_scrambleTable[256] = {
+    0xC7, 0xF9, 0x98, 0x6D, 0x0B, 0x65, 0x65, 0x01, 0xAF, 0xD3, 0x2F, 0x18, 0x4D, 0x3B, 0x0B, 0x76,
+    0x45, 0x35, 0xA5, 0x62, 0xDE, 0x3B, 0x66, 0xF5, 0x38, 0x23, 0x1B, 0xD1, 0x75, 0x6C, 0x94, 0xD0,
+    0x4C, 0x03, 0x73, 0x06, 0x17, 0xBC, 0x9C, 0x7A, 0x4F, 0x06, 0x64, 0x16, 0xE9, 0x3D, 0x2F, 0xFA,
+    0xCE, 0xA4, 0x4B, 0x3B, 0xB5, 0x32, 0xE2, 0xF5, 0x98, 0x7D, 0xD1, 0x4D, 0x13, 0x4D, 0xC6, 0x32,
+    0x5A, 0x26, 0x1D, 0xC6, 0x9B, 0x95, 0x87, 0xB4, 0x2F, 0x50, 0xE4, 0x05, 0x05, 0xF1, 0xDB, 0x4E,
+    0x6A, 0x65, 0xDE, 0xDD, 0xF1, 0xAD, 0x42, 0x35, 0xA1, 0xC8, 0xCF, 0x93, 0x18, 0x80, 0xFC, 0x04,
+    0x6F, 0x9A, 0xB0, 0xA5, 0xC6, 0xDB, 0xEE, 0x92, 0x48, 0x49, 0x6B, 0xA5, 0xFD, 0x66, 0xBF, 0x0F,
+    0xB9, 0x1F, 0x6A, 0x14, 0x87, 0x9D, 0xB3, 0x09, 0x95, 0x8D, 0xFB, 0xFE, 0x6C, 0xC1, 0x13, 0xA7,
+    0xBD, 0xFB, 0x82, 0xD0, 0x4E, 0x41, 0xC1, 0x3D, 0xCA, 0x29, 0x1A, 0x60, 0x77, 0x17, 0xF5, 0xB1,
+    0x17, 0x8E, 0x59, 0x7E, 0x7D, 0x3B, 0x31, 0x1C, 0x0C, 0x5C, 0x8C, 0xA0, 0x29, 0x8E, 0x21, 0x8B,
+    0x4E, 0x74, 0x8A, 0xBD, 0x6B, 0x9A, 0x4C, 0x28, 0x6C, 0x53, 0xF5, 0xCE, 0x6A, 0xB6, 0xD8, 0xE9,
+    0x4C, 0x9A, 0xCB, 0x9D, 0xF3, 0x63, 0xBA, 0xA6, 0x25, 0xA9, 0x55, 0x26, 0xA5, 0x82, 0xE2, 0xCE,
+    0x08, 0x6A, 0x1D, 0x60, 0x88, 0x52, 0x99, 0x08, 0xC0, 0x07, 0x58, 0x5A, 0xED, 0x9D, 0xF2, 0x5F,
+    0x03, 0x25, 0xE7, 0xB7, 0x9E, 0x5B, 0x14, 0x52, 0xA9, 0xD9, 0x90, 0x1D, 0x1B, 0x33, 0x41, 0xB4,
+    0xB6, 0x5F, 0x7C, 0xA8, 0x9D, 0x1C, 0xF9, 0x5F, 0xE4, 0xD6, 0x4E, 0x20, 0x1A, 0x7D, 0x67, 0xCD,
+    0xBD, 0x19, 0xC2, 0x42, 0xCD, 0xE8, 0xFE, 0xB8, 0x1D, 0x7D, 0xE3, 0x3A, 0x82, 0x34, 0x09, 0xA7,
+};
+
+static void Xor(const char* in, char* out, DWORD length, BYTE k)
+{
+    for (DWORD j = 1; j < length; j++)
+        out[j] = (char)((BYTE)in[j] ^ s_scrambleTable[(k + j - 1) & 0xFF]);
+}
+
+void ScramblePassword(const char* plain, char* stored, DWORD length)
+{
+    if (length == 0)
+        return;
+    stored[0] = (char)((BYTE)plain[0] ^ s_scrambleMask);
+    Xor(plain, stored, length, (BYTE)stored[0]);
+}
+
+void UnscramblePassword(const char* stored, char* plain, DWORD length)
+{
+    if (length == 0)
+        return;
+    BYTE k = (BYTE)stored[0];
+    plain[0] = (char)(k ^ s_scrambleMask);
+    Xor(stored, plain, length, k);
+}
+
+int SavePassword(HKEY key, const ConnectionEntry* entry)
+{
+    DWORD length = (DWORD)strnlen(entry->UserPassword, sizeof entry->UserPassword - 1);
+    DATA_BLOB plain = {length, (BYTE*)entry->UserPassword};
+    DATA_BLOB blob = {0, NULL};
+    if (!CryptProtectData(&plain, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &blob))
+        return 0;
+    int ok = WriteBinary(key, "UserPassword", REG_BINARY, blob.pbData, blob.cbData, 0);
+    LocalFree(blob.pbData);
+    return ok;
+}
+
+// The protected form back to text; 0 when it cannot be turned back or does not fit the field.
+static int UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* entry)
+{
+    DATA_BLOB blob = {size, (BYTE*)data};
+    DATA_BLOB plain = {0, NULL};
+    if (!CryptUnprotectData(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain))
+        return 0;
+    int fits = plain.cbData < sizeof entry->UserPassword;
+    if (fits) {
+        memset(entry->UserPassword, 0, sizeof entry->UserPassword);
+        memcpy(entry->UserPassword, plain.pbData, plain.cbData);
+    }
+    SecureZeroMemory(plain.pbData, plain.cbData);
+    LocalFree(plain.pbData);
+    return fits;
+}
+
+void LoadPassword(HKEY key, ConnectionEntry* entry)
+{
+    // A protected 256-character password takes a few hundred bytes; anything larger is not ours.
+    static const DWORD maxBlob = 4096;
+    BYTE* blob = (BYTE*)HeapAlloc(GetProcessHeap(), 0, maxBlob);
+    if (!blob)
+        return;
+    DWORD size = 0;
+    if (ReadValue(key, "UserPassword", blob, REG_BINARY, maxBlob, &size)) {
+        if (!UnprotectInto(blob, size, entry))
+            SavePassword(key, entry);
+    } else {
+        char stored[sizeof entry->UserPassword];
+        if (ReadText(key, "UserPassword", stored, sizeof stored)) {
+            DWORD length = (DWORD)strlen(stored);
+            memset(entry->UserPassword, 0, sizeof entry->UserPassword);
+            UnscramblePassword(stored, entry->UserPassword, length);
+            SecureZeroMemory(stored, sizeof stored);
+        } else {
+            SavePassword(key, entry);
+        }
+    }
+    HeapFree(GetProcessHeap(), 0, blob);
+}

@@ -1,0 +1,291 @@
+// The typed access functions of registry.h: the one place that queries, sets and deletes
+// registry values, and the index names of list values.
+#include "program/store/registry.h"
+#include "formats/orvanta1.h"
+#include <string.h>
+
+DWORD g_RegistryWrites;
+DWORD g_RegistryDeletes;
+RegistryWriteObserver g_RegistryWriteObserver;
+
+int ValueExists(HKEY key, const char* name)
+{
+    if (!key || !name)
+        return 0;
+    char found[256];
+    for (DWORD i = 0;; i++) {
+        DWORD length = sizeof found;
+        LONG rc = RegEnumValueA(key, i, found, &length, NULL, NULL, NULL, NULL);
+        if (rc == ERROR_MORE_DATA)
+            continue;   // a name longer than 255 characters cannot be the one asked for
+        if (rc != ERROR_SUCCESS)
+            return 0;
+        if (strcmp(found, name) == 0)
+            return 1;
+    }
+}
+
+int ReadValue(HKEY key, const char* name, void* buffer, DWORD type, DWORD size, DWORD* readSize)
+{
+    if (!key || !name || !buffer)
+        return 0;
+    // The query goes to a scratch buffer so that a failed read leaves the caller's untouched.
+    BYTE local[1024];
+    BYTE* scratch = size <= sizeof local ? local : (BYTE*)HeapAlloc(GetProcessHeap(), 0, size);
+    if (!scratch)
+        return 0;
+    DWORD storedType = 0, got = size;
+    LONG rc = RegQueryValueExA(key, name, NULL, &storedType, scratch, &got);
+    int ok = rc == ERROR_SUCCESS && storedType == type && got <= size;
+    if (ok) {
+        memcpy(buffer, scratch, got);
+        if (readSize)
+            *readSize = got;
+    }
+    SecureZeroMemory(scratch, size);   // it may have held a password
+    if (scratch != local)
+        HeapFree(GetProcessHeap(), 0, scratch);
+    return ok;
+}
+
+int ReadText(HKEY key, const char* name, char* text, DWORD size)
+{
+    if (!text || size == 0)
+        return 0;
+    // One byte more than the field: a text that fills the field exactly may come back with a
+    // terminator the registry added (Wine does), and is then recognised as too long below.
+    char local[1025];
+    char* scratch = size < sizeof local ? local : (char*)HeapAlloc(GetProcessHeap(), 0, size + 1);
+    if (!scratch)
+        return 0;
+    memset(scratch, 0, size + 1);
+    DWORD got = 0;
+    int ok = ReadValue(key, name, scratch, REG_SZ, size + 1, &got);
+    size_t length = ok ? strnlen(scratch, got) : 0;
+    ok = ok && length < size;
+    if (ok) {
+        memcpy(text, scratch, length);
+        text[length] = 0;
+    }
+    SecureZeroMemory(scratch, size + 1);
+    if (scratch != local)
+        HeapFree(GetProcessHeap(), 0, scratch);
+    return ok;
+}
+
+// Every value write of the program passes here.
+static int SetValue(HKEY key, const char* name, DWORD type, const void* data, DWORD size, int flush)
+{
+    if (!key || !name)
+        return 0;
+    g_RegistryWrites++;
+    if (g_RegistryWriteObserver)
+        g_RegistryWriteObserver(name, type, data, size);
+    if (RegSetValueExA(key, name, 0, type, (const BYTE*)data, size) != ERROR_SUCCESS)
+        return 0;
+    if (flush == 1)
+        RegFlushKey(key);
+    return 1;
+}
+
+int WriteDword(HKEY key, const char* name, DWORD value, int flush)
+{
+    return SetValue(key, name, REG_DWORD, &value, sizeof value, flush);
+}
+
+int WriteText(HKEY key, const char* name, const char* text, DWORD size, int flush)
+{
+    if (!text || size == 0)
+        return 0;
+    size_t length = strnlen(text, size - 1);
+    if (text[length] == 0)
+        return SetValue(key, name, REG_SZ, text, (DWORD)length + 1, flush);
+    // A field filled to its last byte: write it cut to fit, terminated.
+    char* copy = (char*)HeapAlloc(GetProcessHeap(), 0, length + 1);
+    if (!copy)
+        return 0;
+    memcpy(copy, text, length);
+    copy[length] = 0;
+    int ok = SetValue(key, name, REG_SZ, copy, (DWORD)length + 1, flush);
+    HeapFree(GetProcessHeap(), 0, copy);
+    return ok;
+}
+
+int WriteBinary(HKEY key, const char* name, DWORD type, const void* data, DWORD size, int flush)
+{
+    return SetValue(key, name, type, data, size, flush);
+}
+
+int DeleteValue(HKEY key, const char* name)
+{
+    if (!key || !name || RegDeleteValueA(key, name) != ERROR_SUCCESS)
+        return 0;
+    g_RegistryDeletes++;
+    return 1;
+}
+
+void DeleteIndexedValues(HKEY key, const char* prefix)
+{
+    // Enumeration starts over after each deletion: a key must not change under an enumeration.
+    char name[256];
+    for (;;) {
+        int deleted = 0;
+        for (DWORD i = 0; EnumValueName(key, i, name, sizeof name); i++) {
+            DWORD index;
+            if (ParseIndexName(prefix, name, &index)) {
+                deleted = DeleteValue(key, name);
+                break;
+            }
+        }
+        if (!deleted)
+            return;
+    }
+}
+
+void ReadDwordOrDefault(HKEY key, const char* name, DWORD* field, int flush)
+{
+    DWORD value, got = 0;
+    if (ReadValue(key, name, &value, REG_DWORD, sizeof value, &got) && got == sizeof value)
+        *field = value;
+    else
+        WriteDword(key, name, *field, flush);
+}
+
+void ReadTextOrDefault(HKEY key, const char* name, char* field, DWORD size, int flush)
+{
+    if (!ReadText(key, name, field, size))
+        WriteText(key, name, field, size, flush);
+}
+
+void ReadSymbolOrDefault(HKEY key, const char* name, char* field, DWORD size, int flush)
+{
+    char text[64];
+    if (size < sizeof text && ReadText(key, name, text, size + 1)) {
+        memset(field, 0, size);
+        memcpy(field, text, strlen(text));
+    } else {
+        WriteBinary(key, name, REG_SZ, field, size, flush);
+    }
+}
+
+void ReadRateOrDefault(HKEY key, const char* name, DWORD* field, int flush)
+{
+    // The conversion goes to a scratch value: a failed one may set its result to 0.
+    char text[32];
+    unsigned long rate = *field;
+    if (ReadText(key, name, text, sizeof text) && ReadRateFromString(text, &rate)) {
+        *field = rate;
+        return;
+    }
+    PrintRateToString(*field, text, 3);
+    WriteText(key, name, text, sizeof text, flush);
+}
+
+void ReadTimeOrDefault(HKEY key, const char* name, DWORD* field, int flush)
+{
+    char text[32];
+    unsigned long ms = *field;
+    if (ReadText(key, name, text, sizeof text) && ReadTimeFromString(text, &ms)) {
+        *field = ms;
+        return;
+    }
+    PrintTimeToString(*field, text, 0);
+    WriteText(key, name, text, sizeof text, flush);
+}
+
+HKEY CreateKey(HKEY parent, const char* name, int* created)
+{
+    if (created)
+        *created = 0;
+    if (!parent || !name)
+        return NULL;
+    HKEY key;
+    DWORD disposition = 0;
+    if (RegCreateKeyExA(parent, name, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
+                        &key, &disposition) != ERROR_SUCCESS)
+        return NULL;
+    if (created)
+        *created = disposition == REG_CREATED_NEW_KEY;
+    return key;
+}
+
+void CloseKey(HKEY* key)
+{
+    if (*key)
+        RegCloseKey(*key);
+    *key = NULL;
+}
+
+static LONG DeleteTree(HKEY parent, const char* name)
+{
+    HKEY key;
+    LONG rc = RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    char child[256];
+    DWORD i = 0;
+    for (;;) {
+        DWORD length = sizeof child;
+        if (RegEnumKeyExA(key, i, child, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        if (DeleteTree(key, child) != ERROR_SUCCESS)
+            i++;   // step over a subkey that cannot be deleted
+    }
+    RegCloseKey(key);
+    rc = RegDeleteKeyA(parent, name);
+    if (rc == ERROR_SUCCESS)
+        g_RegistryDeletes++;
+    return rc;
+}
+
+int DeleteKeyTree(HKEY parent, const char* name)
+{
+    if (!parent || !name || !name[0])
+        return 0;
+    LONG rc = DeleteTree(parent, name);
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
+}
+
+int CountValues(HKEY key, DWORD* count)
+{
+    return key && RegQueryInfoKeyA(key, NULL, NULL, NULL, NULL, NULL, NULL, count, NULL, NULL,
+                                   NULL, NULL) == ERROR_SUCCESS;
+}
+
+int EnumValueName(HKEY key, DWORD i, char* name, DWORD size)
+{
+    DWORD length = size;
+    return key && RegEnumValueA(key, i, name, &length, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+}
+
+void FlushKey(HKEY key)
+{
+    if (key)
+        RegFlushKey(key);
+}
+
+int IndexName(const char* prefix, DWORD index, char* name, DWORD size)
+{
+    size_t length = strlen(prefix);
+    if (index > MAX_LIST_INDEX || length + 4 > size)
+        return 0;
+    memcpy(name, prefix, length);
+    name[length] = (char)('0' + index / 100);
+    name[length + 1] = (char)('0' + index % 100 / 10);
+    name[length + 2] = (char)('0' + index % 10);
+    name[length + 3] = 0;
+    return 1;
+}
+
+int ParseIndexName(const char* prefix, const char* name, DWORD* index)
+{
+    size_t length = strlen(prefix);
+    if (strlen(name) != length + 3 || _strnicmp(name, prefix, length) != 0)
+        return 0;
+    unsigned char hundreds = (unsigned char)name[length];
+    char tens = name[length + 1], ones = name[length + 2];
+    if (hundreds < '0' || tens < '0' || tens > '9' || ones < '0' || ones > '9')
+        return 0;
+    *index = (hundreds - '0') * 100u + (tens - '0') * 10u + (ones - '0');
+    return 1;
+}

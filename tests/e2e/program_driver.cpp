@@ -1,0 +1,245 @@
+// Process and window helpers of the end-to-end tests.
+#include "e2e/program_driver.h"
+#include <vector>
+
+std::string BinFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    char* slash = strrchr(path, '\\');
+    if (slash)
+        *slash = 0;
+    return path;
+}
+
+std::string ScratchFolder(const char* tag)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string dir = std::string(temp) + "orvanta-" + tag + "-" + std::to_string(GetCurrentProcessId()) +
+                      "-" + std::to_string(GetTickCount());
+    CreateDirectoryA(dir.c_str(), NULL);
+    return dir;
+}
+
+bool CopyBinFile(const std::string& name, const std::string& toFolder, const char* asName)
+{
+    std::string from = BinFolder() + "\\" + name;
+    std::string to = toFolder + "\\" + (asName ? asName : name.c_str());
+    return CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
+static std::vector<char> EnvironmentWith(const std::string& extraEnv);
+
+ProgramRun StartProgram(const std::string& exe, const std::string& extraEnv)
+{
+    ProgramRun run;
+    std::vector<char> env = EnvironmentWith(extraEnv);
+    std::string folder = exe.substr(0, exe.find_last_of('\\'));
+    std::string cmd = "\"" + exe + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    run.Started = CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, FALSE, 0, env.data(), folder.c_str(),
+                                 &si, &run.Process) != 0;
+    return run;
+}
+
+DWORD WaitExit(ProgramRun& run, DWORD timeoutMs)
+{
+    if (!run.Started)
+        return (DWORD)-1;
+    if (WaitForSingleObject(run.Process.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD code = 0;
+    GetExitCodeProcess(run.Process.hProcess, &code);
+    return code;
+}
+
+void KillProgram(ProgramRun& run)
+{
+    if (!run.Started)
+        return;
+    if (WaitForSingleObject(run.Process.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(run.Process.hProcess, 99);
+        WaitForSingleObject(run.Process.hProcess, 5000);
+    }
+    CloseHandle(run.Process.hProcess);
+    CloseHandle(run.Process.hThread);
+    run.Started = false;
+}
+
+HWND WaitMainWindow(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND w = FindWindowA("MenkorOrvanta", NULL);
+        if (w || GetTickCount() - start > timeoutMs)
+            return w;
+        Sleep(20);
+    }
+}
+
+struct BoxSearch {
+    DWORD ProcessId;
+    HWND Found;
+};
+
+static BOOL CALLBACK FindBox(HWND w, LPARAM lp)
+{
+    BoxSearch* s = (BoxSearch*)lp;
+    char cls[32];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == s->ProcessId && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0) {
+        s->Found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The message text of a message box is its static control 0xFFFF. It is read as Unicode and
+// converted to the ANSI code page, which works across processes whatever the text holds.
+static std::string MessageBoxText(HWND box)
+{
+    wchar_t wide[1024] = L"";
+    GetDlgItemTextW(box, 0xFFFF, wide, 1024);
+    char narrow[2048] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+    return narrow;
+}
+
+HWND WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std::string* text)
+{
+    DWORD start = GetTickCount();
+    BoxSearch s = {processId, NULL};
+    // The box exists before its texts are set: wait until it is shown.
+    while (GetTickCount() - start < timeoutMs) {
+        s.Found = NULL;
+        EnumWindows(FindBox, (LPARAM)&s);
+        if (s.Found && IsWindowVisible(s.Found))
+            break;
+        Sleep(20);
+    }
+    if (s.Found && !IsWindowVisible(s.Found))
+        s.Found = NULL;
+    if (s.Found) {
+        wchar_t wide[512] = L"";
+        char buf[1024] = "";
+        GetWindowTextW(s.Found, wide, 512);
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, buf, sizeof buf, NULL, NULL);
+        if (caption)
+            *caption = buf;
+        if (text)
+            *text = MessageBoxText(s.Found);
+    }
+    return s.Found;
+}
+
+void AnswerMessageBox(HWND box)
+{
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    PostMessageA(box, WM_CLOSE, 0, 0);
+}
+
+std::string SourcePath(const std::string& relative)
+{
+    char unix[MAX_PATH] = "";
+    GetEnvironmentVariableA("ORVANTA_SOURCE", unix, MAX_PATH);
+    std::string path = std::string("Z:") + unix + "/" + relative;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+static std::vector<char> EnvironmentWith(const std::string& extraEnv)
+{
+    std::vector<char> env;
+    char* block = GetEnvironmentStringsA();
+    for (char* p = block; *p; p += strlen(p) + 1)
+        env.insert(env.end(), p, p + strlen(p) + 1);
+    FreeEnvironmentStringsA(block);
+    size_t start = 0;
+    while (start < extraEnv.size()) {
+        size_t end = extraEnv.find('\n', start);
+        if (end == std::string::npos)
+            end = extraEnv.size();
+        env.insert(env.end(), extraEnv.begin() + start, extraEnv.begin() + end);
+        env.push_back(0);
+        start = end + 1;
+    }
+    env.push_back(0);
+    return env;
+}
+
+DWORD RunRassim(const std::string& args, const std::string& env, std::string* output)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+    HANDLE readEnd, writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0))
+        return (DWORD)-1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::string exe = BinFolder() + "\\rassim.exe";
+    std::string cmd = "\"" + exe + "\" " + args;
+    std::vector<char> block = EnvironmentWith(env);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi;
+    BOOL ok = CreateProcessA(exe.c_str(), &cmd[0], NULL, NULL, TRUE, CREATE_NO_WINDOW, block.data(),
+                             BinFolder().c_str(), &si, &pi);
+    CloseHandle(writeEnd);
+    std::string text;
+    if (ok) {
+        char buf[4096];
+        DWORD got;
+        while (ReadFile(readEnd, buf, sizeof buf, &got, NULL) && got)
+            text.append(buf, got);
+    }
+    CloseHandle(readEnd);
+    DWORD code = (DWORD)-1;
+    if (ok) {
+        WaitForSingleObject(pi.hProcess, 20000);
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    if (output)
+        *output = text;
+    return code;
+}
+
+static void DeleteTree(HKEY parent, const char* name)
+{
+    HKEY key;
+    if (RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return;
+    char sub[512];
+    for (;;) {
+        DWORD len = sizeof sub;
+        if (RegEnumKeyExA(key, 0, sub, &len, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        DeleteTree(key, sub);
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(parent, name);
+}
+
+void DeleteProgramKey()
+{
+    DeleteTree(HKEY_CURRENT_USER, "Software\\Menkor\\Orvanta");
+}
+
+HKEY OpenEntryKeyOf(const char* entry, bool create)
+{
+    std::string path = std::string("Software\\Menkor\\Orvanta\\Entries\\") + entry;
+    HKEY key = NULL;
+    if (create)
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL);
+    else
+        RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key);
+    return key;
+}

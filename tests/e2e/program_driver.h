@@ -1,0 +1,40 @@
+// Drives the built orvanta.exe from outside: starts it in a scratch folder or in bin/, finds its
+// windows and message boxes, sends it messages and collects its exit code.
+#pragma once
+#include <windows.h>
+#include <string>
+
+struct ProgramRun {
+    PROCESS_INFORMATION Process = {};
+    bool Started = false;
+};
+
+// Folder of the test program (bin/, where the built files are).
+std::string BinFolder();
+// A new empty scratch folder under %TEMP%.
+std::string ScratchFolder(const char* tag);
+bool CopyBinFile(const std::string& name, const std::string& toFolder, const char* asName = nullptr);
+
+// Starts `exe` with the environment of this process plus `extraEnv` ("NAME=value" pairs
+// separated by '\n').
+ProgramRun StartProgram(const std::string& exe, const std::string& extraEnv = "");
+// Exit code, or STILL_ACTIVE after the time-out.
+DWORD WaitExit(ProgramRun& run, DWORD timeoutMs);
+void  KillProgram(ProgramRun& run);
+
+// The main window of the running program (class MenkorOrvanta), waiting up to timeoutMs.
+HWND  WaitMainWindow(DWORD timeoutMs);
+// A message box (class #32770) of the given process; its caption and text are returned.
+HWND  WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std::string* text);
+// Closes a message box as a user pressing its button would.
+void  AnswerMessageBox(HWND box);
+
+// Windows path of a file under the source tree (ORVANTA_SOURCE is the Unix path of the tree).
+std::string SourcePath(const std::string& relative);
+// Runs build/bin/rassim.exe with `args` in the environment `env` ("NAME=value\n..."); returns
+// its exit code and puts what it printed in *output.
+DWORD RunRassim(const std::string& args, const std::string& env, std::string* output);
+// Deletes HKCU\Software\Menkor\Orvanta with everything below it.
+void  DeleteProgramKey();
+// Opens HKCU\Software\Menkor\Orvanta\Entries\<entry> (created when `create`), or null.
+HKEY  OpenEntryKeyOf(const char* entry, bool create);

@@ -1,0 +1,160 @@
+// The built program on the simulated dial-up service: dialing through a busy number, noticing a
+// line that vanished, adopting a connection opened elsewhere, hanging up at exit, and counters
+// that survive a killed process. Observed through `rassim list` and the registry.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+#include "e2e/program_driver.h"
+#include "common/messages.h"
+
+namespace {
+
+class DialingE2E : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteProgramKey();
+        std::string scratch = ScratchFolder("dial");
+        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath("tests/fixtures/e2e/dialing.pbk") +
+              "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+    }
+    void TearDown() override
+    {
+        HWND w = FindWindowA("MenkorOrvanta", NULL);
+        if (w)
+            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
+        WaitExit(program, 10000);
+        KillProgram(program);
+        for (const char* e : {"Busy First", "Online", "Second"})
+            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
+        DeleteProgramKey();
+    }
+    HWND Start()
+    {
+        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
+        window = WaitMainWindow(10000);
+        return window;
+    }
+    std::string List()
+    {
+        std::string out;
+        RunRassim("list", env, &out);
+        return out;
+    }
+    // The `rassim list` line of an entry.
+    std::string Line(const std::string& entry)
+    {
+        std::string all = List();
+        size_t at = all.find(entry + "\t");
+        if (at == std::string::npos)
+            return "";
+        return all.substr(at, all.find('\n', at) - at);
+    }
+    bool WaitLine(const std::string& entry, const std::string& part, DWORD ms)
+    {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
+            if (Line(entry).find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    static void SetEntryDword(const char* entry, const char* name, DWORD value)
+    {
+        HKEY key = OpenEntryKeyOf(entry, true);
+        ASSERT_TRUE(key != NULL);
+        RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, 4);
+        RegCloseKey(key);
+    }
+    static DWORD EntryDword(const char* entry, const char* name)
+    {
+        DWORD value = 0, size = 4;
+        HKEY key = OpenEntryKeyOf(entry, false);
+        if (key) {
+            RegQueryValueExA(key, name, NULL, NULL, (BYTE*)&value, &size);
+            RegCloseKey(key);
+        }
+        return value;
+    }
+    static bool LogRecordStored(const char* entry)
+    {
+        HKEY key = OpenEntryKeyOf((std::string(entry) + "\\LogRecords").c_str(), false);
+        if (!key)
+            return false;
+        BYTE rec[24];
+        DWORD size = sizeof rec, type = 0;
+        bool found = RegQueryValueExA(key, "rec000", NULL, &type, rec, &size) == ERROR_SUCCESS && size == 24;
+        RegCloseKey(key);
+        return found;
+    }
+    void Command(WPARAM code, LPARAM index) { PostMessageA(window, MSG_ENTRY_COMMAND, code, index); }
+
+    std::string env;
+    ProgramRun program;
+    HWND window = NULL;
+};
+
+}  // namespace
+
+TEST_F(DialingE2E, BusyNumberIsFollowedByTheAlternateThatConnects)
+{
+    ASSERT_TRUE(Start());
+    Command(CMD_DIAL, 0);
+    EXPECT_TRUE(WaitLine("Busy First", "\tconnected\t", 15000)) << List();
+    EXPECT_NE(std::string::npos, Line("Busy First").find("5550201")) << List();
+}
+
+TEST_F(DialingE2E, SilentlyVanishedLineIsNoticedWithinNineSeconds)
+{
+    SetEntryDword("Online", "LogRecords", 1);
+    ASSERT_TRUE(Start());
+    Command(CMD_DIAL, 1);
+    ASSERT_TRUE(WaitLine("Online", "\tconnected\t", 10000)) << List();
+    Sleep(1500);
+    ASSERT_EQ(0u, RunRassim("drop Online --silent", env, nullptr));
+    DWORD start = GetTickCount();
+    while (!LogRecordStored("Online") && GetTickCount() - start < 12000)
+        Sleep(100);
+    DWORD noticed = GetTickCount() - start;
+    EXPECT_TRUE(LogRecordStored("Online")) << "the hang-up of the lost line writes the session log";
+    EXPECT_LE(noticed, 9500u);
+    printf("lost line noticed after %lu ms\n", noticed);
+}
+
+TEST_F(DialingE2E, ConnectionOpenedElsewhereIsAdoptedAndCanBeHungUp)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(0u, RunRassim("dial Second", env, nullptr));
+    Sleep(9500);   // a scan every 8 s, adoption on the next once-a-second pass
+    Command(CMD_HANG_UP, 2);
+    EXPECT_TRUE(WaitLine("Second", "\tidle", 5000)) << "only an adopted connection can be hung up: " << List();
+}
+
+TEST_F(DialingE2E, ExitHangsUpOnlyConnectionsMarkedForIt)
+{
+    SetEntryDword("Second", "HungUpOnExit", 0);
+    ASSERT_TRUE(Start());
+    Command(CMD_DIAL, 1);
+    ASSERT_TRUE(WaitLine("Online", "\tconnected\t", 10000)) << List();
+    Command(CMD_DIAL, 2);
+    ASSERT_TRUE(WaitLine("Second", "\tconnected\t", 10000)) << List();
+    PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_EQ(1u, WaitExit(program, 10000));
+    EXPECT_TRUE(WaitLine("Online", "\tidle", 3000)) << List();
+    EXPECT_NE(std::string::npos, Line("Second").find("\tconnected\t")) << List();
+}
+
+// Figure: time from CMD_DIAL to the connected state on a line without delays (median of 5).
+TEST_F(DialingE2E, DialToConnectedFigure)
+{
+    ASSERT_TRUE(Start());
+    std::vector<DWORD> times;
+    for (int i = 0; i < 5; i++) {
+        DWORD t0 = GetTickCount();
+        Command(CMD_DIAL, 1);
+        ASSERT_TRUE(WaitLine("Online", "\tconnected\t", 10000));
+        times.push_back(GetTickCount() - t0);
+        Command(CMD_HANG_UP, 1);
+        ASSERT_TRUE(WaitLine("Online", "\tidle", 5000));
+    }
+    std::sort(times.begin(), times.end());
+    printf("CMD_DIAL to connected, median of 5: %lu ms (includes one `rassim list` poll, ~100 ms)\n", times[2]);
+}

@@ -1,0 +1,113 @@
+// The built program started from outside: string library rules, single instance, clean exits.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+#include "e2e/program_driver.h"
+
+static const WPARAM IDM_EXIT_CMD = 0x4402;
+
+static std::string LibraryText(int id)
+{
+    HMODULE lib = LoadLibraryExA((BinFolder() + "\\orvstr.dll").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    char buf[1024] = "";
+    if (lib) {
+        LoadStringA(lib, id, buf, sizeof buf);
+        FreeLibrary(lib);
+    }
+    return buf;
+}
+
+class ProgramE2E : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        HWND w = FindWindowA("MenkorOrvanta", NULL);
+        if (w)
+            PostMessageA(w, WM_COMMAND, IDM_EXIT_CMD, 0);
+        for (ProgramRun* r : {&first, &second}) {
+            WaitExit(*r, 5000);
+            KillProgram(*r);
+        }
+    }
+    ProgramRun first, second;
+};
+
+TEST_F(ProgramE2E, MissingStringLibraryEndsBeforeAnyWindow)
+{
+    std::string dir = ScratchFolder("nostrings");
+    ASSERT_TRUE(CopyBinFile("orvanta.exe", dir));
+    ASSERT_TRUE(CopyBinFile("orvanta1.dll", dir));
+    first = StartProgram(dir + "\\orvanta.exe");
+    ASSERT_TRUE(first.Started);
+    std::string caption, text;
+    HWND box = WaitMessageBox(first.Process.dwProcessId, 10000, &caption, &text);
+    ASSERT_TRUE(box != NULL);
+    EXPECT_EQ("Vuruzi rez Ovudiv avezo", caption);
+    EXPECT_EQ("String resources not found", text);
+    EXPECT_EQ(NULL, FindWindowA("MenkorOrvanta", NULL));
+    AnswerMessageBox(box);
+    EXPECT_EQ(1u, WaitExit(first, 10000));
+}
+
+TEST_F(ProgramE2E, SecondInstanceIsRefusedAndFirstKeepsRunning)
+{
+    first = StartProgram(BinFolder() + "\\orvanta.exe");
+    HWND window = WaitMainWindow(10000);
+    ASSERT_TRUE(window != NULL);
+
+    second = StartProgram(BinFolder() + "\\orvanta.exe");
+    std::string caption, text;
+    HWND box = WaitMessageBox(second.Process.dwProcessId, 10000, &caption, &text);
+    ASSERT_TRUE(box != NULL);
+    EXPECT_EQ(LibraryText(3), caption);
+    EXPECT_EQ(LibraryText(1), text);
+    EXPECT_FALSE(text.empty());
+    AnswerMessageBox(box);
+    EXPECT_EQ(1u, WaitExit(second, 10000));
+
+    EXPECT_EQ(window, FindWindowA("MenkorOrvanta", NULL));
+    EXPECT_EQ(STILL_ACTIVE, WaitExit(first, 0));
+    EXPECT_FALSE(IsWindowVisible(window)) << "the running copy is not activated";
+}
+
+TEST_F(ProgramE2E, CancelledLogoffChangesNothingAndExitEndsWithCodeOne)
+{
+    first = StartProgram(BinFolder() + "\\orvanta.exe");
+    HWND window = WaitMainWindow(10000);
+    ASSERT_TRUE(window != NULL);
+    SendMessageA(window, WM_ENDSESSION, 0, 0);
+    Sleep(300);
+    EXPECT_EQ(STILL_ACTIVE, WaitExit(first, 0));
+    EXPECT_EQ(window, FindWindowA("MenkorOrvanta", NULL));
+
+    PostMessageA(window, WM_COMMAND, IDM_EXIT_CMD, 0);
+    EXPECT_EQ(1u, WaitExit(first, 10000));
+}
+
+TEST_F(ProgramE2E, ClosingTheWindowShutsDownWithCodeOne)
+{
+    first = StartProgram(BinFolder() + "\\orvanta.exe");
+    HWND window = WaitMainWindow(10000);
+    ASSERT_TRUE(window != NULL);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(1u, WaitExit(first, 10000));
+    EXPECT_EQ(NULL, FindWindowA("MenkorOrvanta", NULL));
+}
+
+// Not a check: prints the median time from process start to the main window (5 runs).
+TEST_F(ProgramE2E, StartupTimeFigure)
+{
+    std::vector<DWORD> times;
+    for (int i = 0; i < 5; i++) {
+        DWORD t0 = GetTickCount();
+        first = StartProgram(BinFolder() + "\\orvanta.exe");
+        HWND w = WaitMainWindow(10000);
+        ASSERT_TRUE(w != NULL);
+        times.push_back(GetTickCount() - t0);
+        PostMessageA(w, WM_COMMAND, IDM_EXIT_CMD, 0);
+        ASSERT_EQ(1u, WaitExit(first, 10000));
+        KillProgram(first);
+    }
+    std::sort(times.begin(), times.end());
+    printf("startup-to-window median: %lu ms (min %lu, max %lu)\n", times[2], times[0], times[4]);
+}

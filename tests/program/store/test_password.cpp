@@ -1,0 +1,163 @@
+// The stored password: protected form, the older scrambled form, and never in clear.
+#include "store_fixture.h"
+#include "program/store/entry_settings.h"
+#include "program/store/password.h"
+#include <wincrypt.h>
+
+namespace {
+
+// Every value name, key name and value data under `key`, recursively, as one list of blobs.
+void CollectTree(HKEY key, std::vector<std::string>& out)
+{
+    char name[256];
+    for (DWORD i = 0;; i++) {
+        DWORD length = sizeof name, type, size = 0;
+        if (RegEnumValueA(key, i, name, &length, NULL, &type, NULL, &size) != ERROR_SUCCESS)
+            break;
+        out.push_back(name);
+        out.push_back(ReadRaw(key, name).Bytes);
+    }
+    for (DWORD i = 0;; i++) {
+        DWORD length = sizeof name;
+        if (RegEnumKeyExA(key, i, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        out.push_back(name);
+        HKEY child;
+        if (RegOpenKeyExA(key, name, 0, KEY_READ, &child) == ERROR_SUCCESS) {
+            CollectTree(child, out);
+            RegCloseKey(child);
+        }
+    }
+}
+
+// True when any 8 consecutive characters of `secret` appear anywhere in the tree, as single
+// bytes or widened to UTF-16.
+bool TreeHoldsInClear(const std::string& secret)
+{
+    std::vector<std::string> blobs;
+    CollectTree(HKEY_CURRENT_USER, blobs);
+    for (size_t at = 0; at + 8 <= secret.size(); at++) {
+        std::string narrow = secret.substr(at, 8), wide;
+        for (char c : narrow) { wide += c; wide += '\0'; }
+        for (auto& b : blobs)
+            if (b.find(narrow) != std::string::npos || b.find(wide) != std::string::npos)
+                return true;
+    }
+    return false;
+}
+
+std::string Protect(const std::string& text)
+{
+    DATA_BLOB in = {(DWORD)text.size(), (BYTE*)text.data()}, out = {0, NULL};
+    EXPECT_TRUE(CryptProtectData(&in, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out));
+    std::string blob((char*)out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    return blob;
+}
+
+class PasswordTest : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        OpenStore();
+        m_index = AddEntry("Office");
+    }
+    ConnectionEntry* Reload()
+    {
+        LONG i = AddEntry("Office");
+        LoadEntrySettings(i);
+        return EntryAt(i);
+    }
+    LONG m_index = 0;
+};
+
+TEST(Scrambler, RoundTripsEveryByteValue)
+{
+    std::string plain;
+    for (int c = 1; c < 256; c++)
+        plain += (char)c;
+    plain += "Z";   // 256 characters
+    std::string stored(plain.size(), 0), back(plain.size(), 0);
+    ScramblePassword(plain.data(), &stored[0], (DWORD)plain.size());
+    EXPECT_NE(plain, stored);
+    UnscramblePassword(stored.data(), &back[0], (DWORD)stored.size());
+    EXPECT_EQ(plain, back);
+}
+
+TEST_F(PasswordTest, LongPasswordRoundTripsAndIsNeverStoredInClear)
+{
+    std::string password;
+    for (int i = 0; i < 256; i++)
+        password += "Пароль-secret-42"[i % 16];
+    ConnectionEntry* e = EntryAt(m_index);
+    memcpy(e->UserPassword, password.data(), 256);
+    e->UserPassword[256] = 0;
+    SaveEntrySettings(e);
+
+    RawValue stored = ReadRaw(KeyOf(m_index), "UserPassword");
+    EXPECT_EQ((DWORD)REG_BINARY, stored.Type);
+    EXPECT_FALSE(TreeHoldsInClear(password));
+    EXPECT_STREQ(password.c_str(), Reload()->UserPassword);
+    EXPECT_FALSE(TreeHoldsInClear(password));   // the load wrote nothing in clear either
+
+    PutText(KeyOf(m_index), "Probe", password.substr(100, 8).c_str());   // the search itself works
+    EXPECT_TRUE(TreeHoldsInClear(password));
+}
+
+TEST_F(PasswordTest, EmptyPasswordIsStoredProtectedAndReadsBackEmpty)
+{
+    lstrcpyA(EntryAt(m_index)->UserPassword, "");
+    SaveEntrySettings(EntryAt(m_index));
+    RawValue stored = ReadRaw(KeyOf(m_index), "UserPassword");
+    EXPECT_EQ((DWORD)REG_BINARY, stored.Type);
+    EXPECT_FALSE(stored.Bytes.empty());
+    lstrcpyA(EntryAt(m_index)->UserPassword, "from phonebook");
+    EXPECT_STREQ("", Reload()->UserPassword);
+}
+
+// The older form is read where it is found and replaced by the protected one at the next save.
+TEST_F(PasswordTest, ScrambledFormIsReadOnceAndReplacedAtTheNextSave)
+{
+    const char plain[] = "Tajna-1998";
+    char scrambled[sizeof plain] = {};
+    ScramblePassword(plain, scrambled, sizeof plain - 1);
+    PutText(KeyOf(m_index), "UserPassword", scrambled);
+
+    LoadEntrySettings(m_index);
+    EXPECT_STREQ(plain, EntryAt(m_index)->UserPassword);
+    EXPECT_EQ((DWORD)REG_SZ, ReadRaw(KeyOf(m_index), "UserPassword").Type);
+
+    SaveEntrySettings(EntryAt(m_index));
+    EXPECT_EQ((DWORD)REG_BINARY, ReadRaw(KeyOf(m_index), "UserPassword").Type);
+    EXPECT_FALSE(TreeHoldsInClear(plain));
+    EXPECT_STREQ(plain, Reload()->UserPassword);
+}
+
+// A value that cannot be turned back keeps the password the record had (the phonebook's) and
+// stores that one protected.
+TEST_F(PasswordTest, UnusableStoredValueKeepsThePhonebookPassword)
+{
+    std::string tooLong = Protect(std::string(257, 'x'));
+    struct Case { const char* What; DWORD Type; std::string Bytes; } cases[] = {
+        {"missing", REG_NONE, ""},
+        {"not a protected blob", REG_BINARY, std::string(64, '\x5A')},
+        {"protected text over 256 characters", REG_BINARY, tooLong},
+        {"wrong type", REG_DWORD, std::string("\1\0\0\0", 4)},
+        {"scrambled text too long", REG_SZ, std::string(300, 'a') + '\0'},
+    };
+    for (auto& c : cases) {
+        HKEY key = KeyOf(m_index);
+        RegDeleteValueA(key, "UserPassword");
+        if (c.Type != REG_NONE)
+            PutRaw(key, "UserPassword", c.Type, c.Bytes.data(), (DWORD)c.Bytes.size());
+        lstrcpyA(EntryAt(m_index)->UserPassword, "phonebook pass");
+        LoadEntrySettings(m_index);
+        EXPECT_STREQ("phonebook pass", EntryAt(m_index)->UserPassword) << c.What;
+        EXPECT_EQ((DWORD)REG_BINARY, ReadRaw(key, "UserPassword").Type) << c.What;
+        EXPECT_FALSE(TreeHoldsInClear("phonebook pass")) << c.What;
+        EXPECT_STREQ("phonebook pass", Reload()->UserPassword) << c.What;
+    }
+}
+
+}  // namespace

@@ -254,7 +254,7 @@ static void HideUnlessAlwaysTop(HWND window)
 
 int OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam, LRESULT*)
 {
-    if (!s_tracking) {
+    if (!s_tracking || GetCapture() != window) {   // taken again if someone else took it
         SetCapture(window);
         s_tracking = TRUE;
     }

@@ -71,6 +71,7 @@ void Layout(HWND window, BOOL computeHeight)
     }
 
     DynClear(&g_Rows);
+    ForgetHotRow();   // the highlighted row is gone with the old rows
     bool allBusy = g_App.ActiveCount >= g_App.DeviceCount;
     LONG k = 0;
     for (LONG i = 0; i < EntryCount(); i++, k++) {

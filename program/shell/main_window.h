@@ -11,6 +11,19 @@ void RedrawIcon(EntryView* row);
 // Invalidates the whole window without erasing and updates it.
 void RedrawWindowNow();
 
+// The first row whose RowRect holds the client point (edges included), or null.
+EntryView* HitTest(LONG x, LONG y);
+void DrawIconFrame(EntryView* row);
+void DrawRowHot(HDC dc, EntryView* row);
+void DrawRowNormal(HDC dc, EntryView* row);
+// The highlighted row, or null. Layout calls ForgetHotRow when it rebuilds the rows.
+EntryView* HotRow();
+void ForgetHotRow();
+// Releases the mouse capture when the window holds it and leaves the highlighted row; used
+// before a menu opens.
+void StopTracking();
+BOOL IsTracking();
+
 int OnWindowMove(HWND, WPARAM, LPARAM, LRESULT*);
 int OnWindowSize(HWND, WPARAM, LPARAM, LRESULT*);
 int OnWindowActivate(HWND, WPARAM, LPARAM, LRESULT*);

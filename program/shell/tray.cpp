@@ -1,20 +1,30 @@
-// Notification-area icon (placeholder menus until the tray part lands).
+// The notification-area icon (its record, the dial animation and its mouse handling), the popup
+// and confirmation menus, and the menu commands of the main window.
 #include "program/shell/tray.h"
 #include "program/shell/app.h"
 #include "program/shell/startup.h"
+#include "program/shell/main_window.h"
+#include "program/engine/dialer.h"
 #include <shellapi.h>
 
-static NOTIFYICONDATAA s_tray;
+static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the tray record of the original shell: 88 bytes");
+
+static NOTIFYICONDATAA s_tray;      // only the first 88 bytes are used
+static LONG s_trayFrame;
+static LONG s_pendingHangUp = -1;
+
+LONG TrayFrame() { return s_trayFrame; }
+LONG PendingHangUp() { return s_pendingHangUp; }
 
 void AddTrayIcon(HWND window)
 {
-    s_tray.cbSize = sizeof s_tray;
+    s_tray.cbSize = NOTIFYICONDATAA_V1_SIZE;
     s_tray.hWnd = window;
     s_tray.uID = TRAY_ICON_ID;
     s_tray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
     s_tray.uCallbackMessage = MSG_TRAY_NOTIFY;
     s_tray.hIcon = g_App.Icon.Dial;
-    lstrcpynA(s_tray.szTip, Text(2), sizeof s_tray.szTip);
+    lstrcpynA(s_tray.szTip, Text(2), 64);
     Shell_NotifyIconA(NIM_ADD, &s_tray);
 }
 
@@ -23,17 +33,177 @@ void RemoveTrayIcon(HWND)
     Shell_NotifyIconA(NIM_DELETE, &s_tray);
 }
 
-int OnNcRButtonDown(HWND, WPARAM, LPARAM, LRESULT*) { return 0; }
-
-int OnMenuCommand(HWND, WPARAM wParam, LPARAM, LRESULT*)
+static void ShowTrayFrame(LONG frame)
 {
-    if (LOWORD(wParam) == IDM_EXIT) {
+    s_trayFrame = frame;
+    s_tray.hIcon = g_App.Icon.Anim[frame];
+    if (s_tray.hWnd)
+        Shell_NotifyIconA(NIM_MODIFY, &s_tray);
+}
+
+void ResetTrayIcon()
+{
+    ShowTrayFrame(0);
+}
+
+// Frames run 0, 1, 2, 3, 4, 0, ...; the table repeats the last picture for frame 4.
+static LONG NextFrame(LONG frame)
+{
+    return frame < 0 || frame >= 4 ? 0 : frame + 1;
+}
+
+void AnimationStep()
+{
+    BOOL animated = FALSE;
+    for (LONG i = 0; i < EntryCount(); i++) {
+        if (!(EntryAt(i)->DialState & (DS_WAITING | DS_DIALING)))
+            continue;
+        EntryView* row = RowAt(i);
+        if (!row || row->EntryIndex != i)
+            continue;
+        row->AnimFrame = NextFrame(row->AnimFrame);
+        row->Icon = g_App.Icon.Anim[row->AnimFrame];
+        RedrawIcon(row);
+        animated = TRUE;
+    }
+    if (animated)
+        ShowTrayFrame(NextFrame(s_trayFrame));
+}
+
+// --- window placement ---------------------------------------------------------------------------
+
+// Shows the window topmost: where it was with AlwaysTop, else with its bottom-right corner at the
+// cursor, kept on screen at the top and the left.
+static void ShowMainWindow(HWND window)
+{
+    ShowWindow(window, SW_HIDE);
+    LONG width = g_App.WindowWidth, height = g_App.WindowHeight;
+    if (g_Options.AlwaysTop != 1) {
+        POINT cursor = {0, 0};
+        GetCursorPos(&cursor);
+        g_Options.XPos = (cursor.x > width ? cursor.x : width) - width;
+        g_Options.YPos = (cursor.y > height ? cursor.y : height) - height;
+    }
+    SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, width, height, SWP_SHOWWINDOW);
+    SetForegroundWindow(window);
+}
+
+void OnTrayNotify(HWND window, WPARAM, LPARAM lParam)
+{
+    switch (lParam) {
+    case WM_LBUTTONDOWN:
+        ShowMainWindow(window);
+        break;
+    case WM_LBUTTONDBLCLK:
+        PostMessageA(window, MSG_ENTRY_COMMAND, CMD_SETTINGS, 0);
+        break;
+    case WM_RBUTTONDOWN:
+        ShowPopupMenu();
+        break;
+    }
+}
+
+// --- menus --------------------------------------------------------------------------------------
+
+static void TrackMenu(HMENU menu, UINT alignment)
+{
+    HWND window = g_App.MainWindow;
+    SetForegroundWindow(window);
+    POINT cursor = {0, 0};
+    GetCursorPos(&cursor);
+    StopTracking();
+    TrackPopupMenu(menu, alignment, cursor.x, cursor.y, 0, window, NULL);
+    // Lets the menu close properly when it was opened from the notification area.
+    PostMessageA(window, WM_NULL, 0, 0);
+    DestroyMenu(menu);
+}
+
+static void AppendItem(HMENU menu, UINT id, int text, DWORD option = 0)
+{
+    AppendMenuA(menu, MF_STRING | (option == 1 ? MF_CHECKED : MF_UNCHECKED), id, Text(text));
+}
+
+void ShowPopupMenu()
+{
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    AppendItem(menu, IDM_CONFIRM_HANGUP, 49, g_Options.ConfirmHungup);
+    AppendItem(menu, IDM_CUSTOMIZE, 47, g_Options.Customize);
+    AppendItem(menu, IDM_STATUS_LINE, 46, g_Options.StatusLine);
+    AppendItem(menu, IDM_ALWAYS_TOP, 45, g_Options.AlwaysTop);
+    AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
+    AppendItem(menu, CMD_SETTINGS, 38);
+    AppendItem(menu, IDM_SPARE, 39);
+    AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
+    AppendItem(menu, IDM_EXIT, 40);
+    TrackMenu(menu, TPM_RIGHTALIGN);
+}
+
+void ShowConfirmMenu(LONG index)
+{
+    s_pendingHangUp = index;
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    AppendItem(menu, CMD_HANG_UP, 42);
+    AppendItem(menu, IDM_CANCEL, 48);
+    TrackMenu(menu, TPM_CENTERALIGN);
+}
+
+// Answered here rather than by default processing: the menu has taken the button release, and
+// the default handling of a right press on a caption would wait for one that never comes,
+// holding the message loop (and the timer) until the next right click.
+int OnNcRButtonDown(HWND, WPARAM, LPARAM, LRESULT* result)
+{
+    ShowPopupMenu();
+    *result = 0;
+    return 1;
+}
+
+static void Toggle(DWORD* option)
+{
+    *option = *option == 1 ? 0 : 1;
+}
+
+// A row option changes the window's size: hide it, lay it out again and show it anew.
+static void ToggleRowOption(HWND window, DWORD* option)
+{
+    Toggle(option);
+    ShowWindow(window, SW_HIDE);
+    Layout(window, TRUE);
+    PostMessageA(window, MSG_TRAY_NOTIFY, 0, WM_LBUTTONDOWN);
+}
+
+int OnMenuCommand(HWND window, WPARAM wParam, LPARAM, LRESULT*)
+{
+    switch (wParam) {
+    case IDM_EXIT:
         ShutdownProgram();
         PostQuitMessage(0);
+        break;
+    case IDM_ALWAYS_TOP:
+        SendMessageA(window, MSG_TRAY_NOTIFY, 0, WM_LBUTTONDOWN);
+        Toggle(&g_Options.AlwaysTop);
+        break;
+    case IDM_CUSTOMIZE:
+        ToggleRowOption(window, &g_Options.Customize);
+        break;
+    case IDM_STATUS_LINE:
+        ToggleRowOption(window, &g_Options.StatusLine);
+        break;
+    case IDM_CONFIRM_HANGUP:
+        Toggle(&g_Options.ConfirmHungup);
+        break;
+    case CMD_SETTINGS:
+        SendMessageA(window, MSG_ENTRY_COMMAND, CMD_SETTINGS, 0);
+        break;
+    case CMD_HANG_UP:
+        if (EntryAt(s_pendingHangUp))
+            UserHangUp(s_pendingHangUp);
+        break;
+    default:   // IDM_SPARE, IDM_CANCEL and anything else: nothing
+        break;
     }
     return 0;
 }
-
-void OnTrayNotify(HWND, WPARAM, LPARAM) {}
-void ResetTrayIcon() {}
-void AnimationStep() {}

@@ -1,4 +1,5 @@
-// The notification-area icon and the popup menus.
+// The notification-area icon, its animation and mouse handling, the popup menu, the hang-up
+// confirmation menu and the menu commands of the main window.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +11,14 @@ void RemoveTrayIcon(HWND window);
 void ResetTrayIcon();
 // One animation step of every waiting or dialing row and of the tray icon.
 void AnimationStep();
+// Index into the animation table of the icon the tray shows.
+LONG TrayFrame();
+// Remembers the connection as PendingHangUp and asks with the confirmation menu; the choice
+// arrives as WM_COMMAND (CMD_HANG_UP or IDM_CANCEL).
+void ShowConfirmMenu(LONG index);
+LONG PendingHangUp();
+// The popup menu with the display options, the settings and Exit, at the cursor.
+void ShowPopupMenu();
 int  OnNcRButtonDown(HWND, WPARAM, LPARAM, LRESULT*);
 int  OnMenuCommand(HWND, WPARAM, LPARAM, LRESULT*);
 // MSG_TRAY_NOTIFY.

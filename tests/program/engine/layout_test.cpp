@@ -34,7 +34,9 @@ TEST_F(Scenario, LayoutGeometry)
     AddConnection({"A", {"1"}, nullptr});
     AddConnection({wide, {"2"}, nullptr});
     lstrcpyA(g_App.StatusText, "status");
-    Layout();
+    // Without a window: on the real one the resize that follows lays the rows out again with
+    // the status row stretched to the new height.
+    ::Layout(NULL, TRUE);
     LONG w1 = Width(wide), w2 = Width("00:00:00");
     ASSERT_GT(w1, Width(Text(41)));
     LONG right = w1 + 42 + w2;
@@ -76,6 +78,8 @@ TEST_F(Scenario, LayoutGeometry)
     LONG width = right + 2 * g_App.FrameWidth + 1, height = 90 + 2 * g_App.FrameHeight + 1;
     EXPECT_EQ(width, g_App.WindowWidth);
     EXPECT_EQ(height, g_App.WindowHeight);
+    g_App.WindowWidth = g_App.WindowHeight = 0;
+    Layout();   // on the window: it takes the computed size
     RECT r;
     GetWindowRect(Window, &r);
     EXPECT_EQ(width, r.right - r.left);
@@ -109,7 +113,7 @@ TEST_F(Scenario, LayoutRowsFollowTheOptions)
     for (const Case& c : cases) {
         g_Options.Customize = c.Customize;
         g_Options.StatusLine = c.StatusLine;
-        Layout();
+        ::Layout(NULL, TRUE);   // the rows as computed, before a resize stretches the status row
         EXPECT_EQ(c.Rows, g_Rows.Count) << c.Customize << c.StatusLine;
         EntryView* last = Row(g_Rows.Count - 1);
         EXPECT_EQ(last->RowRect.bottom + 2 * g_App.FrameHeight + 1, g_App.WindowHeight);

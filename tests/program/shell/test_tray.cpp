@@ -1,0 +1,186 @@
+// The tray icon's clicks and animation, the popup menu's items and check marks, and the menu
+// commands that change the display options.
+#include "window_fixture.h"
+#include "program/shell/main_window.h"
+#include "program/shell/tray.h"
+
+namespace {
+
+class TrayTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ResetConnections({"Alpha", "Beta", "Gamma"});
+        BuildRows();
+    }
+    void TrayClick(UINT mouse) { SendMessageA(window, MSG_TRAY_NOTIFY, TRAY_ICON_ID, mouse); }
+    RECT Outer()
+    {
+        RECT r;
+        GetWindowRect(window, &r);
+        return r;
+    }
+};
+
+TEST_F(TrayTest, ClickShowsTheWindowWithItsCornerAtTheCursor)
+{
+    const LONG w = g_App.WindowWidth, h = g_App.WindowHeight;
+    struct Case {
+        LONG cursorX, cursorY, left, top;
+    } cases[] = {
+        {600, 500, 600 - w, 500 - h},
+        {5, 5, 0, 0},                // near the top-left corner: kept on screen
+        {w + 3, 4, 3, 0},
+        {2, h + 7, 0, 7},
+    };
+    for (const Case& c : cases) {
+        SetCursorPos(c.cursorX, c.cursorY);
+        TrayClick(WM_LBUTTONDOWN);
+        RECT r = Outer();
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(c.left, r.left) << c.cursorX << "," << c.cursorY;
+        EXPECT_EQ(c.top, r.top) << c.cursorX << "," << c.cursorY;
+        EXPECT_EQ(w, r.right - r.left);
+        EXPECT_EQ(h, r.bottom - r.top);
+        EXPECT_EQ(c.left, g_Options.XPos);
+        EXPECT_EQ(c.top, g_Options.YPos);
+        EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    }
+}
+
+TEST_F(TrayTest, ClickWithAlwaysTopShowsTheWindowWhereItWas)
+{
+    g_Options.AlwaysTop = 1;
+    SetWindowPos(window, NULL, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetCursorPos(600, 500);
+    TrayClick(WM_LBUTTONDOWN);
+    RECT r = Outer();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(70, r.left);
+    EXPECT_EQ(80, r.top);
+}
+
+TEST_F(TrayTest, DoubleClickOpensTheSettingsAndOtherMessagesDoNothing)
+{
+    TrayClick(WM_LBUTTONDBLCLK);
+    TrayClick(WM_MOUSEMOVE);
+    TrayClick(WM_RBUTTONUP);
+    std::vector<RecordedMessage> expected = {{MSG_ENTRY_COMMAND, CMD_SETTINGS, 0}};
+    EXPECT_EQ(expected, TakeRecorded());
+    EXPECT_FALSE(IsWindowVisible(window));
+}
+
+TEST_F(TrayTest, PopupMenuItemsInOrderWithTheirCheckMarks)
+{
+    g_Options.ConfirmHungup = 1;
+    g_Options.Customize = 0;
+    g_Options.StatusLine = 1;
+    g_Options.AlwaysTop = 0;
+    MenuDriver driver(0);
+    TrayClick(WM_RBUTTONDOWN);
+    ASSERT_TRUE(driver.Finish());
+    struct Want {
+        UINT id;
+        int text;
+        bool checked;
+    } want[] = {
+        {IDM_CONFIRM_HANGUP, 49, true}, {IDM_CUSTOMIZE, 47, false}, {IDM_STATUS_LINE, 46, true},
+        {IDM_ALWAYS_TOP, 45, false},    {0, 0, false},              {CMD_SETTINGS, 38, false},
+        {IDM_SPARE, 39, false},         {0, 0, false},              {IDM_EXIT, 40, false},
+    };
+    ASSERT_EQ(sizeof want / sizeof want[0], driver.Items.size());
+    for (size_t i = 0; i < driver.Items.size(); i++) {
+        EXPECT_EQ(want[i].id, driver.Items[i].Id) << i;
+        EXPECT_EQ(want[i].text ? Text(want[i].text) : "", driver.Items[i].Text) << i;
+        EXPECT_EQ(want[i].checked, driver.Items[i].Checked) << i;
+    }
+}
+
+TEST_F(TrayTest, PopupMenuChoicesReachTheCommands)
+{
+    {
+        MenuDriver settings(CMD_SETTINGS);
+        SendMessageA(window, WM_NCRBUTTONDOWN, HTCAPTION, 0);   // right click on the frame
+        ASSERT_TRUE(settings.Finish());
+    }
+    std::vector<RecordedMessage> expected = {{MSG_ENTRY_COMMAND, CMD_SETTINGS, 0}};
+    EXPECT_EQ(expected, TakeRecorded());
+
+    const GlobalOptions before = g_Options;
+    {
+        MenuDriver spare(IDM_SPARE);
+        TrayClick(WM_RBUTTONDOWN);
+        ASSERT_TRUE(spare.Finish());
+    }
+    EXPECT_TRUE(TakeRecorded().empty());
+    EXPECT_EQ(0, memcmp(&before, &g_Options, sizeof before));
+}
+
+TEST_F(TrayTest, EachToggleChangesItsOptionAndTheWindow)
+{
+    struct Case {
+        UINT command;
+        DWORD* option;
+        bool hiddenAtOnce;   // re-laid out and shown again by a posted tray click
+        bool shownAtOnce;
+    } cases[] = {
+        {IDM_CONFIRM_HANGUP, &g_Options.ConfirmHungup, false, false},
+        {IDM_CUSTOMIZE, &g_Options.Customize, true, false},
+        {IDM_STATUS_LINE, &g_Options.StatusLine, true, false},
+        {IDM_ALWAYS_TOP, &g_Options.AlwaysTop, false, true},
+    };
+    for (const Case& c : cases) {
+        for (DWORD start : {1u, 0u}) {
+            *c.option = start;
+            g_Options.AlwaysTop = c.option == &g_Options.AlwaysTop ? start : 0;
+            SetWindowPos(window, HWND_TOPMOST, 40, 50, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+            SetCursorPos(500, 400);
+            SendMessageA(window, WM_COMMAND, c.command, 0);
+            EXPECT_EQ(start ? 0u : 1u, *c.option) << std::hex << c.command;
+            if (c.hiddenAtOnce)
+                EXPECT_FALSE(IsWindowVisible(window)) << std::hex << c.command;
+            PumpMessages();
+            RECT r = Outer();
+            EXPECT_TRUE(IsWindowVisible(window)) << std::hex << c.command;
+            // Shown as after a tray click under the old AlwaysTop: at the cursor when it was off.
+            bool atCursor = c.hiddenAtOnce || (c.shownAtOnce && start == 0);
+            EXPECT_EQ(atCursor ? 500 - g_App.WindowWidth : 40, r.left) << std::hex << c.command << " " << start;
+            EXPECT_EQ(atCursor ? 400 - g_App.WindowHeight : 50, r.top) << std::hex << c.command << " " << start;
+            EXPECT_EQ(g_App.WindowWidth, r.right - r.left);
+            EXPECT_EQ(g_App.WindowHeight, r.bottom - r.top);
+        }
+    }
+    EXPECT_TRUE(TakeRecorded().empty());
+}
+
+TEST_F(TrayTest, EachDialingRowAnimatesOnItsOwnAndTheTrayOnceATick)
+{
+    ResetTrayIcon();
+    EntryAt(0)->DialState = DS_DIALING | 1;
+    EntryAt(2)->DialState = DS_WAITING | 3;
+    RowAt(2)->AnimFrame = 2;
+    RowAt(1)->Icon = g_App.Icon.Connected;
+    const LONG rowFrames0[] = {1, 2, 3, 4, 0, 1};
+    const LONG rowFrames2[] = {3, 4, 0, 1, 2, 3};
+    for (int step = 0; step < 6; step++) {
+        AnimationStep();
+        EXPECT_EQ(rowFrames0[step], RowAt(0)->AnimFrame) << step;
+        EXPECT_EQ(rowFrames2[step], RowAt(2)->AnimFrame) << step;
+        EXPECT_EQ(g_App.Icon.Anim[rowFrames0[step]], RowAt(0)->Icon) << step;
+        EXPECT_EQ(g_App.Icon.Anim[rowFrames2[step]], RowAt(2)->Icon) << step;
+        EXPECT_EQ(rowFrames0[step], TrayFrame()) << step;
+    }
+    EXPECT_EQ(g_App.Icon.Connected, RowAt(1)->Icon);
+    EXPECT_EQ(0, RowAt(1)->AnimFrame);
+    EXPECT_EQ(g_App.Icon.Dial4, g_App.Icon.Anim[4]);   // the last picture is shown twice
+
+    EntryAt(0)->DialState = DS_CONNECTED;
+    EntryAt(2)->DialState = 0;
+    AnimationStep();
+    EXPECT_EQ(1, TrayFrame());   // stands still when nothing dials
+    ResetTrayIcon();
+    EXPECT_EQ(0, TrayFrame());
+}
+
+}  // namespace

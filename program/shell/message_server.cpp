@@ -1,6 +1,7 @@
 // Server side of the private messages: one handler per message, in a table indexed by the
 // message number. Requests naming a connection that does not exist answer 0 and change nothing.
 #include "program/shell/message_server.h"
+#include "program/shell/program_path.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
@@ -280,12 +281,6 @@ void OpenSettingsDialogFrom(const char* path)
 void OpenSettingsDialog()
 {
     char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(NULL, path, sizeof path);
-    char* slash = (n > 0 && n < sizeof path) ? strrchr(path, '\\') : NULL;
-    if (!slash) {
-        OpenSettingsDialogFrom(ORV_SETTINGS_LIBRARY);
-        return;
-    }
-    lstrcpynA(slash + 1, ORV_SETTINGS_LIBRARY, (int)(sizeof path - (slash + 1 - path)));
+    ProgramSiblingPath(ORV_SETTINGS_LIBRARY, path, sizeof path);
     OpenSettingsDialogFrom(path);
 }

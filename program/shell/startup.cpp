@@ -1,5 +1,6 @@
 // Start-up, message loop and shutdown of orvanta.exe.
 #include "program/shell/startup.h"
+#include "program/shell/program_path.h"
 #include "program/shell/app.h"
 #include "program/shell/window_proc.h"
 #include "program/shell/main_window.h"
@@ -50,19 +51,6 @@ int LoadProgramTexts(const char* libraryPath)
     return 1;
 }
 
-// The string library is looked for beside the program, whatever the current directory.
-static void ModuleSibling(const char* fileName, char* path, DWORD size)
-{
-    DWORD n = GetModuleFileNameA(NULL, path, size);
-    if (n == 0 || n >= size) {
-        lstrcpynA(path, fileName, size);
-        return;
-    }
-    char* slash = strrchr(path, '\\');
-    char* tail = slash ? slash + 1 : path;
-    lstrcpynA(tail, fileName, size - (DWORD)(tail - path));
-}
-
 HWND CreateMainWindow(HINSTANCE instance)
 {
     WNDCLASSA wc = {};
@@ -76,7 +64,7 @@ HWND CreateMainWindow(HINSTANCE instance)
                            10, 10, 200, 100, NULL, NULL, instance, NULL);
 }
 
-static void CreateProgramFont()
+void CreateProgramFont()
 {
     LOGFONTA lf = {};
     lf.lfHeight = 16;
@@ -198,7 +186,7 @@ int OrvantaMain(HINSTANCE instance)
 {
     g_App.Instance = instance;
     char path[MAX_PATH];
-    ModuleSibling(ORV_STRING_LIBRARY, path, sizeof path);
+    ProgramSiblingPath(ORV_STRING_LIBRARY, path, sizeof path);
     if (!LoadProgramTexts(path)) {
         MessageBoxA(NULL, "String resources not found", "Vuruzi rez Ovudiv avezo", MB_ICONERROR);
         return 1;

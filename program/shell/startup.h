@@ -15,6 +15,9 @@ int  LoadProgramTexts(const char* libraryPath);
 // Creates the hidden main window (class MenkorOrvanta). Null on failure.
 HWND CreateMainWindow(HINSTANCE instance);
 
+// The program font (g_App.Font): Arial, 16 pixels, Cyrillic.
+void CreateProgramFont();
+
 // The initialisation steps after the window exists; 0 when the program must end.
 int  InitializeProgram(HWND window);
 

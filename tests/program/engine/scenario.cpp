@@ -124,13 +124,7 @@ void Scenario::SetUp()
         Window = CreateMainWindow(GetModuleHandleA(NULL));
         ASSERT_NE(nullptr, Window);
         SetWindowLongPtrA(Window, GWLP_WNDPROC, (LONG_PTR)RecorderProc);
-        LOGFONTA lf = {};
-        lf.lfHeight = 16;
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = RUSSIAN_CHARSET;
-        lf.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
-        lstrcpyA(lf.lfFaceName, "arial");
-        g_App.Font = CreateFontIndirectA(&lf);
+        CreateProgramFont();
         MakeIcons();
     }
     SYSTEMTIME now = {2024, 3, 2, 5, 10, 0, 0, 0};   // Tuesday 5 March 2024, 10:00

@@ -39,13 +39,7 @@ HWND ProgramWindow()
         return window;
     LoadProgramTexts("orvstr.dll");
 
-    LOGFONTA lf = {};
-    lf.lfHeight = 16;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    lf.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
-    lstrcpyA(lf.lfFaceName, "arial");
-    g_App.Font = CreateFontIndirectA(&lf);
+    CreateProgramFont();
 
     // The icons are resources of the program itself, built beside the tests.
     HMODULE exe = LoadLibraryExA("orvanta.exe", NULL, LOAD_LIBRARY_AS_DATAFILE);

@@ -243,3 +243,72 @@ HKEY OpenEntryKeyOf(const char* entry, bool create)
         RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key);
     return key;
 }
+
+std::string RassimLine(const std::string& entry, const std::string& env)
+{
+    std::string all;
+    RunRassim("list", env, &all);
+    size_t at = all.find(entry + "\t");
+    while (at != std::string::npos && at > 0 && all[at - 1] != '\n')
+        at = all.find(entry + "\t", at + 1);
+    if (at == std::string::npos)
+        return "";
+    return all.substr(at, all.find('\n', at) - at);
+}
+
+bool WaitRassimLine(const std::string& entry, const std::string& part, const std::string& env, DWORD timeoutMs)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(100))
+        if (RassimLine(entry, env).find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+void SetEntryDwordOf(const char* entry, const char* name, DWORD value)
+{
+    HKEY key = OpenEntryKeyOf(entry, true);
+    if (!key)
+        return;
+    RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, 4);
+    RegCloseKey(key);
+}
+
+struct MenuSearch {
+    DWORD ProcessId;
+    HWND Found;
+};
+
+static BOOL CALLBACK FindMenu(HWND w, LPARAM lp)
+{
+    MenuSearch* s = (MenuSearch*)lp;
+    char cls[32];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == s->ProcessId && IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) &&
+        strcmp(cls, "#32768") == 0) {
+        s->Found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitMenuWindow(DWORD processId, DWORD timeoutMs)
+{
+    MenuSearch s = {processId, NULL};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20)) {
+        EnumWindows(FindMenu, (LPARAM)&s);
+        if (s.Found)
+            break;
+    }
+    return s.Found;
+}
+
+bool WaitVisible(HWND window, bool visible, DWORD timeoutMs)
+{
+    for (DWORD start = GetTickCount();; Sleep(5)) {
+        if ((IsWindowVisible(window) != 0) == visible)
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+    }
+}

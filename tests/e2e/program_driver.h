@@ -38,3 +38,14 @@ DWORD RunRassim(const std::string& args, const std::string& env, std::string* ou
 void  DeleteProgramKey();
 // Opens HKCU\Software\Menkor\Orvanta\Entries\<entry> (created when `create`), or null.
 HKEY  OpenEntryKeyOf(const char* entry, bool create);
+
+// The `rassim list` line of an entry in the environment `env`, or "" when it is not listed.
+std::string RassimLine(const std::string& entry, const std::string& env);
+// Waits until the entry's `rassim list` line contains `part`.
+bool  WaitRassimLine(const std::string& entry, const std::string& part, const std::string& env, DWORD timeoutMs);
+// Sets a DWORD value in the entry's key under HKCU\Software\Menkor\Orvanta\Entries.
+void  SetEntryDwordOf(const char* entry, const char* name, DWORD value);
+// A visible popup menu window (class #32768) of the given process, waiting up to timeoutMs.
+HWND  WaitMenuWindow(DWORD processId, DWORD timeoutMs);
+// Waits until the window is visible (or invisible when `visible` is false).
+bool  WaitVisible(HWND window, bool visible, DWORD timeoutMs);

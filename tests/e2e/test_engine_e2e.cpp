@@ -4,6 +4,8 @@
 // rassim.dll loaded into this process, so polling costs no process start.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <ctype.h>
+#include <stdio.h>
 #include <vector>
 #include "e2e/program_driver.h"
 #include "common/messages.h"
@@ -235,12 +237,18 @@ TEST_F(EngineE2E, DISABLED_StartupTimeFigure)
     for (const Case& c : cases) {
         DeleteProgramKey();
         UseLines(c.Phonebook, scratch + "\\lines.dat");
-        std::vector<double> times;
+        std::vector<double> times, windowTimes;
         double first = 0;
         for (int run = 0; run < 6; run++) {
             LARGE_INTEGER t0 = Now();
-            ASSERT_TRUE(Start()) << c.Name;
+            program = StartProgram(BinFolder() + "\\orvanta.exe", env);
+            window = WaitMainWindow(10000);
+            ASSERT_TRUE(window != NULL) << c.Name;
+            double windowMs = Milliseconds(t0, Now());
+            DWORD_PTR answer;
+            ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &answer)) << c.Name;
             double ms = Milliseconds(t0, Now());
+            windowTimes.push_back(windowMs);
             HKEY last = OpenEntryKeyOf(c.LastEntry, false);
             EXPECT_TRUE(last != NULL) << "the last entry is loaded when start-up ends";
             if (last)
@@ -252,9 +260,9 @@ TEST_F(EngineE2E, DISABLED_StartupTimeFigure)
             ASSERT_EQ(1u, Exit(10000));
             KillProgram(program);
         }
-        printf("start-up, %s: median of 5 %.0f ms (min %.0f, max %.0f); first start %.0f ms\n", c.Name,
-               Median(times), *std::min_element(times.begin(), times.end()),
-               *std::max_element(times.begin(), times.end()), first);
+        printf("start-up, %s: median of 5 %.0f ms (min %.0f, max %.0f; window after %.0f ms); first start %.0f ms\n",
+               c.Name, Median(times), *std::min_element(times.begin(), times.end()),
+               *std::max_element(times.begin(), times.end()), Median(windowTimes), first);
     }
 }
 
@@ -276,6 +284,57 @@ TEST_F(EngineE2E, DISABLED_DialToConnectedFigure)
            *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
 }
 
+// Processor time of the Linux process behind the Wine process started from `exePath` (its
+// command line there begins with that path), from /proc (user and system time), in ms; -1 when
+// there is none. Wine reports no processor times of other processes through GetProcessTimes.
+static std::string ProcFile(const std::string& path)
+{
+    std::string text;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return text;
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof buf, &got, NULL) && got)
+        text.append(buf, got);
+    CloseHandle(f);
+    return text;
+}
+
+static double LinuxProcessCpuMs(const std::string& exePath)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA("Z:\\proc\\*", &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return -1;
+    double ms = -1;
+    do {
+        if (!isdigit((unsigned char)fd.cFileName[0]))
+            continue;
+        std::string dir = std::string("Z:\\proc\\") + fd.cFileName;
+        std::string cmd = ProcFile(dir + "\\cmdline");
+        if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) != 0)
+            continue;
+        std::string stat = ProcFile(dir + "\\stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        // Fields after the name: state is field 3, utime 14, stime 15.
+        unsigned long long utime = 0, stime = 0;
+        const char* p = stat.c_str() + close + 2;
+        for (int field = 3; field < 14 && p; field++) {
+            p = strchr(p, ' ');
+            if (p)
+                p++;
+        }
+        if (p && sscanf(p, "%llu %llu", &utime, &stime) == 2)
+            ms = (double)(utime + stime) * 10.0;   // USER_HZ 100
+        break;
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return ms;
+}
+
 // Figure: processor time the program takes over 60 s with one connection up and its window hidden.
 TEST_F(EngineE2E, DISABLED_IdleCpuFigure)
 {
@@ -284,20 +343,22 @@ TEST_F(EngineE2E, DISABLED_IdleCpuFigure)
     ASSERT_TRUE(probe.WaitState("Figure", 0, 10000));
     ShowWindow(window, SW_HIDE);
     Sleep(2000);
-    auto cpu = [this]() {
+    auto windowsCpu = [this]() {
         FILETIME created, exited, kernel, user;
         GetProcessTimes(program.Process.hProcess, &created, &exited, &kernel, &user);
         ULARGE_INTEGER k = {{kernel.dwLowDateTime, kernel.dwHighDateTime}};
         ULARGE_INTEGER u = {{user.dwLowDateTime, user.dwHighDateTime}};
         return (double)(k.QuadPart + u.QuadPart) / 10000.0;   // 100-ns units to ms
     };
-    double cpu0 = cpu();
+    double win0 = windowsCpu(), linux0 = LinuxProcessCpuMs(BinFolder() + "\\orvanta.exe");
     LARGE_INTEGER t0 = Now();
     Sleep(60000);
-    double used = cpu() - cpu0;
+    double winUsed = windowsCpu() - win0;
+    double linuxUsed = LinuxProcessCpuMs(BinFolder() + "\\orvanta.exe") - linux0;
     double wall = Milliseconds(t0, Now());
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_EQ(0, probe.State("Figure"));
-    printf("processor time with one connection up, window hidden: %.0f ms in %.0f s = %.2f%% of one CPU\n",
-           used, wall / 1000, used * 100 / wall);
+    printf("processor time with one connection up, window hidden, over %.0f s: GetProcessTimes %.0f ms, "
+           "/proc %.0f ms = %.2f%% of one CPU\n",
+           wall / 1000, winUsed, linux0 < 0 ? -1.0 : linuxUsed, (linux0 < 0 ? winUsed : linuxUsed) * 100 / wall);
 }

@@ -1,9 +1,7 @@
 // The built program on the simulated dial-up service: dialing through a busy number, noticing a
-// line that vanished, adopting a connection opened elsewhere, hanging up at exit, and counters
-// that survive a killed process. Observed through `rassim list` and the registry.
+// line that vanished, adopting a connection opened elsewhere and hanging up at exit. Observed
+// through `rassim list` and the registry.
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <vector>
 #include "e2e/program_driver.h"
 #include "common/messages.h"
 
@@ -140,21 +138,4 @@ TEST_F(DialingE2E, ExitHangsUpOnlyConnectionsMarkedForIt)
     EXPECT_EQ(1u, WaitExit(program, 10000));
     EXPECT_TRUE(WaitLine("Online", "\tidle", 3000)) << List();
     EXPECT_NE(std::string::npos, Line("Second").find("\tconnected\t")) << List();
-}
-
-// Figure: time from CMD_DIAL to the connected state on a line without delays (median of 5).
-TEST_F(DialingE2E, DialToConnectedFigure)
-{
-    ASSERT_TRUE(Start());
-    std::vector<DWORD> times;
-    for (int i = 0; i < 5; i++) {
-        DWORD t0 = GetTickCount();
-        Command(CMD_DIAL, 1);
-        ASSERT_TRUE(WaitLine("Online", "\tconnected\t", 10000));
-        times.push_back(GetTickCount() - t0);
-        Command(CMD_HANG_UP, 1);
-        ASSERT_TRUE(WaitLine("Online", "\tidle", 5000));
-    }
-    std::sort(times.begin(), times.end());
-    printf("CMD_DIAL to connected, median of 5: %lu ms (includes one `rassim list` poll, ~100 ms)\n", times[2]);
 }

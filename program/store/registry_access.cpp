@@ -12,6 +12,10 @@ int ValueExists(HKEY key, const char* name)
 {
     if (!key || !name)
         return 0;
+    // Value names match ignoring case in the registry; a name that does not even match that way
+    // is absent without enumerating the key (the common case at the end of a numbered list).
+    if (RegQueryValueExA(key, name, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+        return 0;
     char found[256];
     for (DWORD i = 0;; i++) {
         DWORD length = sizeof found;

@@ -1,0 +1,53 @@
+// Benchmark, not a check: the cost of one OnTick with 50 connected connections, median over
+// 10 000 ticks. Run with --gtest_also_run_disabled_tests --gtest_filter='*TickBenchmark*'.
+#include "scenario.h"
+#include "program/engine/dialer.h"
+#include "program/tariff/timesource.h"
+#include <algorithm>
+#include <stdio.h>
+
+TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
+{
+    Devices = 64;
+    fake_ras::Install(Devices);
+    g_App.DeviceCount = Devices;
+    for (int i = 0; i < 50; i++) {
+        std::string name = "Line " + std::to_string(i);
+        AddConnection({name.c_str(), {"1"}, [](ConnectionEntry* e) {
+                           e->DayRate = 278;
+                           e->StartDayRate = 8 * 3600000;
+                           e->EndDayRate = 20 * 3600000;
+                           e->EnableNightRate = 1;
+                           e->NightRate = 139;
+                       }});
+    }
+    Layout();
+    DWORD now = CurrentTick();
+    for (LONG i = 0; i < EntryCount(); i++) {   // connected, as a scan of open lines leaves them
+        ConnectionEntry* e = Entry(i);
+        e->RasConn = fake_ras::OpenExternal(e->EntryName);
+        e->DialState = DS_CONNECTED;
+        e->ConnectTick = e->AccountedTick = now;
+    }
+    std::vector<double> micro, accounting;   // every tick; the once-a-second ones
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    for (int k = 0; k < 10000; k++) {
+        AdvanceSimulatedClock(ORV_TICK_MS);
+        QueryPerformanceCounter(&t0);
+        OnTick(Window);
+        QueryPerformanceCounter(&t1);
+        double us = (t1.QuadPart - t0.QuadPart) * 1e6 / freq.QuadPart;
+        micro.push_back(us);
+        if (g_App.TickCount % 4 == 3)
+            accounting.push_back(us);
+    }
+    std::sort(micro.begin(), micro.end());
+    std::sort(accounting.begin(), accounting.end());
+    printf("OnTick, 50 connected connections: median %.1f us over 10000 ticks (max %.1f us); "
+           "median of the once-a-second ticks %.1f us\n",
+           micro[micro.size() / 2], micro.back(), accounting[accounting.size() / 2]);
+    EXPECT_EQ(50, fake_ras::ActiveCount());
+    for (LONG i = 0; i < EntryCount(); i++)   // every line stayed up and was accounted
+        EXPECT_GE(Entry(i)->DayCounter, 9990u * ORV_TICK_MS) << i;
+}

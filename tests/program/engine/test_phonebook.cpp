@@ -289,3 +289,54 @@ TEST_F(Phonebook, ScanBufferRetryAndRefreshOfACopyArray)
     EXPECT_EQ(0, RefreshEntries(&copy)) << "no phonebook change: nothing to refill";
     DynDestroy(&copy);
 }
+
+// The real simulated service: a line opened from outside with `rassim dial` is found by the
+// scan with its device name and local address.
+TEST(PhonebookOnRassim, ScanFindsALineOpenedByTheCommandLine)
+{
+    RegistrySandbox sandbox;
+    ASSERT_TRUE(sandbox.Active());
+    char source[MAX_PATH] = "", temp[MAX_PATH];
+    GetEnvironmentVariableA("ORVANTA_SOURCE", source, MAX_PATH);
+    std::string phonebook = std::string("Z:") + source + "/tests/fixtures/e2e/dialing.pbk";
+    for (char& c : phonebook)
+        if (c == '/')
+            c = '\\';
+    GetTempPathA(MAX_PATH, temp);
+    std::string state = std::string(temp) + "orvanta-scan-" + std::to_string(GetCurrentProcessId()) + ".dat";
+    SetEnvironmentVariableA("ORVANTA_RAS", "rassim.dll");
+    SetEnvironmentVariableA("RASSIM_PHONEBOOK", phonebook.c_str());
+    SetEnvironmentVariableA("RASSIM_STATE", state.c_str());
+    char problem[160];
+    ASSERT_TRUE(BindRasApi(problem, sizeof problem)) << problem;
+
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi;
+    char cmd[] = "rassim.exe dial Online";
+    ASSERT_TRUE(CreateProcessA("rassim.exe", cmd, NULL, NULL, FALSE, CREATE_NO_WINDOW, NULL, NULL, &si, &pi));
+    WaitForSingleObject(pi.hProcess, 20000);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    ASSERT_EQ(0u, code);
+
+    DynClear(&g_Connections);
+    OpenStore();
+    ASSERT_EQ(1, SyncEntries(&g_Connections));
+    EXPECT_EQ(1, ScanConnections(&g_Connections));
+    ConnectionEntry* online = FindEntry(&g_Connections, "Online");
+    ASSERT_TRUE(online != nullptr);
+    EXPECT_TRUE(online->RasConn != 0);
+    EXPECT_EQ((DWORD)LINK_FOUND, online->LinkEvents);
+    EXPECT_STREQ("rassim modem 1", online->DeviceName);
+    EXPECT_EQ(0, strncmp(online->IpAddress, "192.0.2.", 8)) << online->IpAddress;
+
+    EXPECT_EQ(0u, g_Ras.HangUp(online->RasConn));
+    CloseStore();
+    DynClear(&g_Connections);
+    DeleteFileA(state.c_str());
+    SetEnvironmentVariableA("ORVANTA_RAS", NULL);
+    SetEnvironmentVariableA("RASSIM_PHONEBOOK", NULL);
+    SetEnvironmentVariableA("RASSIM_STATE", NULL);
+}

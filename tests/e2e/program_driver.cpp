@@ -1,5 +1,7 @@
 // Process and window helpers of the end-to-end tests.
 #include "e2e/program_driver.h"
+#include <ctype.h>
+#include <stdio.h>
 #include <vector>
 
 std::string BinFolder()
@@ -79,22 +81,33 @@ HWND WaitMainWindow(DWORD timeoutMs)
     }
 }
 
-struct BoxSearch {
+struct WindowSearch {
     DWORD ProcessId;
+    const char* Class;
+    bool MustBeVisible;
     HWND Found;
 };
 
-static BOOL CALLBACK FindBox(HWND w, LPARAM lp)
+static BOOL CALLBACK FindProcessWindow(HWND w, LPARAM lp)
 {
-    BoxSearch* s = (BoxSearch*)lp;
+    WindowSearch* s = (WindowSearch*)lp;
     char cls[32];
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid == s->ProcessId && GetClassNameA(w, cls, sizeof cls) && strcmp(cls, "#32770") == 0) {
+    if (pid == s->ProcessId && (!s->MustBeVisible || IsWindowVisible(w)) &&
+        GetClassNameA(w, cls, sizeof cls) && strcmp(cls, s->Class) == 0) {
         s->Found = w;
         return FALSE;
     }
     return TRUE;
+}
+
+// A top-level window of class `cls` belonging to the process, or null.
+static HWND ProcessWindow(DWORD processId, const char* cls, bool mustBeVisible)
+{
+    WindowSearch s = {processId, cls, mustBeVisible, NULL};
+    EnumWindows(FindProcessWindow, (LPARAM)&s);
+    return s.Found;
 }
 
 // The message text of a message box is its static control 0xFFFF. It is read as Unicode and
@@ -110,29 +123,21 @@ static std::string MessageBoxText(HWND box)
 
 HWND WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std::string* text)
 {
-    DWORD start = GetTickCount();
-    BoxSearch s = {processId, NULL};
     // The box exists before its texts are set: wait until it is shown.
-    while (GetTickCount() - start < timeoutMs) {
-        s.Found = NULL;
-        EnumWindows(FindBox, (LPARAM)&s);
-        if (s.Found && IsWindowVisible(s.Found))
-            break;
-        Sleep(20);
-    }
-    if (s.Found && !IsWindowVisible(s.Found))
-        s.Found = NULL;
-    if (s.Found) {
+    HWND box = NULL;
+    for (DWORD start = GetTickCount(); !box && GetTickCount() - start < timeoutMs; Sleep(20))
+        box = ProcessWindow(processId, "#32770", true);
+    if (box) {
         wchar_t wide[512] = L"";
         char buf[1024] = "";
-        GetWindowTextW(s.Found, wide, 512);
+        GetWindowTextW(box, wide, 512);
         WideCharToMultiByte(CP_ACP, 0, wide, -1, buf, sizeof buf, NULL, NULL);
         if (caption)
             *caption = buf;
         if (text)
-            *text = MessageBoxText(s.Found);
+            *text = MessageBoxText(box);
     }
-    return s.Found;
+    return box;
 }
 
 void AnswerMessageBox(HWND box)
@@ -273,34 +278,12 @@ void SetEntryDwordOf(const char* entry, const char* name, DWORD value)
     RegCloseKey(key);
 }
 
-struct MenuSearch {
-    DWORD ProcessId;
-    HWND Found;
-};
-
-static BOOL CALLBACK FindMenu(HWND w, LPARAM lp)
-{
-    MenuSearch* s = (MenuSearch*)lp;
-    char cls[32];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == s->ProcessId && IsWindowVisible(w) && GetClassNameA(w, cls, sizeof cls) &&
-        strcmp(cls, "#32768") == 0) {
-        s->Found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND WaitMenuWindow(DWORD processId, DWORD timeoutMs)
 {
-    MenuSearch s = {processId, NULL};
-    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(20)) {
-        EnumWindows(FindMenu, (LPARAM)&s);
-        if (s.Found)
-            break;
-    }
-    return s.Found;
+    HWND menu = NULL;
+    for (DWORD start = GetTickCount(); !menu && GetTickCount() - start < timeoutMs; Sleep(20))
+        menu = ProcessWindow(processId, "#32768", true);
+    return menu;
 }
 
 bool WaitVisible(HWND window, bool visible, DWORD timeoutMs)
@@ -311,4 +294,54 @@ bool WaitVisible(HWND window, bool visible, DWORD timeoutMs)
         if (GetTickCount() - start > timeoutMs)
             return false;
     }
+}
+
+// Whole text of a file read to its end (the /proc files report no size).
+static std::string ProcFile(const std::string& path)
+{
+    std::string text;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return text;
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(f, buf, sizeof buf, &got, NULL) && got)
+        text.append(buf, got);
+    CloseHandle(f);
+    return text;
+}
+
+// The process is found by its command line, which begins with the program's path.
+double LinuxProcessCpuMs(const std::string& exePath)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA("Z:\\proc\\*", &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return -1;
+    double ms = -1;
+    do {
+        if (!isdigit((unsigned char)fd.cFileName[0]))
+            continue;
+        std::string dir = std::string("Z:\\proc\\") + fd.cFileName;
+        std::string cmd = ProcFile(dir + "\\cmdline");
+        if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) != 0)
+            continue;
+        std::string stat = ProcFile(dir + "\\stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        // Fields after the name: state is field 3, utime 14, stime 15.
+        unsigned long long utime = 0, stime = 0;
+        const char* p = stat.c_str() + close + 2;
+        for (int field = 3; field < 14 && p; field++) {
+            p = strchr(p, ' ');
+            if (p)
+                p++;
+        }
+        if (p && sscanf(p, "%llu %llu", &utime, &stime) == 2)
+            ms = (double)(utime + stime) * 10.0;   // USER_HZ 100
+        break;
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return ms;
 }

@@ -49,3 +49,8 @@ void  SetEntryDwordOf(const char* entry, const char* name, DWORD value);
 HWND  WaitMenuWindow(DWORD processId, DWORD timeoutMs);
 // Waits until the window is visible (or invisible when `visible` is false).
 bool  WaitVisible(HWND window, bool visible, DWORD timeoutMs);
+
+// Processor time in ms (user and system) of the Linux process behind the Wine process started
+// from `exePath`, from /proc; -1 when there is none. Wine reports no processor times of other
+// processes through GetProcessTimes.
+double LinuxProcessCpuMs(const std::string& exePath);

@@ -39,38 +39,17 @@ protected:
         RunRassim("list", env, &out);
         return out;
     }
-    // The `rassim list` line of an entry.
-    std::string Line(const std::string& entry)
-    {
-        std::string all = List();
-        size_t at = all.find(entry + "\t");
-        if (at == std::string::npos)
-            return "";
-        return all.substr(at, all.find('\n', at) - at);
-    }
+    std::string Line(const std::string& entry) { return RassimLine(entry, env); }
     bool WaitLine(const std::string& entry, const std::string& part, DWORD ms)
     {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
-            if (Line(entry).find(part) != std::string::npos)
-                return true;
-        return false;
+        return WaitRassimLine(entry, part, env, ms);
     }
     static void SetEntryDword(const char* entry, const char* name, DWORD value)
     {
         HKEY key = OpenEntryKeyOf(entry, true);
         ASSERT_TRUE(key != NULL);
-        RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, 4);
         RegCloseKey(key);
-    }
-    static DWORD EntryDword(const char* entry, const char* name)
-    {
-        DWORD value = 0, size = 4;
-        HKEY key = OpenEntryKeyOf(entry, false);
-        if (key) {
-            RegQueryValueExA(key, name, NULL, NULL, (BYTE*)&value, &size);
-            RegCloseKey(key);
-        }
-        return value;
+        SetEntryDwordOf(entry, name, value);
     }
     static bool LogRecordStored(const char* entry)
     {

@@ -284,57 +284,6 @@ TEST_F(EngineE2E, DISABLED_DialToConnectedFigure)
            *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
 }
 
-// Processor time of the Linux process behind the Wine process started from `exePath` (its
-// command line there begins with that path), from /proc (user and system time), in ms; -1 when
-// there is none. Wine reports no processor times of other processes through GetProcessTimes.
-static std::string ProcFile(const std::string& path)
-{
-    std::string text;
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
-    if (f == INVALID_HANDLE_VALUE)
-        return text;
-    char buf[4096];
-    DWORD got;
-    while (ReadFile(f, buf, sizeof buf, &got, NULL) && got)
-        text.append(buf, got);
-    CloseHandle(f);
-    return text;
-}
-
-static double LinuxProcessCpuMs(const std::string& exePath)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA("Z:\\proc\\*", &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return -1;
-    double ms = -1;
-    do {
-        if (!isdigit((unsigned char)fd.cFileName[0]))
-            continue;
-        std::string dir = std::string("Z:\\proc\\") + fd.cFileName;
-        std::string cmd = ProcFile(dir + "\\cmdline");
-        if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) != 0)
-            continue;
-        std::string stat = ProcFile(dir + "\\stat");
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        // Fields after the name: state is field 3, utime 14, stime 15.
-        unsigned long long utime = 0, stime = 0;
-        const char* p = stat.c_str() + close + 2;
-        for (int field = 3; field < 14 && p; field++) {
-            p = strchr(p, ' ');
-            if (p)
-                p++;
-        }
-        if (p && sscanf(p, "%llu %llu", &utime, &stime) == 2)
-            ms = (double)(utime + stime) * 10.0;   // USER_HZ 100
-        break;
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
-    return ms;
-}
-
 // Figure: processor time the program takes over 60 s with one connection up and its window hidden.
 TEST_F(EngineE2E, DISABLED_IdleCpuFigure)
 {

@@ -19,45 +19,6 @@ const int kRowPitch = 22;
 // Client point of row k: x = 30 lies in the label column, y the row's middle.
 LPARAM RowPoint(int row) { return MAKELPARAM(30, 12 + kRowPitch * row); }
 
-// CPU time in ms of the Linux process that runs `exe` (user and system, from /proc/N/stat), or
-// -1. Wine's GetProcessTimes gives zeros for another process, so the figure reads the kernel's.
-double LinuxCpuMs(const std::string& exe)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA("Z:\\proc\\*", &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return -1;
-    double result = -1;
-    do {
-        if (found.cFileName[0] < '1' || found.cFileName[0] > '9')
-            continue;
-        std::string dir = std::string("Z:\\proc\\") + found.cFileName;
-        char buf[1024] = "";
-        FILE* f = fopen((dir + "\\cmdline").c_str(), "rb");
-        if (!f)
-            continue;
-        size_t n = fread(buf, 1, sizeof buf - 1, f);
-        fclose(f);
-        buf[n] = 0;
-        if (_stricmp(buf, exe.c_str()) != 0)
-            continue;
-        f = fopen((dir + "\\stat").c_str(), "rb");
-        if (!f)
-            continue;
-        n = fread(buf, 1, sizeof buf - 1, f);
-        fclose(f);
-        buf[n] = 0;
-        const char* p = strrchr(buf, ')');
-        unsigned long long utime = 0, stime = 0;
-        // After the name: state, then fields 4..13, then utime and stime in clock ticks (1/100 s).
-        if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) == 2)
-            result = (utime + stime) * 10.0;
-        break;
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-    return result;
-}
-
 class WindowE2E : public testing::Test {
 protected:
     void SetUp() override
@@ -364,10 +325,10 @@ TEST_F(WindowE2E, DISABLED_CpuUseFigure)
         return (k.QuadPart + u.QuadPart) / 1e4;
     };
     std::string exe = BinFolder() + "\\orvanta.exe";
-    double win0 = cpu(), linux0 = LinuxCpuMs(exe);
+    double win0 = cpu(), linux0 = LinuxProcessCpuMs(exe);
     DWORD t0 = GetTickCount();
     Sleep(60000);
-    double win1 = cpu(), linux1 = LinuxCpuMs(exe);
+    double win1 = cpu(), linux1 = LinuxProcessCpuMs(exe);
     DWORD elapsed = GetTickCount() - t0;
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_NE(std::string::npos, Line("Online").find("\tconnected\t"));

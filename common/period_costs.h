@@ -1,0 +1,20 @@
+// The cost figures the settings dialog shows for one connection: the day, night and weekend cost
+// of today, this week and this month, and the month's amount payable. Shared by the rates and the
+// statistics pages. Arithmetic is done in 64 bits and stored saturated at 0xFFFFFFFF, as the
+// program's accounting does, so no figure wraps to a small amount.
+#pragma once
+#include <windows.h>
+#include "common/records.h"
+
+struct PeriodFigures {
+    DWORD Day, Night, Weekend, Total;
+};
+
+struct PeriodCosts {
+    PeriodFigures Today, Week, Month;
+};
+
+// Fills `costs` from the counters of `counters` and the rates of `tariff` (counter / 1000 x rate,
+// without free time or minimum fee), then sets tariff->MonthCost to the month's amount payable.
+// `counters` and `tariff` may be the same record.
+void ComputePeriodCosts(const ConnectionEntry* counters, ConnectionEntry* tariff, PeriodCosts* costs);

@@ -1,0 +1,171 @@
+// The settings dialog's shared state and the helpers every page uses. The four working arrays are
+// static objects of the library: created when it is loaded, destroyed (emptied) when it is freed.
+#include "settings/prop_state.h"
+#include "common/entry_rules.h"
+#include "common/messages.h"
+#include <string.h>
+
+PropState g_Prop;
+
+DynArray WorkingCopy;
+DynArray AppLists;
+DynArray TimerLists;
+DynArray SoundPaths;
+
+int ConnectionModified;
+int OtherModified;
+int RatesModified;
+int ActionsModified;
+
+namespace {
+struct StaticArray {
+    DynArray* Array;
+    explicit StaticArray(DynArray* a) : Array(a) { DynCreate(a, 10, 16384); }
+    ~StaticArray() { DynDestroy(Array); }
+};
+}
+
+static StaticArray s_working(&WorkingCopy);
+static StaticArray s_apps(&AppLists);
+static StaticArray s_timers(&TimerLists);
+static StaticArray s_sounds(&SoundPaths);
+
+static HINSTANCE s_module;
+
+HINSTANCE SettingsModule()
+{
+    return s_module ? s_module : GetModuleHandleA(NULL);
+}
+
+void SetSettingsModule(HINSTANCE module)
+{
+    s_module = module;
+}
+
+static LONG LiveCount()
+{
+    return g_Prop.LiveArray ? g_Prop.LiveArray->Count : 0;
+}
+
+// One list of connection i with the size-query protocol: ask the size, then fill a block of that
+// size (at least its size word) whose first word tells the program how large it is.
+static void LoadList(DynArray* list, UINT request, LONG i)
+{
+    DWORD size = (DWORD)SendMessageA(g_Prop.MainWindow, request, (WPARAM)i, 0);
+    if (size < sizeof(DWORD))
+        size = sizeof(DWORD);
+    void* block = DynAppend(list, size);
+    if (!block)
+        return;
+    *(DWORD*)block = size;
+    if (SendMessageA(g_Prop.MainWindow, request, (WPARAM)i, (LPARAM)block) == 0)
+        *(DWORD*)block = 0;
+}
+
+void LoadWorkingCopies(DWORD parts)
+{
+    if (parts & LOAD_CONNECTIONS)
+        DynClear(&WorkingCopy);
+    if (parts & LOAD_APPS)
+        DynClear(&AppLists);
+    if (parts & LOAD_TIMERS)
+        DynClear(&TimerLists);
+    if (parts & LOAD_SOUNDS)
+        DynClear(&SoundPaths);
+    for (LONG i = 0; i < LiveCount(); i++) {
+        if (parts & LOAD_CONNECTIONS) {
+            const ConnectionEntry* live = (const ConnectionEntry*)DynGet(g_Prop.LiveArray, i);
+            void* copy = live ? DynAppend(&WorkingCopy, live->Size) : NULL;
+            if (copy)
+                memcpy(copy, live, live->Size);
+        }
+        if (parts & LOAD_APPS)
+            LoadList(&AppLists, MSG_READ_APPS, i);
+        if (parts & LOAD_TIMERS)
+            LoadList(&TimerLists, MSG_READ_TIMERS, i);
+        if (parts & LOAD_SOUNDS) {
+            void* block = DynAppend(&SoundPaths, SOUND_PATHS_SIZE);
+            if (block) {
+                memset(block, 0, SOUND_PATHS_SIZE);
+                SendMessageA(g_Prop.MainWindow, MSG_READ_SOUNDS, (WPARAM)i, (LPARAM)block);
+                char* paths = (char*)block;
+                paths[SOUND_CLOSE_OFFSET - 1] = 0;
+                paths[SOUND_PATHS_SIZE - 1] = 0;
+            }
+        }
+    }
+}
+
+ConnectionEntry* SelectedWorkingEntry()
+{
+    return (ConnectionEntry*)DynGet(&WorkingCopy, g_Prop.SelectedEntry);
+}
+
+ConnectionEntry* SelectedLiveEntry()
+{
+    return g_Prop.LiveArray ? (ConnectionEntry*)DynGet(g_Prop.LiveArray, g_Prop.SelectedEntry) : NULL;
+}
+
+ConnectionEntry* LiveEntryNamed(const char* name, LONG* index)
+{
+    if (!g_Prop.LiveArray) {
+        if (index)
+            *index = -1;
+        return NULL;
+    }
+    return FindEntryByName(g_Prop.LiveArray, name, index);
+}
+
+void MarkModified(int* flag)
+{
+    if (g_Prop.Frame) {
+        EnableWindow(GetDlgItem(g_Prop.Frame, IDC_FRAME_APPLY), TRUE);
+        EnableWindow(GetDlgItem(g_Prop.Frame, IDC_FRAME_RESET), TRUE);
+    }
+    *flag = 1;
+}
+
+void PlacePage(HWND page)
+{
+    SetWindowPos(page, NULL, g_Prop.PageOrigin.left, g_Prop.PageOrigin.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CentreOver(HWND dialog, HWND owner)
+{
+    if (!owner)
+        owner = g_Prop.Frame;
+    RECT o, d;
+    if (!owner || !GetWindowRect(owner, &o) || !GetWindowRect(dialog, &d))
+        return;
+    LONG x = o.left + ((o.right - o.left) - (d.right - d.left)) / 2;
+    LONG y = o.top + ((o.bottom - o.top) - (d.bottom - d.top)) / 2;
+    SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+char* LoadTableString(UINT id, char* buffer, int size)
+{
+    if (size <= 0)
+        return buffer;
+    buffer[0] = 0;
+    if (LoadStringA(SettingsModule(), id, buffer, size) <= 0)
+        buffer[0] = 0;
+    buffer[size - 1] = 0;
+    return buffer;
+}
+
+int ShowTableMessage(UINT caption, UINT text, int kind)
+{
+    char title[33], message[257];
+    LoadTableString(caption, title, sizeof title);
+    LoadTableString(text, message, sizeof message);
+    UINT style = kind == 1 ? (MB_YESNO | MB_ICONQUESTION) : (MB_OK | MB_ICONINFORMATION);
+    int answer = MessageBoxA(g_Prop.Frame, message, title, style);
+    return answer == IDOK || answer == IDYES;
+}
+
+const char* FileNamePart(const char* path)
+{
+    const char* slash = strrchr(path, '\\');
+    return slash ? slash + 1 : path;
+}

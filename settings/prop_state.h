@@ -1,0 +1,86 @@
+// State of the settings dialog shared by the frame and its pages: the program's main window and
+// connection array, the four working arrays, the selection, and the small helpers every page
+// uses (marking itself modified, placing itself, error boxes, finding records by name).
+#pragma once
+#include <windows.h>
+#include "common/dynarray.h"
+#include "common/records.h"
+
+// Frame control ids the pages touch.
+#define IDC_FRAME_APPLY     1009
+#define IDC_FRAME_RESET     1010
+#define IDC_FRAME_HELPTEXT  1168
+
+// Size of one SoundPaths block: open sound at 0, close sound at 512.
+#define SOUND_PATHS_SIZE    1032
+#define SOUND_CLOSE_OFFSET  512
+
+struct PropState {
+    HWND       MainWindow;     // the program's main window: every request goes there
+    DynArray*  LiveArray;      // the program's connection array
+    HWND       Frame;          // the dialog window
+    HWND       CurrentPage;    // page window of CurrentTab, or null
+    HWND       HelpText;       // static 1168 of the frame
+    LONG       SelectedEntry;  // index in WorkingCopy and LiveArray
+    LONG       SelectedItem;   // index of the selected list-view item
+    int        CurrentTab;     // 0..4
+    RECT       PageOrigin;     // left and top: where pages place themselves
+    int        Ended;          // 1 once OK or Cancel finished the dialog
+    HHOOK      MouseHook;      // context help
+};
+
+extern PropState g_Prop;
+
+// Working copies, one block per connection in the order of LiveArray.
+extern DynArray WorkingCopy;   // ConnectionEntry copies
+extern DynArray AppLists;      // AppRecord sequences
+extern DynArray TimerLists;    // TimerRecord sequences
+extern DynArray SoundPaths;    // 1032-byte blocks
+
+// Modified flags, owned and set by the pages, cleared by their save routines.
+extern int ConnectionModified;
+extern int OtherModified;
+extern int RatesModified;
+extern int ActionsModified;
+
+// Parts of LoadWorkingCopies.
+#define LOAD_CONNECTIONS 1
+#define LOAD_APPS        2
+#define LOAD_TIMERS      4
+#define LOAD_SOUNDS      8
+#define LOAD_ALL         15
+
+// The module whose resources the dialog uses (the library, or the test program that links the
+// pages in).
+HINSTANCE SettingsModule();
+void SetSettingsModule(HINSTANCE module);
+
+// Empties the working arrays of the chosen parts and loads them again from the program.
+void LoadWorkingCopies(DWORD parts);
+
+// The working copy of SelectedEntry, or null when no connection is selected.
+ConnectionEntry* SelectedWorkingEntry();
+// The program's record of SelectedEntry, or null.
+ConnectionEntry* SelectedLiveEntry();
+// The program's record whose EntryName equals `name` exactly; *index (optional) gets its index.
+ConnectionEntry* LiveEntryNamed(const char* name, LONG* index);
+
+// Enables the frame's Apply and Reset buttons and sets the page's modified flag.
+void MarkModified(int* flag);
+
+// Moves a page's top-left corner to PageOrigin, keeping its size.
+void PlacePage(HWND page);
+
+// Centres `dialog` over `owner` (the frame when owner is null).
+void CentreOver(HWND dialog, HWND owner);
+
+// Loads caption and text from the library's string table and shows a message box owned by the
+// frame: kind 1 asks Yes/No with a question icon, any other kind informs with OK. Returns 1 for
+// OK or Yes, 0 otherwise.
+int ShowTableMessage(UINT caption, UINT text, int kind);
+
+// A text of the library's string table in `buffer` (empty when missing); returns `buffer`.
+char* LoadTableString(UINT id, char* buffer, int size);
+
+// The text after the last backslash of `path`, or the whole text.
+const char* FileNamePart(const char* path);

@@ -338,11 +338,13 @@ static void OnDialError(LONG i, DWORD error)
 {
     SendCommand(CMD_HANG_UP, i);
     SetRowIcon(RowAt(i), g_App.Icon.Failed);
-    char text[STATUS_TEXT_SIZE] = "";
-    if (!g_Ras.GetErrorString || g_Ras.GetErrorString(error, text, sizeof text) != 0)
-        text[0] = 0;
-    text[sizeof text - 1] = 0;
-    AppendStatusText(text);
+    // The service documents 512 bytes for its texts; a smaller buffer fails on a long localized
+    // one. The status text takes what fits.
+    char reason[512] = "";
+    if (!g_Ras.GetErrorString || g_Ras.GetErrorString(error, reason, sizeof reason) != 0)
+        reason[0] = 0;
+    reason[sizeof reason - 1] = 0;
+    AppendStatusText(reason);
     ShowStatusText();
 
     ConnectionEntry* e = EntryAt(i);

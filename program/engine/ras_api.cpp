@@ -1,6 +1,7 @@
 // Binding of the Remote Access Service table.
 #include "program/engine/ras_api.h"
 #include <stdio.h>
+#include <string.h>
 
 RasApi g_Ras;
 
@@ -17,12 +18,39 @@ static int BindOne(HMODULE lib, const char* name, Fn* slot, char* problem, int p
     return 1;
 }
 
+// An entry point the service may lack: the slot stays null and the program does without it.
+template <typename Fn>
+static void BindOptional(HMODULE lib, const char* name, Fn* slot)
+{
+    *slot = (Fn)(void*)GetProcAddress(lib, name);
+}
+
+int RasLibraryPath(char* path, DWORD size)
+{
+    DWORD n = GetEnvironmentVariableA("ORVANTA_RAS", path, size);
+    if (n > 0 && n < size)
+        return 1;
+    // The system's own service, by full path: a bare name would search the program's folder
+    // first, so a library planted beside the program would be loaded instead.
+    n = GetSystemDirectoryA(path, size);
+    const char name[] = "\\rasapi32.dll";
+    if (n == 0 || n + sizeof name > size) {
+        if (size)
+            path[0] = 0;
+        return 0;
+    }
+    memcpy(path + n, name, sizeof name);
+    return 1;
+}
+
 int BindRasApi(char* problem, int problemSize)
 {
-    char path[MAX_PATH] = "rasapi32.dll";
-    DWORD n = GetEnvironmentVariableA("ORVANTA_RAS", path, sizeof path);
-    if (n == 0 || n >= sizeof path)
-        lstrcpyA(path, "rasapi32.dll");
+    char path[MAX_PATH];
+    if (!RasLibraryPath(path, sizeof path)) {
+        _snprintf(problem, problemSize, "cannot find the system directory");
+        problem[problemSize - 1] = 0;
+        return 0;
+    }
     HMODULE lib = LoadLibraryA(path);
     if (!lib) {
         _snprintf(problem, problemSize, "cannot load %s", path);
@@ -38,14 +66,14 @@ int BindRasApi(char* problem, int problemSize)
           && BindOne(lib, "RasGetProjectionInfoA", &t.GetProjectionInfo, problem, problemSize)
           && BindOne(lib, "RasDialA", &t.Dial, problem, problemSize)
           && BindOne(lib, "RasHangUpA", &t.HangUp, problem, problemSize)
-          && BindOne(lib, "RasGetErrorStringA", &t.GetErrorString, problem, problemSize)
-          && BindOne(lib, "RasCreatePhonebookEntryA", &t.CreatePhonebookEntry, problem, problemSize)
-          && BindOne(lib, "RasEditPhonebookEntryA", &t.EditPhonebookEntry, problem, problemSize)
-          && BindOne(lib, "RasDeleteEntryA", &t.DeleteEntry, problem, problemSize);
+          && BindOne(lib, "RasGetErrorStringA", &t.GetErrorString, problem, problemSize);
     if (!ok) {
         FreeLibrary(lib);
         return 0;
     }
+    BindOptional(lib, "RasCreatePhonebookEntryA", &t.CreatePhonebookEntry);
+    BindOptional(lib, "RasEditPhonebookEntryA", &t.EditPhonebookEntry);
+    BindOptional(lib, "RasDeleteEntryA", &t.DeleteEntry);
     g_Ras = t;   // the library stays loaded for the whole run
     return 1;
 }

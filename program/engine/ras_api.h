@@ -1,6 +1,6 @@
 // The Remote Access Service as the program sees it: one table of the calls it makes, bound by name
-// at start-up from the library named by ORVANTA_RAS (rasapi32.dll when unset). Nothing else in the
-// program calls the service; tests install a table of their own.
+// at start-up from the library named by ORVANTA_RAS (the system directory's rasapi32.dll when
+// unset). Nothing else in the program calls the service; tests install a table of their own.
 #pragma once
 #include <windows.h>
 #include <ras.h>
@@ -16,6 +16,7 @@ struct RasApi {
     DWORD (WINAPI* Dial)(LPRASDIALEXTENSIONS ext, LPCSTR phonebook, LPRASDIALPARAMSA params, DWORD notifierType, LPVOID notifier, LPHRASCONN conn);
     DWORD (WINAPI* HangUp)(HRASCONN conn);
     DWORD (WINAPI* GetErrorString)(UINT error, LPSTR buffer, DWORD size);
+    // Optional: null when the service lacks them.
     DWORD (WINAPI* CreatePhonebookEntry)(HWND owner, LPCSTR phonebook);
     DWORD (WINAPI* EditPhonebookEntry)(HWND owner, LPCSTR phonebook, LPCSTR entry);
     DWORD (WINAPI* DeleteEntry)(LPCSTR phonebook, LPCSTR entry);
@@ -23,6 +24,10 @@ struct RasApi {
 
 extern RasApi g_Ras;
 
+// The service library to load: ORVANTA_RAS when set, else rasapi32.dll of the system directory
+// by full path. 0 when no path fits.
+int RasLibraryPath(char* path, DWORD size);
 // Loads the service library and binds every entry point by name. Returns 0 and names the first
-// missing piece in `problem` (at least 128 bytes) when the library or an entry point is absent.
+// missing piece in `problem` (at least 128 bytes) when the library or a required entry point is
+// absent; the phonebook-editing calls are optional.
 int BindRasApi(char* problem, int problemSize);

@@ -355,7 +355,7 @@ void NotifyFromThread(HRASCONN handle, const std::vector<std::pair<UINT, DWORD>>
 std::string ErrorText(DWORD error)
 {
     if (error == 999)
-        return std::string(250, 'x');
+        return std::string(400, 'x');  // longer than the status text, as localized texts can be
     return "error " + std::to_string(error);
 }
 

@@ -42,7 +42,7 @@ void Notify(HRASCONN handle, UINT state, DWORD error = 0);
 // The same for a whole sequence, from a new thread; returns when that thread has delivered all.
 void NotifyFromThread(HRASCONN handle, const std::vector<std::pair<UINT, DWORD>>& notices);
 
-// Error text of the fake's RasGetErrorString: "error N"; error 999 has a 250-character text.
+// Error text of the fake's RasGetErrorString: "error N"; error 999 has a 400-character text.
 std::string ErrorText(DWORD error);
 
 // The timeline shared by the fake and the test's recorders: each line stamped with the tick of

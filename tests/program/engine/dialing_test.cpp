@@ -205,7 +205,7 @@ TEST_F(Scenario, LongErrorTextIsCutToTheStatusText)
     Layout();
     UserDial(0);
     Pump();
-    Notice(0, 999);   // the fake's 250-character error text
+    Notice(0, 999);   // the fake's 400-character error text: read whole, then cut
     EXPECT_EQ(255u, strlen(g_App.StatusText));
     EXPECT_EQ(0, strncmp(g_App.StatusText, Text(50), strlen(Text(50))));
 }

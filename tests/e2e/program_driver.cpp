@@ -345,3 +345,24 @@ double LinuxProcessCpuMs(const std::string& exePath)
     FindClose(find);
     return ms;
 }
+
+std::string LinuxProcessFile(const std::string& exePath, const char* file)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA("Z:\\proc\\*", &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return "";
+    std::string text;
+    do {
+        if (!isdigit((unsigned char)fd.cFileName[0]))
+            continue;
+        std::string dir = std::string("Z:\\proc\\") + fd.cFileName;
+        std::string cmd = ProcFile(dir + "\\cmdline");
+        if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) != 0)
+            continue;
+        text = ProcFile(dir + "\\" + file);
+        break;
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return text;
+}

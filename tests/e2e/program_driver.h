@@ -54,3 +54,6 @@ bool  WaitVisible(HWND window, bool visible, DWORD timeoutMs);
 // from `exePath`, from /proc; -1 when there is none. Wine reports no processor times of other
 // processes through GetProcessTimes.
 double LinuxProcessCpuMs(const std::string& exePath);
+// A file of /proc/PID (e.g. "smaps_rollup") of the Linux process behind the Wine process started
+// from `exePath`; "" when there is none.
+std::string LinuxProcessFile(const std::string& exePath, const char* file);

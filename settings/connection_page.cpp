@@ -130,7 +130,7 @@ static int SameText(const char* a, const char* b, int ignoreCase)
     size_t n = strlen(a);
     if (n != strlen(b))
         return 0;
-    char x[PHONE_SLOT + 1], y[PHONE_SLOT + 1];   // the only such field is the 16-character prefix
+    char x[260], y[260];
     if (n >= sizeof x)
         return 0;
     memcpy(x, a, n + 1);

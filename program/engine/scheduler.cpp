@@ -61,13 +61,17 @@ int DropInternalEvents(LONG entry)
     return DropEvents(entry, true);
 }
 
-void ShiftEvents(LONG entry, LONG shift)
+DWORD DueAfter(DWORD now, DWORD delay)
 {
-    for (LONG i = 0; i < g_Events.Count; i++) {
-        ScheduledEvent* ev = EventAt(i);
-        if (ev->EventEntry == (DWORD)entry && ev->DueTick != EV_NOT_ARMED)
-            ev->DueTick += (DWORD)shift;
-    }
+    if (delay > MAX_EVENT_DELAY)
+        delay = MAX_EVENT_DELAY;
+    DWORD due = now + delay;
+    return due == EV_NOT_ARMED ? 0 : due;   // one millisecond later rather than never
+}
+
+BOOL IsDue(DWORD dueTick, DWORD now)
+{
+    return dueTick != EV_NOT_ARMED && (LONG)(now - dueTick) >= 0;
 }
 
 void ArmDisconnectAfter(LONG entry, DWORD connectTick)
@@ -76,7 +80,7 @@ void ArmDisconnectAfter(LONG entry, DWORD connectTick)
         ScheduledEvent* ev = EventAt(i);
         if (ev->EventEntry == (DWORD)entry && (ev->EventFlags & EV_DISCONNECT_AFTER) &&
             ev->DueTick == EV_NOT_ARMED) {
-            ev->DueTick = connectTick + ev->DisconnectAfter;
+            ev->DueTick = DueAfter(connectTick, ev->DisconnectAfter);
             return;
         }
     }
@@ -101,7 +105,7 @@ static bool FireEvent(ScheduledEvent* ev, DWORD now, bool* restart)
             PostCommand(CMD_DIAL, index);
         }
         if (ev->TryToConnect != 0)
-            AddEvent(index, EV_INTERNAL | EV_STOP_TRYING, now + ev->TryToConnect, 0, 0);
+            AddEvent(index, EV_INTERNAL | EV_STOP_TRYING, DueAfter(now, ev->TryToConnect), 0, 0);
         if (ev->DisconnectAfter != 0)
             AddEvent(index, EV_INTERNAL | EV_DISCONNECT_AFTER, EV_NOT_ARMED, ev->DisconnectAfter, 0);
     } else if (ev->EventFlags & EV_STOP_TRYING) {
@@ -118,7 +122,7 @@ static bool FireEvent(ScheduledEvent* ev, DWORD now, bool* restart)
         if ((e->DialState & DS_DIALING) && (e->DialState & DS_ATTEMPT_MASK) == ev->TryToConnect &&
             e->EmulateBussy == 1) {
             if (e->DialState & DS_AUTHENTICATING) {
-                ev->DueTick = now + e->DialingPeriod;
+                ev->DueTick = DueAfter(now, e->DialingPeriod);
                 return false;
             }
             SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
@@ -139,7 +143,7 @@ void RunScheduler(DWORD now)
 {
     for (LONG i = 0; i < g_Events.Count;) {
         ScheduledEvent* ev = EventAt(i);
-        if (ev->DueTick > now || !EntryAt((LONG)ev->EventEntry)) {
+        if (!IsDue(ev->DueTick, now) || !EntryAt((LONG)ev->EventEntry)) {
             i++;
             continue;
         }
@@ -148,12 +152,14 @@ void RunScheduler(DWORD now)
             i = restart ? 0 : i + 1;
             continue;
         }
-        if (ev->EventFlags & TF_PERIODIC) {
-            ev->DueTick = now + ev->Period;
-        } else if (ev->EventFlags & TF_HOURLY) {
-            ev->DueTick = now + 3600000;
+        // Re-armed by the same kind bit that planned it.
+        DWORD kind = (ev->EventFlags & EV_INTERNAL) ? 0 : TimerKind(ev->EventFlags);
+        if (kind == TF_PERIODIC) {
+            ev->DueTick = DueAfter(now, ev->Period);
+        } else if (kind == TF_HOURLY) {
+            ev->DueTick = DueAfter(now, 3600000);
         } else {
-            if (ev->EventFlags & TF_ONCE)
+            if (kind == TF_ONCE)
                 PostMessageA(g_App.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
             DynRemove(&g_Events, i);
             continue;

@@ -7,9 +7,14 @@
 ScheduledEvent* AddEvent(LONG entry, DWORD flags, DWORD dueTick, DWORD word2, DWORD word3);
 int  DropTimerEvents(LONG entry);
 int  DropInternalEvents(LONG entry);
-void ShiftEvents(LONG entry, LONG shift);
 void ArmDisconnectAfter(LONG entry, DWORD connectTick);
 void RunScheduler(DWORD now);
+// Ticks wrap every 49.7 days, so a due tick is compared with now by their signed difference;
+// EV_NOT_ARMED is never due. A delay is therefore held below 2^31 ms (24.8 days).
+#define MAX_EVENT_DELAY 0x7FFFFFFEu
+BOOL  IsDue(DWORD dueTick, DWORD now);
+// The due tick `delay` ms after `now`, the delay held to MAX_EVENT_DELAY; never EV_NOT_ARMED.
+DWORD DueAfter(DWORD now, DWORD delay);
 // Before the connection array may change shape: remembers which connection (by name) each index
 // names, so that the internal events can find theirs again.
 void PinInternalEvents();
@@ -20,5 +25,12 @@ void PinInternalEvents();
 void ReplanAllEvents();
 
 // Stored timers (timers.cpp).
+// The kind bit that decides for timer flags with several: the first of TF_ONCE, TF_HOURLY,
+// TF_DAILY, TF_WEEKLY, TF_MONTHLY, TF_PERIODIC; 0 for none. Planning and re-arming both use it.
+DWORD TimerKind(DWORD flags);
 void ExpandTimers(LONG entry);
 void RePlanTimers(LONG entry);
+// The day's planning after the date changed: as RePlanTimers, except that while the new day's
+// first minute lasts a timer at 00:00 is still ahead (the pass that notices midnight runs a
+// little after it) and comes due at once.
+void RePlanTimersForNewDay(LONG entry);

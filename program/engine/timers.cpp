@@ -6,6 +6,7 @@
 #include "program/tariff/calendar.h"
 #include "program/tariff/timesource.h"
 
+#define MS_PER_MINUTE   60000u
 #define MS_PER_HOUR     3600000u
 // Marks a record of the read buffer as removed; a stored record never carries it.
 #define TIMER_REMOVED   0x80000000u
@@ -16,6 +17,7 @@ enum { PLAN_NONE, PLAN_EVENT, PLAN_REMOVE };
 struct PlanningDay {
     DWORD Now;        // current tick
     DWORD TimeOfDay;  // local time of day at Now
+    DWORD From;       // a timer at this time of day or later is still ahead today
     DWORD Midnight;   // tick of today's midnight
     DWORD Weekday;    // 1 = Monday ... 7 = Sunday
     DWORD Date;       // today as day | month << 8 | year << 16
@@ -28,9 +30,9 @@ struct PlanningDay {
 // A timer at a time of day fires today when that time is still ahead.
 static int AtTimeToday(const TimerRecord* r, const PlanningDay& day, DWORD* due)
 {
-    if (r->TimerTime < day.TimeOfDay)
+    if (r->TimerTime < day.From)
         return PLAN_NONE;
-    *due = day.Midnight + r->TimerTime;
+    *due = DueAfter(day.Midnight, r->TimerTime);
     return PLAN_EVENT;
 }
 
@@ -47,7 +49,7 @@ static int PlanOnce(const TimerRecord* r, const PlanningDay& day, DWORD* due)
 static int PlanHourly(const TimerRecord* r, const PlanningDay& day, DWORD* due)
 {
     DWORD m = day.TimeOfDay % MS_PER_HOUR;
-    *due = day.Now + r->TimerTime - m + (r->TimerTime >= m ? 0 : MS_PER_HOUR);
+    *due = DueAfter(day.Now, r->TimerTime - m + (r->TimerTime >= m ? 0 : MS_PER_HOUR));
     return PLAN_EVENT;
 }
 
@@ -74,7 +76,7 @@ static int PlanMonthly(const TimerRecord* r, const PlanningDay& day, DWORD* due)
 
 static int PlanPeriodic(const TimerRecord* r, const PlanningDay& day, DWORD* due)
 {
-    *due = day.Now + r->TimerTime;
+    *due = DueAfter(day.Now, r->TimerTime);
     return PLAN_EVENT;
 }
 
@@ -88,6 +90,15 @@ static const struct {
     {TF_ONCE, PlanOnce},     {TF_HOURLY, PlanHourly},     {TF_DAILY, PlanDaily},
     {TF_WEEKLY, PlanWeekly}, {TF_MONTHLY, PlanMonthly},   {TF_PERIODIC, PlanPeriodic},
 };
+
+DWORD TimerKind(DWORD flags)
+{
+    for (const auto& planner : kPlanners) {
+        if (flags & planner.Kind)
+            return planner.Kind;
+    }
+    return 0;
+}
 
 static void AddTimerEvent(LONG index, const TimerRecord* r, DWORD kind, DWORD due)
 {
@@ -112,13 +123,15 @@ static void RewriteTimers(LONG index, const TimerRecord* records, DWORD count)
         SendNotifyMessageA(g_App.SettingsDialog, MSG_LIST_CHANGED, LIST_TIMERS_CHANGED, 0);
 }
 
-void ExpandTimers(LONG index)
+static void PlanTimers(LONG index, BOOL newDay)
 {
     if (!EntryAt(index))
         return;
     PlanningDay day;
     day.Now = CurrentTick();
     day.TimeOfDay = TimeOfDayAt(day.Now);
+    // Timer times are whole minutes: in the first minute of a new day only 00:00 lies behind.
+    day.From = newDay && day.TimeOfDay < MS_PER_MINUTE ? 0 : day.TimeOfDay;
     day.Midnight = day.Now - day.TimeOfDay;
     day.Weekday = g_Options.CurrentDayOfWeek == 0 ? 7 : g_Options.CurrentDayOfWeek;
     day.Date = g_Options.CurrentDay | g_Options.CurrentMonth << 8 | g_Options.CurrentYear << 16;
@@ -144,8 +157,9 @@ void ExpandTimers(LONG index)
         // not written by the timer dialog and plans nothing.
         if (r->TimerFlags & TIMER_REMOVED)
             continue;
+        DWORD kind = TimerKind(r->TimerFlags);
         for (const auto& planner : kPlanners) {
-            if (!(r->TimerFlags & planner.Kind))
+            if (planner.Kind != kind)
                 continue;
             DWORD due = 0;
             int plan = planner.Plan(r, day, &due);
@@ -163,8 +177,19 @@ void ExpandTimers(LONG index)
     HeapFree(GetProcessHeap(), 0, records);
 }
 
+void ExpandTimers(LONG index)
+{
+    PlanTimers(index, FALSE);
+}
+
 void RePlanTimers(LONG index)
 {
     DropTimerEvents(index);
-    ExpandTimers(index);
+    PlanTimers(index, FALSE);
+}
+
+void RePlanTimersForNewDay(LONG index)
+{
+    DropTimerEvents(index);
+    PlanTimers(index, TRUE);
 }

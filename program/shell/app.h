@@ -72,6 +72,8 @@ struct GlobalOptions {
     DWORD ConfirmHungup;      // 1
 };
 extern GlobalOptions g_Options;
+// An option or flag is on when it holds 1; any other stored value counts as off.
+inline bool OptionOn(DWORD option) { return option == 1; }
 
 inline ConnectionEntry* EntryAt(LONG i) { return (ConnectionEntry*)DynGet(&g_Connections, i); }
 inline EntryView* RowAt(LONG i) { return (EntryView*)DynGet(&g_Rows, i); }

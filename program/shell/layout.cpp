@@ -65,6 +65,11 @@ void Layout(HWND window, BOOL computeHeight)
                 c.W1 = w;
         }
         c.W2 = TextWidth(dc, kZeroTime, sizeof kZeroTime - 1);
+        // The window follows its widest name only while it fits the screen; beyond that the name
+        // column is cut so the time column stays in view (a longer name ends in an ellipsis).
+        LONG widest = g_App.ScreenWidth - (42 + c.W2 + 2 * g_App.FrameWidth + 1);
+        if (g_App.ScreenWidth > 0 && c.W1 > widest)
+            c.W1 = widest > 0 ? widest : 0;
         if (oldFont)
             SelectObject(dc, oldFont);
         ReleaseDC(window, dc);
@@ -95,7 +100,7 @@ void Layout(HWND window, BOOL computeHeight)
             row->Icon = g_App.Icon.NoDevice;
         }
     }
-    if (g_Options.Customize) {
+    if (OptionOn(g_Options.Customize)) {
         if (EntryView* row = AppendRow(c, k++, 0)) {
             SetLabel(row, settingsLabel);
             row->Command = CMD_SETTINGS;
@@ -103,7 +108,7 @@ void Layout(HWND window, BOOL computeHeight)
             row->Icon = g_App.Icon.Settings;
         }
     }
-    if (g_Options.StatusLine) {
+    if (OptionOn(g_Options.StatusLine)) {
         if (EntryView* row = AppendRow(c, k++, 2)) {
             if (!computeHeight) {
                 LONG bottom = g_App.WindowHeight - g_App.FrameHeight;

@@ -78,6 +78,10 @@ static void DrawField(HDC dc, const char* text, size_t size, RECT r, UINT format
 
 static void DrawLabel(HDC dc, const EntryView* row, UINT format, int colour)
 {
+    // A connection's name is one line; one wider than its column (held to the screen's width)
+    // ends in an ellipsis.
+    if (row->EntryIndex >= 0)
+        format = DT_SINGLELINE | DT_END_ELLIPSIS;
     DrawField(dc, row->Label, sizeof row->Label, row->LabelRect, format, colour);
 }
 
@@ -187,7 +191,7 @@ void DrawIconFrame(EntryView* row)
 
 void ShowStatusText()
 {
-    if (g_Options.StatusLine != 1 || g_Rows.Count == 0)
+    if (!OptionOn(g_Options.StatusLine) || g_Rows.Count == 0)
         return;
     EntryView* row = RowAt(g_Rows.Count - 1);
     if (!IsStatusRow(row))
@@ -247,7 +251,7 @@ void StopTracking()
 
 static void HideUnlessAlwaysTop(HWND window)
 {
-    if (g_Options.AlwaysTop != 1)
+    if (!OptionOn(g_Options.AlwaysTop))
         ShowWindow(window, SW_HIDE);
 }
 
@@ -372,7 +376,7 @@ int OnWindowPaint(HWND window, WPARAM, LPARAM, LRESULT* result)
     }
     if (EntryView* hot = HotRow())
         DrawRowHot(dc, hot);
-    if (g_Options.StatusLine == 1 && g_Rows.Count > 0) {
+    if (OptionOn(g_Options.StatusLine) && g_Rows.Count > 0) {
         const RECT& last = RowAt(g_Rows.Count - 1)->RowRect;
         Fill(dc, 1, last.top - 3, last.right, last.top - 2, COLOR_BTNSHADOW);
         Fill(dc, 1, last.top - 2, last.right, last.top - 1, COLOR_BTNHIGHLIGHT);

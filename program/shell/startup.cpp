@@ -220,7 +220,7 @@ int OrvantaMain(HINSTANCE instance)
     if (!InitializeProgram(window))
         return 1;
 
-    if (g_Options.AlwaysTop) {
+    if (OptionOn(g_Options.AlwaysTop)) {
         SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, 0, 0,
                      SWP_SHOWWINDOW | SWP_NOSIZE);
         SetForegroundWindow(window);

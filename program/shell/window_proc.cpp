@@ -25,14 +25,14 @@ static int OnEndSession(HWND, WPARAM wParam, LPARAM, LRESULT* result)
     return 1;
 }
 
+// The engine's own events are delays in ticks and stay as they are; a date moved forward rolls
+// the counters over as midnight does, and the stored timers are planned for the new local time.
 static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
 {
-    LONG shift = SyncLocalClock();
-    for (LONG i = 0; i < EntryCount(); i++) {
-        DropTimerEvents(i);
-        ShiftEvents(i, shift);
-        ExpandTimers(i);
-    }
+    SyncLocalClock();
+    CheckDateChange();
+    for (LONG i = 0; i < EntryCount(); i++)
+        RePlanTimers(i);
     return 0;
 }
 

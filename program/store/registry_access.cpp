@@ -172,12 +172,27 @@ void ReadSymbolOrDefault(HKEY key, const char* name, char* field, DWORD size, in
     }
 }
 
+// A rate of 1000 units an hour or more is written in whole units ("1000" ... "999999"), which
+// the two-decimal form refuses; it is read back here so that such a rate survives a restart.
+// The conversion rounds half up as the two-decimal one does.
+static int ReadStoredRate(const char* text, unsigned long* rate)
+{
+    if (ReadRateFromString(text, rate))
+        return 1;
+    unsigned long units = 0;
+    if (!ReadNumberFromString(text, &units) || units < 1000 || units > 999999)
+        return 0;
+    ULONGLONG d = (ULONGLONG)units * 100000;   // the value times 100000
+    *rate = (unsigned long)(d / 360 + ((d / 36) % 10 >= 5 ? 1 : 0));
+    return 1;
+}
+
 void ReadRateOrDefault(HKEY key, const char* name, DWORD* field, int flush)
 {
     // The conversion goes to a scratch value: a failed one may set its result to 0.
     char text[32];
     unsigned long rate = *field;
-    if (ReadText(key, name, text, sizeof text) && ReadRateFromString(text, &rate)) {
+    if (ReadText(key, name, text, sizeof text) && ReadStoredRate(text, &rate)) {
         *field = rate;
         return;
     }

@@ -143,18 +143,29 @@ void AccountElapsed(LONG index, DWORD now, DWORD t)
                (ULONGLONG)e->DayCounter + e->NightCounter + e->WeekendCounter;
 
     ULONGLONG fee = WideMinimumFee(e);
+    // The month's cost before this step, and at least the fee: the first step of a month
+    // charges the fee, which no single call pays.
+    DWORD before = e->MonthCost;
+    if (before < fee)
+        before = Saturate(fee);
     if (e->HoursForMinimumRate == 0 && free) {
         AddSaturated(&(e->*p.FreeUsed), d);
         // In the free interval the second itself is free, and what was charged earlier in the
         // month stays charged.
         e->MonthCost = Saturate(e->FreeHoursFromTo ? fee + WideChargedUsage(e) : fee);
-        return;
+    } else {
+        ULONGLONG charged = WideChargedUsage(e);
+        if (e->HoursForMinimumRate == 1)
+            e->MonthCost = Saturate(charged / SECONDS_PER_HOUR > e->MinimumRate ? charged : fee);
+        else
+            e->MonthCost = Saturate(fee + charged);
     }
-    ULONGLONG charged = WideChargedUsage(e);
-    if (e->HoursForMinimumRate == 1)
-        e->MonthCost = Saturate(charged / SECONDS_PER_HOUR > e->MinimumRate ? charged : fee);
-    else
-        e->MonthCost = Saturate(fee + charged);
+    // The call's cost is what its steps added to the month. Without tariff edits this is
+    // MonthCost - SessionStartCost; a month change, or rates lowered, free time raised or the
+    // cost mode changed while the line is up (MonthCost rewritten or dropping) neither wraps it
+    // nor takes back what the call already cost.
+    if (e->MonthCost > before)
+        AddSaturated(&e->SessionCost, e->MonthCost - before);
 }
 
 void StartSessionCost(ConnectionEntry* entry)
@@ -176,20 +187,14 @@ void FinishSessionAccounting(LONG index, DWORD now)
             e->AccountedTick -= MS_PER_MINUTE - r;
         }
     }
-    AccountElapsed(index, now, TimeOfDayAt(now));
-    e->SessionCost = e->MonthCost - e->SessionStartCost;
+    AccountElapsed(index, now, TimeOfDayAt(now));   // its last step completes SessionCost
     e->AccountedTick = now;
 }
 
 void ClearMonthCounters(ConnectionEntry* e)
 {
-    // A call under way continues its cost into the new month: it restarts from the fee as a
-    // first call of a month does, less what it cost so far. The unsigned difference
-    // MonthCost - SessionStartCost then stays the call's whole cost.
-    if (e->DialState & (DS_CONNECTED | DS_DIALING)) {
-        DWORD soFar = e->MonthCost ? e->MonthCost - e->SessionStartCost : 0;
-        e->SessionStartCost = MinimumFee(e) - soFar;
-    }
+    // A call under way goes on adding its steps to SessionCost: the new month starts from the
+    // fee, which the call does not pay.
     e->DayCounter = e->NightCounter = e->WeekendCounter = 0;
     e->DayFreeHours = e->NightFreeHours = e->WeekendFreeHours = 0;
     e->MonthCost = 0;

@@ -50,10 +50,18 @@ static void TakeDate(const SYSTEMTIME* st)
     g_Options.CurrentYear = st->wYear;
 }
 
-static BOOL IsKeptDate(const SYSTEMTIME* st)
+// The kept date is the day the counters belong to. It only ever moves forward: a local date
+// later than it rolls the counters over, one earlier (a clock set back) leaves it as it is, so
+// no day is rolled over twice.
+static DWORD PackedDate(DWORD year, DWORD month, DWORD day)
 {
-    return st->wDay == g_Options.CurrentDay && st->wMonth == g_Options.CurrentMonth &&
-           st->wYear == g_Options.CurrentYear;
+    return year << 16 | month << 8 | day;
+}
+
+static BOOL IsAfterKeptDate(const SYSTEMTIME* st)
+{
+    return PackedDate(st->wYear, st->wMonth, st->wDay) >
+           PackedDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
 }
 
 static BOOL IsValidDate(DWORD year, DWORD month, DWORD day)
@@ -82,32 +90,15 @@ static LONG WeekStart(LONG days, DWORD firstWeekDay)
     return days - (weekday - (LONG)firstWeekDay + 7) % 7;
 }
 
-LONG SyncLocalClock()
+void SyncLocalClock()
 {
     SYSTEMTIME st;
     CurrentLocalTime(&st);
-    DWORD tick = CurrentTick();
-    DWORD t = TimeOfDayOf(&st);
-    LONG before = LocalSinceMidnight(tick);
-
-    LONGLONG shift;
-    if (IsValidDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay)) {
-        LONGLONG oldDay = DayNumber(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
-        LONGLONG newDay = DayNumber(st.wYear, st.wMonth, st.wDay);
-        shift = (newDay - oldDay) * MS_PER_DAY + t - before;
-    } else {
-        // No date kept yet (start-up): only the time of day can be compared.
-        LONG old = before % (LONG)MS_PER_DAY;
-        shift = (LONG)t - (old < 0 ? old + (LONG)MS_PER_DAY : old);
-    }
-    AlignClock(tick, t);
-    TakeDate(&st);
-
-    if (shift > 0x7FFFFFFF)
-        return 0x7FFFFFFF;
-    if (shift < -0x7FFFFFFFLL - 1)
-        return (LONG)0x80000000;
-    return (LONG)shift;
+    AlignClock(CurrentTick(), TimeOfDayOf(&st));
+    // At start nothing is kept yet. Later the date is left to CheckDateChange: a new date rolls
+    // over, an earlier one changes nothing.
+    if (!IsValidDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay))
+        TakeDate(&st);
 }
 
 DWORD TimeOfDayAt(DWORD tick)
@@ -127,7 +118,7 @@ DWORD TickToTimeOfDay(DWORD tick, BOOL* midnightPassed)
         SYSTEMTIME st;
         CurrentLocalTime(&st);
         AlignClock(tick, TimeOfDayOf(&st));
-        passed = !IsKeptDate(&st);
+        passed = IsAfterKeptDate(&st);
     }
     if (midnightPassed)
         *midnightPassed = passed;
@@ -140,7 +131,7 @@ DWORD TickToTimeOfDay(DWORD tick, BOOL* midnightPassed)
 // between the two dates, not only when the new day is one.
 static DWORD DateChangeBits(const SYSTEMTIME* now)
 {
-    if (IsKeptDate(now))
+    if (!IsAfterKeptDate(now))
         return 0;
     DWORD bits = DATE_NEW_DAY;
     if (now->wMonth != g_Options.CurrentMonth || now->wYear != g_Options.CurrentYear)
@@ -191,7 +182,7 @@ void RollOverCounters(DWORD bits)
     for (LONG i = 0; i < EntryCount(); i++) {
         if (!EntryAt(i))
             continue;
-        RePlanTimers(i);
+        RePlanTimersForNewDay(i);
         ConnectionEntry* e = EntryAt(i);
         e->TodayDayCounter = e->TodayNightCounter = e->TodayWeekendCounter = 0;
         if (bits & DATE_NEW_WEEK)

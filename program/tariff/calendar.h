@@ -4,15 +4,16 @@
 
 #define MS_PER_DAY 86400000u
 
-// Re-reads the local time; returns the shift in ms against the clock kept so far (a jump across
-// midnight counts whole days, so moving 23:30 to 00:30 of the next day is +1 hour).
-LONG  SyncLocalClock();
+// Re-reads the local time of day and aligns the clock on it; takes the local date only when no
+// date is kept yet (at start). A clock change moves no event: those are tick delays.
+void  SyncLocalClock();
 // Local time of day (ms since midnight) at `tick`; *midnightPassed is set when the midnight mark
 // was passed since the last call (may be null). `tick` is the current tick of the caller.
 DWORD TickToTimeOfDay(DWORD tick, BOOL* midnightPassed);
 // Time of day of a tick without touching the midnight mark.
 DWORD TimeOfDayAt(DWORD tick);
-// Compares today's date with the stored one and posts MSG_DATE_CHANGED for a change.
+// Compares today's date with the kept one and posts MSG_DATE_CHANGED when today is later; an
+// earlier date (a clock set back) is left alone, so no day is rolled over twice.
 void  CheckDateChange();
 // MSG_DATE_CHANGED handler: today, week and month counters, previous month, year message.
 void  RollOverCounters(DWORD changeBits);

@@ -1,4 +1,5 @@
 // Process and window helpers of the end-to-end tests.
+#include "support/scratch_folder.h"
 #include "e2e/program_driver.h"
 #include <ctype.h>
 #include <stdio.h>
@@ -16,12 +17,8 @@ std::string BinFolder()
 
 std::string ScratchFolder(const char* tag)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string dir = std::string(temp) + "orvanta-" + tag + "-" + std::to_string(GetCurrentProcessId()) +
-                      "-" + std::to_string(GetTickCount());
-    CreateDirectoryA(dir.c_str(), NULL);
-    return dir;
+    return ScratchFolderNamed(std::string("orvanta-") + tag + "-" + std::to_string(GetCurrentProcessId()) +
+                              "-" + std::to_string(GetTickCount()));
 }
 
 bool CopyBinFile(const std::string& name, const std::string& toFolder, const char* asName)

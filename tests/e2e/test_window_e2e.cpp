@@ -163,6 +163,28 @@ TEST_F(WindowE2E, IdleWindowAfterATrayClickShowsEveryRow)
     EXPECT_TRUE(WaitVisible(window, false, 2000)) << "Escape hides the window";
 }
 
+// An option is on only when it holds 1: stored as 2, AlwaysTop does not show the window at start
+// and Customize and StatusLine add no rows.
+TEST_F(WindowE2E, OptionsStoredAsTwoCountAsOff)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Menkor\\Orvanta", 0, NULL, 0,
+                                             KEY_ALL_ACCESS, NULL, &key, NULL));
+    const DWORD two = 2;
+    for (const char* name : {"AlwaysTop", "Customize", "StatusLine"})
+        RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&two, sizeof two);
+    RegCloseKey(key);
+    ASSERT_TRUE(Start());
+    Sleep(500);
+    EXPECT_FALSE(IsWindowVisible(window)) << "not shown at start";
+    EXPECT_FALSE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    ASSERT_TRUE(TrayClick());
+    RECT r;
+    GetClientRect(window, &r);
+    EXPECT_GT(r.bottom, 2 * kRowPitch);
+    EXPECT_LT(r.bottom, 4 * kRowPitch) << "the three connection rows only";
+}
+
 TEST_F(WindowE2E, DialingRowAnimatesAndTheStatusRowFollowsTheDial)
 {
     ASSERT_TRUE(Start());

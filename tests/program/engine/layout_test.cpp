@@ -107,7 +107,7 @@ TEST_F(Scenario, LayoutRowsFollowTheOptions)
     struct Case {
         DWORD Customize, StatusLine;
         LONG Rows;
-    } cases[] = {{1, 1, 4}, {1, 0, 3}, {0, 1, 3}, {0, 0, 2}};
+    } cases[] = {{1, 1, 4}, {1, 0, 3}, {0, 1, 3}, {0, 0, 2}, {2, 1, 3}, {1, 2, 3}, {2, 2, 2}};   // on only at 1
     AddConnection({"A", {"1"}, nullptr});
     AddConnection({"B", {"2"}, nullptr});
     for (const Case& c : cases) {
@@ -143,6 +143,32 @@ TEST_F(Scenario, LayoutCutsAFullLengthNameToTheLabel)
     Layout();
     EXPECT_EQ(255u, Row(0)->LabelLength);
     EXPECT_EQ(name.substr(0, 255), Row(0)->Label);
+}
+
+// The width follows the widest name while the window fits the screen; a longer name is cut to
+// the column that makes the window exactly as wide as the screen, so the time stays in view.
+TEST_F(Scenario, LayoutKeepsTheTimeColumnOnTheScreen)
+{
+    std::string name(256, 'W');
+    AddConnection({"A", {"1"}, nullptr});
+    AddConnection({name.c_str(), {"1"}, nullptr});
+    LONG w1 = Width(name.c_str()), w2 = Width("00:00:00");
+    LONG designed = w1 + 42 + w2 + 2 * g_App.FrameWidth + 1;
+    struct Case {
+        LONG Screen, Width;
+    } cases[] = {{1024, 1024}, {designed, designed}, {designed + 500, designed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Screen);
+        g_App.ScreenWidth = c.Screen;
+        ::Layout(NULL, TRUE);
+        EXPECT_EQ(c.Width, g_App.WindowWidth);
+        for (LONG k = 0; k < 2; k++) {
+            EXPECT_EQ(Row(k)->LabelRect.right - 24, Row(k)->ValueRect.left - 40) << "one name column";
+            EXPECT_EQ(w2, Row(k)->ValueRect.right - Row(k)->ValueRect.left) << "the whole time column";
+            EXPECT_LE(Row(k)->RowRect.right + 2 * g_App.FrameWidth + 1, c.Screen);
+        }
+    }
+    EXPECT_STREQ(name.substr(0, 255).c_str(), Row(1)->Label) << "the row keeps the whole name";
 }
 
 TEST_F(Scenario, LayoutWithNoRowsLeavesTheSizeAlone)

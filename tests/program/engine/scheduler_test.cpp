@@ -1,9 +1,10 @@
-// The event list: adding, dropping, shifting and arming events, the once-a-second pass that fires
+// The event list: adding, dropping and arming events, the once-a-second pass that fires
 // them, and the re-planning after the connection array changed shape.
 #include "scenario.h"
 #include "support/fake_ras.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
+#include "program/tariff/calendar.h"
 #include "program/tariff/timesource.h"
 
 namespace {
@@ -74,21 +75,6 @@ TEST_F(EventList, DropRemovesExactlyTheConnectionsEventsOfOneKind)
     EXPECT_FALSE(DropTimerEvents(1));
 }
 
-TEST_F(EventList, ShiftMovesArmedEventsOfTheConnectionOnly)
-{
-    AddEvent(0, kRedial, 1000, 0, 0);
-    AddEvent(0, kLimit, EV_NOT_ARMED, 60000, 0);
-    AddEvent(0, kStop, 0xFFFFFF00u, 0, 0);
-    AddEvent(1, kRedial, 1000, 0, 0);
-    ShiftEvents(0, 3600000);
-    ShiftEvents(0, -600000);
-    auto due = [](LONG i) { return ((ScheduledEvent*)DynGet(&g_Events, i))->DueTick; };
-    EXPECT_EQ(1000u + 3000000u, due(0));
-    EXPECT_EQ(EV_NOT_ARMED, due(1));
-    EXPECT_EQ(0xFFFFFF00u + 3000000u, due(2)) << "wraps around";
-    EXPECT_EQ(1000u, due(3));
-}
-
 TEST_F(EventList, ArmDisconnectAfterArmsTheFirstUnarmedLimitOnly)
 {
     AddEvent(1, kLimit, EV_NOT_ARMED, 5000, 0);
@@ -124,6 +110,43 @@ TEST_F(EventList, DueEventsFireRearmOrLeave)
     EXPECT_EQ(now + 600000, ev(4)->DueTick);
     EXPECT_EQ(EV_NOT_ARMED, ev(5)->DueTick);
     EXPECT_EQ(1800000u, ev(5)->DisconnectAfter);
+}
+
+// The tick count wraps every 49.7 days: an event due just past the wrap is not due before it,
+// re-arms carry on across it, and an unarmed limit stays unarmed on both sides.
+TEST_F(EventList, TicksAreComparedAcrossTheWrap)
+{
+    SYSTEMTIME now = {2024, 3, 2, 5, 10, 0, 0, 0};
+    SimulateClock(0xFFFFFFFFu - 5000, &now);
+    SyncLocalClock();
+    Start = CurrentTick();
+    DWORD pass = Start + 750;
+    AddEvent(0, EV_INTERNAL | TF_CONNECT, pass + 8000, 0, 0);   // due at tick 3749
+    TimerEvent(1, TF_PERIODIC, pass, 3000);
+    AddEvent(2, kLimit, EV_NOT_ARMED, 60000, 0);
+    TimerEvent(2, TF_HOURLY, pass + 1000);                     // 0xFFFFF... + 1000: before the wrap
+    RunFor(8000);
+    EXPECT_EQ((Timeline{"750 posted CMD_HANG_UP 1", "1750 posted CMD_HANG_UP 2", "3750 posted CMD_HANG_UP 1",
+                        "6750 posted CMD_HANG_UP 1"}),
+              Take()) << "nothing fires early past the wrap";
+    EXPECT_NE(nullptr, FindEvent(0, EV_INTERNAL | TF_CONNECT));
+    RunFor(1000);
+    EXPECT_EQ((Timeline{"8750 posted CMD_DIAL 0", "8750 RasDial A ' 1'"}), Take());
+    EXPECT_EQ(EV_NOT_ARMED, FindEvent(2, kLimit)->DueTick);
+    EXPECT_EQ(pass + 1000 + 3600000, FindEvent(2, TF_HOURLY)->DueTick);
+}
+
+// A record with two kind bits is planned by the first of them, and so re-armed: an hourly
+// timer that also carries the periodic bit (its Period word holds its date, 0) stays hourly.
+TEST_F(EventList, TwoKindBitsRearmByTheBitThatPlannedIt)
+{
+    DWORD now = Start + 750;
+    TimerEvent(1, TF_HOURLY | TF_PERIODIC, now, 0);
+    TimerEvent(2, TF_DAILY | TF_PERIODIC, now, 0);
+    RunFor(3000);
+    EXPECT_EQ((Timeline{"750 posted CMD_HANG_UP 1", "750 posted CMD_HANG_UP 2"}), Take());
+    ASSERT_EQ((std::vector<DWORD>{TF_HOURLY | TF_PERIODIC}), Flags());
+    EXPECT_EQ(now + 3600000, ((ScheduledEvent*)DynGet(&g_Events, 0))->DueTick);
 }
 
 TEST_F(EventList, FiredOnceTimerGoesAndHasTheTimersPlannedAnew)

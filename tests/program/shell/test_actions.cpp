@@ -2,6 +2,7 @@
 // lists of a connection: which applications start, in what order and how; the IP text; sounds.
 // This test program doubles as the started application: run with "--record-start TAG FOLDER"
 // it writes what it was started with to FOLDER\TAG.txt and ends before any test runs.
+#include "support/scratch_folder.h"
 #include "window_fixture.h"
 #include "program/engine/actions.h"
 #include <mmsystem.h>
@@ -43,15 +44,6 @@ struct Start {
     unsigned long Flags;
     std::string Folder;
 };
-
-std::string TempFolder(const char* name)
-{
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    std::string folder = std::string(temp) + name;
-    CreateDirectoryA(folder.c_str(), NULL);
-    return folder;
-}
 
 void EmptyFolder(const std::string& folder)
 {
@@ -170,11 +162,11 @@ TEST_F(ActionsTest, ApplicationsStartInStoredOrderWithTheirShowStates)
     GetModuleFileNameA(NULL, self, sizeof self);
     std::string bin = self;
     bin.resize(bin.rfind('\\'));
-    std::string appFolder = TempFolder("orvanta started apps");
+    std::string appFolder = ScratchFolderNamed("orvanta started apps");
     std::string helper = appFolder + "\\recorder.exe";
     ASSERT_TRUE(CopyFileA(self, helper.c_str(), FALSE));
     CopyFileA((bin + "\\orvanta1.dll").c_str(), (appFolder + "\\orvanta1.dll").c_str(), FALSE);
-    std::string records = TempFolder("orvanta-started");
+    std::string records = ScratchFolderNamed("orvanta-started");
 
     AddApp(helper, "--record-start first " + records, 0);                      // connect, normal
     AddApp(helper, "--record-start second " + records, APP_ON_DISCONNECT | APP_NOT_NORMAL);   // maximized

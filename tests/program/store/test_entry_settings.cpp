@@ -158,6 +158,30 @@ TEST_F(EntrySettingsTest, RatesAndTimesLoadBackIntoANewRecord)
     EXPECT_EQ(1u, back->EnableNightRate);
 }
 
+// A rate of 1000 units an hour or more is stored in whole units; it reads back as stored (the
+// decimals it had are gone at the first save), and storing it again writes the same text.
+TEST_F(EntrySettingsTest, LargeRatesReadBackAsTheyWereStored)
+{
+    REQUIRE_FORMATS();
+    struct {
+        DWORD Rate, Back;
+        const char* Text;
+    } cases[] = {{277775, 277775, "999.99"}, {277778, 277778, "1000"}, {300000, 300000, "1080"},
+                 {300001, 300000, "1080"}, {0xFFFFFFFF, 277777500, "999999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        Entry()->DayRate = Entry()->MinimumRate = c.Rate;
+        SaveEntrySettings(Entry());
+        EXPECT_EQ(Sz(c.Text), ReadRaw(Key(), "DayRate").Bytes);
+        ConnectionEntry* back = Reload();
+        EXPECT_EQ(c.Back, back->DayRate);
+        EXPECT_EQ(c.Back, back->MinimumRate);
+        SaveEntrySettings(back);
+        EXPECT_EQ(Sz(c.Text), ReadRaw(Key(), "DayRate").Bytes) << "the same text again";
+        EXPECT_EQ(Sz(c.Text), ReadRaw(Key(), "MinimumRate").Bytes);
+    }
+}
+
 // Each kind of value that does not read as its form keeps the record's value, which is stored.
 TEST_F(EntrySettingsTest, UnreadableValuesKeepTheRecordsValueAndAreRepaired)
 {
@@ -171,7 +195,7 @@ TEST_F(EntrySettingsTest, UnreadableValuesKeepTheRecordsValueAndAreRepaired)
         {"Prefix", REG_DWORD, std::string("\7\0\0\0", 4)},
         {"DialingMode", REG_SZ, Sz("")},
         {"CurrencySymbol", REG_SZ, Sz("DOLLARS!!")},
-        {"DayRate", REG_SZ, Sz("1234")},
+        {"DayRate", REG_SZ, Sz("1234.50")},
         {"NightRate", REG_DWORD, std::string("\1\0\0\0", 4)},
         {"EndDayRate", REG_SZ, Sz("12:3x")},
     };

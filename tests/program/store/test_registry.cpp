@@ -241,7 +241,7 @@ TEST_F(AccessTest, RateAndTimeReadersKeepTheFieldWhenTheTextIsNotInForm)
     char expectedRate[32], expectedTime[32];
     PrintRateToString(rate, expectedRate, 3);
     PrintTimeToString(time, expectedTime, 0);
-    PutText(m_key, "DayRate", "1234");          // four integer digits
+    PutText(m_key, "DayRate", "1234.50");       // four integer digits with decimals
     PutText(m_key, "StartDayRate", "7: 05");    // a blank after the colon
     ReadRateOrDefault(m_key, "DayRate", &rate, 0);
     ReadTimeOrDefault(m_key, "StartDayRate", &time, 0);

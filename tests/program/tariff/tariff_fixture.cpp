@@ -69,6 +69,7 @@ void TariffTest::StartClock(WORD year, WORD month, WORD day, WORD hour, WORD min
     st.wSecond = second;
     st.wMilliseconds = ms;
     SimulateClock(tick, &st);
+    g_Options.CurrentDay = g_Options.CurrentMonth = g_Options.CurrentYear = 0;   // a fresh start
     SyncLocalClock();
 }
 

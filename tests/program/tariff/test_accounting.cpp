@@ -312,6 +312,54 @@ TEST_F(Accounting, CallAcrossTheMonthChangeKeepsItsWholeCost)
     EXPECT_EQ(Ms(40, 0) + 600000, g_Fake.PrevMonth[0].PrevDayCounter);
 }
 
+struct TariffEditCase {
+    const char* name;
+    void (*Apply)(ConnectionEntry* e);   // what Apply on the rates page does to the live record
+    DWORD logged;                        // the call's cost
+};
+
+// The tariff edited while a line is up, ten hours into the month at 1.00 an hour: the call keeps
+// what it cost so far, goes on at the new tariff, pays no fee raised meanwhile, and its cost
+// never wraps round when the month's cost drops.
+TEST_F(Accounting, TariffEditDuringACallKeepsTheCallsCost)
+{
+    const TariffEditCase cases[] = {
+        {"RateLowered", [](ConnectionEntry* e) { e->DayRate = 139; e->MonthCost = ChargedUsage(e); },
+         60 * 278 + 60 * 139},
+        {"RateLoweredMonthCostLeft", [](ConnectionEntry* e) { e->DayRate = 139; }, 60 * 278 + 59 * 139},
+        {"FreeHoursRaised", [](ConnectionEntry* e) { e->FreeHours = Ms(100, 0); e->MonthCost = 0; }, 60 * 278},
+        {"WithinTheFee", [](ConnectionEntry* e) {
+             e->HoursForMinimumRate = 1;
+             e->MinimumRate = 27778;
+             e->MonthCost = MinimumFee(e);
+         }, 60 * 278},
+        {"FeeRaised", [](ConnectionEntry* e) {
+             e->MinimumRate = 27778;
+             e->MonthCost = MinimumFee(e) + ChargedUsage(e);
+         }, 120 * 278},
+    };
+    for (const TariffEditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Fake.Logs.clear();
+        e->DayRate = 278;
+        e->MinimumRate = 0;
+        e->HoursForMinimumRate = 0;
+        e->FreeHours = 0;
+        e->DayCounter = Ms(10, 0);
+        e->DayFreeHours = 0;
+        e->MonthCost = 36000u * 278u;
+        e->LogRecords = 1;
+        Connect(0);
+        RunSeconds(60);
+        c.Apply(e);
+        RunSeconds(60);
+        HangUp(0);
+        EXPECT_EQ(c.logged, e->SessionCost);
+        ASSERT_EQ(1u, g_Fake.Logs[0].size());
+        EXPECT_EQ(c.logged, g_Fake.Logs[0][0].LogCost);
+    }
+}
+
 TEST_F(Accounting, CountersOfConnectedLinesAreStoredAtLeastOnceAMinute)
 {
     AddConnection("Idle");

@@ -2,6 +2,7 @@
 // changes at start and at midnight, clock changes, the tick wrap and the counter roll-over.
 #include "tariff_fixture.h"
 #include "program/shell/startup.h"
+#include "program/shell/window_proc.h"
 #include <cstdio>
 #include <string.h>
 
@@ -305,41 +306,66 @@ TEST_F(Calendar, DriftingTickCountStillRollsOverEveryLocalMidnight)
 struct ClockChangeCase {
     const char* name;
     SYSTEMTIME from, to;
-    LONG shift;
+    DWORD posted;       // change bits the clock change posts, 0 for none
+    size_t first, second;   // roll-overs at the next local midnight and at the one after it
 };
 
-TEST_F(Calendar, ClockChangeReturnsTheJumpAndKeepsMidnightOnTheLocalClock)
+// The clock changed by the user: midnight stays on the local clock, a later date rolls over at
+// once as a date change does (31 March 23:59:58 set to 1 April closes March), and an earlier
+// date rolls nothing over, not even when the kept date comes round again.
+TEST_F(Calendar, ClockChangeRollsOverALaterDateOnceAndAnEarlierOneNever)
 {
+    const DWORD D = DATE_NEW_DAY, W = DATE_NEW_WEEK, M = DATE_NEW_MONTH;
     const ClockChangeCase cases[] = {
-        {"HourForward", Date(2024, 3, 5, 10), Date(2024, 3, 5, 11), 3600000},
-        {"TwoHoursBack", Date(2024, 3, 5, 10), Date(2024, 3, 5, 8), -7200000},
-        {"ForwardAcrossMidnight", Date(2024, 3, 5, 23, 30), Date(2024, 3, 6, 0, 30), 3600000},
-        {"BackAcrossMidnight", Date(2024, 3, 6, 0, 30), Date(2024, 3, 5, 23, 30), -3600000},
-        {"TwoDaysForward", Date(2024, 3, 5, 10), Date(2024, 3, 7, 10), 172800000},
+        {"HourForward", Date(2024, 3, 5, 10), Date(2024, 3, 5, 11), 0, 1, 1},
+        {"TwoHoursBack", Date(2024, 3, 5, 10), Date(2024, 3, 5, 8), 0, 1, 1},
+        {"ForwardAcrossMidnight", Date(2024, 3, 5, 23, 30), Date(2024, 3, 6, 0, 30), D, 1, 1},
+        {"ForwardIntoANewMonth", Date(2024, 3, 31, 23, 59, 58), Date(2024, 4, 1, 0, 0, 1), D | W | M, 1, 1},
+        {"TwoDaysForward", Date(2024, 3, 5, 10), Date(2024, 3, 7, 10), D, 1, 1},
+        {"BackAcrossMidnight", Date(2024, 3, 6, 0, 30), Date(2024, 3, 5, 23, 30), 0, 0, 1},
+        {"BackAfterTheMonthRolledOver", Date(2024, 4, 1, 0, 10), Date(2024, 3, 31, 23, 50), 0, 0, 1},
     };
     for (const ClockChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetFakes();
+        DynClear(&g_Connections);
+        AddConnection("Line")->DayCounter = 5000;
         SYSTEMTIME start = FromFileUnits(FileUnits(c.from) - 3600 * 1000 * 10000ull);
+        g_Options.CurrentDay = g_Options.CurrentMonth = g_Options.CurrentYear = 0;
         SimulateClock(7000000, &start);
         SyncLocalClock();
         RunSeconds(3600);   // an hour of running first
-        const SYSTEMTIME& to = c.to;
-        SetSimulatedLocalTime(&to);
-        EXPECT_EQ(c.shift, SyncLocalClock());
-        EXPECT_EQ(TimeOfDayOf(to), TimeOfDayAt(CurrentTick()));
-        EXPECT_EQ(to.wDay, g_Options.CurrentDay) << "taken over";
-        EXPECT_EQ(to.wDayOfWeek, g_Options.CurrentDayOfWeek);
-        bool posted = false;
-        TakePostedDate(g_App.MainWindow, &posted);
-        EXPECT_FALSE(posted) << "a clock change rolls nothing over";
-
-        // The next midnight comes at the next local midnight of the new clock.
-        DWORD toMidnight = MS_PER_DAY - TimeOfDayOf(to);
+        const SYSTEMTIME kept = LocalNow();
+        g_Fake.PrevMonth.clear();
         dateMessages.clear();
+
+        SetSimulatedLocalTime(&c.to);
+        MainWindowProc(g_App.MainWindow, WM_TIMECHANGE, 0, 0);
+        EXPECT_EQ(TimeOfDayOf(c.to), TimeOfDayAt(CurrentTick()));
+        bool posted = false;
+        EXPECT_EQ(c.posted, TakePostedDate(g_App.MainWindow, &posted));
+        EXPECT_EQ(c.posted != 0, posted);
+        const SYSTEMTIME& day = c.posted ? c.to : kept;
+        EXPECT_EQ(day.wDay, g_Options.CurrentDay) << "the later of the two dates is kept";
+        EXPECT_EQ(day.wMonth, g_Options.CurrentMonth);
+        if (c.posted) {
+            RollOverCounters(c.posted);
+            EXPECT_EQ((c.posted & M) ? 1u : 0u, g_Fake.PrevMonth.size());
+            if (c.posted & M) {
+                EXPECT_EQ(5000u, g_Fake.PrevMonth[0].PrevDayCounter) << "March is closed";
+            }
+        }
+
+        // The next midnights come at the local midnights of the new clock.
+        DWORD toMidnight = MS_PER_DAY - TimeOfDayOf(c.to);
         RunSeconds(toMidnight / 1000 - 1);
         EXPECT_TRUE(dateMessages.empty());
         RunSeconds(1);
-        EXPECT_EQ(1u, dateMessages.size());
+        EXPECT_EQ(c.first, dateMessages.size()) << "first midnight";
+        RunSeconds(86400);
+        EXPECT_EQ(c.first + c.second, dateMessages.size()) << "second midnight";
+        for (DWORD bits : dateMessages)
+            EXPECT_EQ(0u, bits & M) << "no month is closed twice";
     }
 }
 

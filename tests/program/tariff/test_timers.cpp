@@ -217,9 +217,10 @@ TEST_F(Timers, RePlanningReplacesTimerEventsAndKeepsTheEnginesOwn)
     EXPECT_EQ(CurrentTick() + Ms(0, 30), events[1].DueTick);
 }
 
+// The passes run at .250 past each second, as a real tick would, not on the midnight itself.
 TEST_F(Timers, HourlyAndPeriodicEventsDoNotMultiplyOverDays)
 {
-    At(2024, 3, 5, Ms(9, 0));
+    At(2024, 3, 5, Ms(9, 0, 0, 250));
     g_Fake.Timers[0] = {Timer(TF_CONNECT | TF_HOURLY, 0, Ms(0, 20)),
                         Timer(TF_CONNECT | TF_PERIODIC, 0, Ms(2, 30)),
                         Timer(TF_DAILY, 0, Ms(10, 0))};
@@ -229,11 +230,74 @@ TEST_F(Timers, HourlyAndPeriodicEventsDoNotMultiplyOverDays)
         size_t before = dateMessages.size();
         while (dateMessages.size() == before)
             RunSeconds(1);
+        ASSERT_EQ(250u, TimeOfDayAt(CurrentTick()));
+        DWORD midnight = CurrentTick() - 250;
         std::vector<ScheduledEvent> events = EventsOf(0);
         ASSERT_EQ(3u, events.size()) << "day " << day;
-        EXPECT_EQ(CurrentTick() + Ms(0, 20), events[0].DueTick);
+        EXPECT_EQ(midnight + Ms(0, 20), events[0].DueTick);
         EXPECT_EQ(CurrentTick() + Ms(2, 30), events[1].DueTick) << "the period starts again";
-        EXPECT_EQ(CurrentTick() + Ms(10, 0), events[2].DueTick);
+        EXPECT_EQ(midnight + Ms(10, 0), events[2].DueTick);
+    }
+}
+
+// The day's planning runs at the first pass after midnight, a fraction of a second late: a
+// timer at 00:00 is still today's and fires at once, and a once-timer at 00:00 of the new day
+// fires instead of being removed as past. Planned later in the day, 00:00 is past as usual.
+TEST_F(Timers, TimersAtMidnightFireOnTheNewDay)
+{
+    At(2024, 3, 5, Ms(23, 59, 50, 300));
+    const TimerRecord once = Timer(TF_CONNECT | TF_ONCE, PackDate(2024, 3, 6), 0);
+    g_Fake.Timers[0] = {Timer(TF_CONNECT | TF_DAILY, 0, 0), once};
+    ExpandTimers(0);
+    EXPECT_TRUE(EventsOf(0).empty());
+    RunSeconds(10);
+    ASSERT_EQ(1u, dateMessages.size());
+    ASSERT_EQ(300u, TimeOfDayAt(CurrentTick()));
+    std::vector<ScheduledEvent> events = EventsOf(0);
+    ASSERT_EQ(2u, events.size());
+    for (const ScheduledEvent& ev : events)
+        EXPECT_EQ(CurrentTick() - 300, ev.DueTick) << "due at the midnight just passed";
+    ASSERT_EQ(2u, g_Fake.Timers[0].size()) << "the once-timer is kept until it fired";
+
+    RunScheduler(CurrentTick());
+    MSG msg;
+    int dials = 0, replans = 0;
+    while (PeekMessageA(&msg, g_App.MainWindow, 0, 0, PM_REMOVE)) {
+        dials += msg.message == MSG_ENTRY_COMMAND && msg.wParam == CMD_DIAL;
+        replans += msg.message == MSG_SETTINGS_CHANGED && msg.lParam == PAGE_ACTIONS;
+    }
+    EXPECT_EQ(2, dials);
+    EXPECT_EQ(1, replans) << "the fired once-timer has the timers planned anew";
+    EXPECT_TRUE(EventsOf(0).empty());
+
+    RePlanTimers(0);   // as the fired once-timer has it: nothing fires a second time
+    EXPECT_TRUE(EventsOf(0).empty());
+    EXPECT_EQ(1u, g_Fake.Timers[0].size()) << "the fired once-timer leaves the stored list";
+}
+
+// The engine's own events are delays in ticks: a date correction from the 5th to the 7th and
+// back moves none of them (a 30-minute limit stays 30 minutes), only the stored timers are
+// planned for the new local time.
+TEST_F(Timers, ClockChangeLeavesTheEnginesOwnEventsAlone)
+{
+    At(2024, 3, 5, Ms(10, 0));
+    const DWORD limitDue = CurrentTick() + Ms(0, 30), redialDue = CurrentTick() + 10000;
+    AddEvent(0, EV_INTERNAL | EV_DISCONNECT_AFTER, limitDue, Ms(0, 30), 0);
+    AddEvent(0, EV_INTERNAL | EV_REDIAL | TF_CONNECT, redialDue, 0, 0);
+    AddEvent(0, EV_INTERNAL | EV_DISCONNECT_AFTER, EV_NOT_ARMED, Ms(0, 30), 0);
+    g_Fake.Timers[0] = {Timer(TF_DAILY, 0, Ms(12, 0))};
+    for (WORD day : {7, 5}) {
+        SCOPED_TRACE(day);
+        SYSTEMTIME st = LocalNow();
+        st.wDay = day;
+        SetSimulatedLocalTime(&st);
+        MainWindowProc(g_App.MainWindow, WM_TIMECHANGE, 0, 0);
+        std::vector<ScheduledEvent> events = EventsOf(0);
+        ASSERT_EQ(4u, events.size());
+        EXPECT_EQ(limitDue, events[0].DueTick);
+        EXPECT_EQ(redialDue, events[1].DueTick);
+        EXPECT_EQ(EV_NOT_ARMED, events[2].DueTick);
+        EXPECT_EQ(CurrentTick() + Ms(2, 0), events[3].DueTick) << "the daily timer, planned anew";
     }
 }
 

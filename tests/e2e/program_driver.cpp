@@ -1,5 +1,6 @@
 // Process and window helpers of the end-to-end tests.
 #include "e2e/program_driver.h"
+#include "tools/screenshot/screen_capture.h"
 #include <ctype.h>
 #include <stdio.h>
 #include <vector>
@@ -344,4 +345,17 @@ double LinuxProcessCpuMs(const std::string& exePath)
     } while (FindNextFileA(find, &fd));
     FindClose(find);
     return ms;
+}
+
+std::vector<COLORREF> RowIconPixels(HWND window, int row)
+{
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 16; x++) {
+            POINT p = {4 + x, 3 + 22 * row + y};
+            ClientToScreen(window, &p);
+            px.push_back(ScreenPixel(p.x, p.y));
+        }
+    }
+    return px;
 }

@@ -265,6 +265,8 @@ int SyncEntries(DynArray* array)
             HangUpBeforeChange(array, renamed);
             ConnectionEntry* e = (ConnectionEntry*)DynGet(array, renamed);
             lstrcpynA(e->EntryName, name, sizeof e->EntryName);
+            // Its pending events stay with the old name and go; so does a dial run waiting on them.
+            e->DialState &= DS_ATTEMPT_MASK;
         } else {
             AddRecord(array, name);
         }

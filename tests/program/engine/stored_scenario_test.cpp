@@ -147,10 +147,17 @@ TEST_F(StoredScenario, CaseOnlyRenameKeepsTheKeyAndEverythingStoredThere)
     TimerRecord timer = {0, 36000000, 0, 0, TF_CONNECT | TF_DAILY, 0, 0, 0};
     SendMessageA(Window, MSG_ADD_TIMER, 0, (LPARAM)&timer);
 
+    UserDial(0);
+    Pump();
+    Notice(0, 678);   // no answer: waits for a redial of the same number
+    ASSERT_TRUE(Entry(0)->DialState & DS_WAITING);
+
     DynArray* working = MakeCopy();
     fake_ras::SetPhonebook({{"Office", "111"}, {"home", "222"}});
     ASSERT_EQ(1, SendMessageA(Window, MSG_ENTRY_ADDED, 0, (LPARAM)working));
     EXPECT_EQ((std::vector<std::string>{"Office", "home"}), Names(&g_Connections));
+    EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK) << "its redial went with the old name";
+    EXPECT_EQ(0, CountEvents(0, EV_INTERNAL | EV_REDIAL | TF_CONNECT));
     EXPECT_EQ(Names(&g_Connections), Names(working)) << "the dialog's copy keeps the program's order";
 
     // The record's key still works: what the program writes now is there under the new name.

@@ -3,6 +3,11 @@
 #include "formats/orvanta1.h"   // PHONE_MARKER: the marker text is defined once, there
 #include <string.h>
 
+int SameEntryName(const char* a, const char* b)
+{
+    return a && b && strncmp(a, b, sizeof(((ConnectionEntry*)0)->EntryName)) == 0;
+}
+
 ConnectionEntry* FindEntryByName(const DynArray* list, const char* name, LONG* index)
 {
     if (index)
@@ -11,7 +16,7 @@ ConnectionEntry* FindEntryByName(const DynArray* list, const char* name, LONG* i
         return NULL;
     for (LONG i = 0; i < list->Count; i++) {
         ConnectionEntry* e = (ConnectionEntry*)DynGet(list, i);
-        if (e && strncmp(e->EntryName, name, sizeof e->EntryName) == 0) {
+        if (e && SameEntryName(e->EntryName, name)) {
             if (index)
                 *index = i;
             return e;

@@ -6,7 +6,12 @@
 #include "common/dynarray.h"
 #include "common/records.h"
 
-// The record whose EntryName equals `name` (case-sensitive), or null. *index (optional) receives
+// 1 when two entry names are the same name: byte for byte within the 257-byte name field. Every
+// lookup of a record by its phonebook name uses this, never a locale's collation, which can
+// call different names equal.
+int SameEntryName(const char* a, const char* b);
+
+// The record whose EntryName equals `name` (SameEntryName), or null. *index (optional) receives
 // its position, or -1.
 ConnectionEntry* FindEntryByName(const DynArray* list, const char* name, LONG* index);
 

@@ -15,6 +15,7 @@
 #include "program/tariff/accounting.h"
 #include "program/tariff/calendar.h"
 #include "program/tariff/timesource.h"
+#include "program/store/entry_settings.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -252,7 +253,8 @@ void Dial(LONG index)
     EntryView* row = RowAt(index);
     if (e->RasConn) {
         // A connection that the scan found open: take it over, without the connect actions.
-        if (!(e->LinkEvents & LINK_FOUND))
+        // Only one the scan found and has not lost since, that still holds its line.
+        if ((e->LinkEvents & (LINK_FOUND | LINK_LOST)) != LINK_FOUND || !(e->DialState & DS_CONNECTED))
             return;
         e->LinkEvents = 0;
         if (row) {
@@ -273,6 +275,7 @@ void Dial(LONG index)
             }
             return;
         }
+        e->LinkEvents = 0;   // a line dialed here is never one the scan found
         DWORD attempt = e->DialState & DS_ATTEMPT_MASK;
         attempt = (attempt >= DS_ATTEMPT_MASK ? 0 : attempt) + 1;
         e->DialState = attempt | DS_DIALING;
@@ -291,14 +294,20 @@ void HangUp(LONG index)
     if (!e)
         return;
     bool held = e->RasConn != 0;
+    // A line the scan found and the tick has not yet adopted was never counted in ActiveCount.
+    bool counted = held && !(e->LinkEvents & LINK_FOUND);
     if (held && g_Ras.HangUp)
         g_Ras.HangUp(e->RasConn);
     e->RasConn = 0;
+    e->LinkEvents = 0;   // a notice about this line must not act on the connection's next one
     if (e->DialState & DS_CONNECTED) {
         e->DialState &= ~DS_CONNECTED;
         FinishSessionAccounting(index, CurrentTick());
         if (e->LogRecords == 1)
             WriteSessionLog(index);
+        // The counters of the call are stored with its log record, so that the two agree after
+        // a crash.
+        SaveEntrySettings(e);
     }
     e->IpAddress[0] = 0;
     EntryView* row = RowAt(index);
@@ -306,7 +315,7 @@ void HangUp(LONG index)
         row->Active = 0;
         SetRowIcon(row, g_App.Icon.Disconnected);
     }
-    if (held && g_App.ActiveCount > 0)
+    if (counted && g_App.ActiveCount > 0)
         g_App.ActiveCount--;
     EnableRows();
     SetNumberStatus(index, Text(51), "");
@@ -464,8 +473,6 @@ static void OncePerSecond()
         ConnectionEntry* e = EntryAt(i);
         if (!(e->DialState & DS_CONNECTED))
             continue;
-        if (e->LinkEvents & LINK_FOUND)
-            PostCommand(CMD_DIAL, i);
         if (e->LinkEvents & LINK_LOST) {
             e->LinkEvents = 0;
             SendCommand(CMD_HANG_UP, i);
@@ -476,6 +483,11 @@ static void OncePerSecond()
                 e->DialState &= ~kStateBits;
                 AddEvent(i, kReconnect, now + e->Timeout, 0, 0);
             }
+        } else if ((e->LinkEvents & LINK_FOUND) && e->RasConn) {
+            // Adopted at once: a posted command could arrive after a hang-up and dial the
+            // then idle connection unasked.
+            SendCommand(CMD_DIAL, i);
+            e = EntryAt(i);
         }
         if (e->DialState & DS_CONNECTED)
             AccountElapsed(i, now, timeOfDay);
@@ -504,7 +516,7 @@ void UserDial(LONG index)
     PostCommand(CMD_DIAL, index);
 }
 
-void UserHangUp(LONG index)
+void UserHangUp(LONG index, BOOL atOnce)
 {
     ConnectionEntry* e = EntryAt(index);
     if (!e)
@@ -512,7 +524,11 @@ void UserHangUp(LONG index)
     DropInternalEvents(index);
     e->DialState &= ~kDialBits;   // DS_CONNECTED stays, so that HangUp does the accounting
     ShowAttemptAbandoned(index);
-    PostCommand(CMD_HANG_UP, index);
+    if (atOnce)
+        SendCommand(CMD_HANG_UP, index);
+    else
+        PostCommand(CMD_HANG_UP, index);
+    e = EntryAt(index);
     if (e->RunApplications == 1)
         PostMessageA(g_App.MainWindow, MSG_RUN_APPS, ACTION_DISCONNECT, (LPARAM)e);
 }

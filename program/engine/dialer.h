@@ -21,7 +21,9 @@ void HangUp(LONG index);
 int  AdvancePhone(LONG index);
 void OnRasNotify(HRASCONN handle, UINT state, DWORD error);
 void UserDial(LONG index);
-void UserHangUp(LONG index);
+// A click on a busy row: ends the dial run and hangs up, queued, or done before the call returns
+// with `atOnce` (the confirmation menu's choice).
+void UserHangUp(LONG index, BOOL atOnce);
 // MSG_ENTRY_COMMAND handler.
 void OnEntryCommand(HWND window, WPARAM command, LPARAM index);
 

@@ -2,6 +2,7 @@
 // tries a first buffer and, on ERROR_BUFFER_TOO_SMALL, retries once with the size reported.
 #include "program/engine/phonebook.h"
 #include "program/engine/ras_api.h"
+#include "program/engine/dialer.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
 #include "program/store/registry.h"
@@ -22,48 +23,69 @@ static void FreeBuffer(void* p)
         HeapFree(GetProcessHeap(), 0, p);
 }
 
+// A retry size the service reported: it must hold at least one record, or the record size
+// written into the buffer and the service's answer would lie past its end.
+static bool HoldsRecord(DWORD bytes, DWORD record)
+{
+    return bytes >= record;
+}
+
+// Records a filled buffer of `allocated` bytes can hold at most: a larger count than that from
+// the service is cut to it, so nothing is read past the buffer.
+static DWORD CountInBuffer(DWORD count, DWORD allocated, DWORD record)
+{
+    DWORD room = allocated / record;
+    return count < room ? count : room;
+}
+
 DWORD CountDialDevices()
 {
     DWORD bytes = 2 * sizeof(RASDEVINFOA), count = 0;
-    RASDEVINFOA* devices = (RASDEVINFOA*)AllocZeroed(bytes);
+    DWORD allocated = bytes;
+    RASDEVINFOA* devices = (RASDEVINFOA*)AllocZeroed(allocated);
     if (!devices)
         return 0;
     devices[0].dwSize = sizeof(RASDEVINFOA);
     DWORD rc = g_Ras.EnumDevices(devices, &bytes, &count);
-    if (rc == ERROR_BUFFER_TOO_SMALL) {
+    if (rc == ERROR_BUFFER_TOO_SMALL && HoldsRecord(bytes, sizeof(RASDEVINFOA))) {
         FreeBuffer(devices);
-        devices = (RASDEVINFOA*)AllocZeroed(bytes);
+        allocated = bytes;
+        devices = (RASDEVINFOA*)AllocZeroed(allocated);
         if (!devices)
             return 0;
         devices[0].dwSize = sizeof(RASDEVINFOA);
         rc = g_Ras.EnumDevices(devices, &bytes, &count);
     }
     FreeBuffer(devices);
-    return rc == 0 ? count : 0;
+    return rc == 0 ? CountInBuffer(count, allocated, sizeof(RASDEVINFOA)) : 0;
 }
 
 // The phonebook's entry names in its order; null on failure. Free with FreeBuffer.
 static RASENTRYNAMEA* EnumerateEntryNames(DWORD* count)
 {
     DWORD bytes = 10 * sizeof(RASENTRYNAMEA);
+    DWORD allocated = bytes;
     *count = 0;
-    RASENTRYNAMEA* names = (RASENTRYNAMEA*)AllocZeroed(bytes);
+    RASENTRYNAMEA* names = (RASENTRYNAMEA*)AllocZeroed(allocated);
     if (!names)
         return NULL;
     names[0].dwSize = sizeof(RASENTRYNAMEA);
     DWORD rc = g_Ras.EnumEntries(NULL, NULL, names, &bytes, count);
-    if (rc == ERROR_BUFFER_TOO_SMALL) {
+    if (rc == ERROR_BUFFER_TOO_SMALL && HoldsRecord(bytes, sizeof(RASENTRYNAMEA))) {
         FreeBuffer(names);
-        names = (RASENTRYNAMEA*)AllocZeroed(bytes);
+        allocated = bytes;
+        names = (RASENTRYNAMEA*)AllocZeroed(allocated);
         if (!names)
             return NULL;
         names[0].dwSize = sizeof(RASENTRYNAMEA);
         rc = g_Ras.EnumEntries(NULL, NULL, names, &bytes, count);
     }
     if (rc != 0) {
+        *count = 0;
         FreeBuffer(names);
         return NULL;
     }
+    *count = CountInBuffer(*count, allocated, sizeof(RASENTRYNAMEA));
     for (DWORD i = 0; i < *count; i++)
         names[i].szEntryName[RAS_MaxEntryName] = 0;
     return names;
@@ -183,7 +205,44 @@ static void AddRecord(DynArray* array, const char* name)
 static bool NameListed(const RASENTRYNAMEA* names, DWORD count, const char* name)
 {
     for (DWORD i = 0; i < count; i++)
-        if (lstrcmpA(names[i].szEntryName, name) == 0)   // case-sensitive
+        if (SameEntryName(names[i].szEntryName, name))
+            return true;
+    return false;
+}
+
+// A connection of the program's array that holds a line is hung up, with the accounting and log
+// of every hang-up, before its record is renamed or removed: otherwise the line stays open
+// without a row and ActiveCount stays raised for good.
+static void HangUpBeforeChange(DynArray* array, LONG index)
+{
+    if (array != &g_Connections || !EntryAt(index) || !EntryAt(index)->RasConn)
+        return;
+    HangUp(index);
+    EntryAt(index)->DialState &= DS_ATTEMPT_MASK;
+}
+
+// The record a phonebook entry `name` was before a rename that changed only letter case
+// ("office" to "Office"): a record whose name opens the same registry key and is no longer in
+// the phonebook. Index in *index.
+static ConnectionEntry* FindCaseRenamed(DynArray* array, const RASENTRYNAMEA* names, DWORD count,
+                                        const char* name, LONG* index)
+{
+    for (LONG i = 0; i < array->Count; i++) {
+        ConnectionEntry* e = (ConnectionEntry*)DynGet(array, i);
+        if (SameKeyName(e->EntryName, name) && !NameListed(names, count, e->EntryName)) {
+            *index = i;
+            return e;
+        }
+    }
+    return NULL;
+}
+
+// 1 when another record of the array opens the same registry key as record `index`.
+static bool KeyShared(DynArray* array, LONG index)
+{
+    const ConnectionEntry* e = (const ConnectionEntry*)DynGet(array, index);
+    for (LONG i = 0; i < array->Count; i++)
+        if (i != index && SameKeyName(((ConnectionEntry*)DynGet(array, i))->EntryName, e->EntryName))
             return true;
     return false;
 }
@@ -196,10 +255,22 @@ int SyncEntries(DynArray* array)
         return 0;   // a failed enumeration is not an empty phonebook: keep every record
     int changed = 0;
     for (DWORD i = 0; i < count; i++) {
-        if (!FindEntry(array, names[i].szEntryName)) {
-            AddRecord(array, names[i].szEntryName);
-            changed = 1;
+        const char* name = names[i].szEntryName;
+        if (FindEntry(array, name))
+            continue;
+        // A case-only rename keeps the record, its place and its key with everything stored
+        // there: as a new record, the removal of the old one would delete the key both open.
+        LONG renamed = -1;
+        if (FindCaseRenamed(array, names, count, name, &renamed)) {
+            HangUpBeforeChange(array, renamed);
+            ConnectionEntry* e = (ConnectionEntry*)DynGet(array, renamed);
+            lstrcpynA(e->EntryName, name, sizeof e->EntryName);
+            // Its pending events stay with the old name and go; so does a dial run waiting on them.
+            e->DialState &= DS_ATTEMPT_MASK;
+        } else {
+            AddRecord(array, name);
         }
+        changed = 1;
     }
     if ((DWORD)array->Count > count) {
         for (LONG i = 0; i < array->Count;) {
@@ -208,8 +279,14 @@ int SyncEntries(DynArray* array)
                 i++;
                 continue;
             }
-            if (array == &g_Connections)
-                DeleteEntryKey(e);
+            if (array == &g_Connections) {
+                HangUpBeforeChange(array, i);
+                e = EntryAt(i);
+                if (KeyShared(array, i))
+                    CloseKey(&e->SettingsKey);   // the key is still another record's
+                else
+                    DeleteEntryKey(e);
+            }
             DynRemove(array, i);
             changed = 1;
         }
@@ -246,14 +323,16 @@ int ReadLocalIp(HRASCONN handle, char* text)
 int ScanConnections(DynArray* array)
 {
     DWORD bytes = 2 * sizeof(RASCONNA), count = 0;
-    RASCONNA* conns = (RASCONNA*)AllocZeroed(bytes);
+    DWORD allocated = bytes;
+    RASCONNA* conns = (RASCONNA*)AllocZeroed(allocated);
     if (!conns)
         return 0;
     conns[0].dwSize = sizeof(RASCONNA);
     DWORD rc = g_Ras.EnumConnections(conns, &bytes, &count);
-    if (rc == ERROR_BUFFER_TOO_SMALL) {
+    if (rc == ERROR_BUFFER_TOO_SMALL && HoldsRecord(bytes, sizeof(RASCONNA))) {
         FreeBuffer(conns);
-        conns = (RASCONNA*)AllocZeroed(bytes);
+        allocated = bytes;
+        conns = (RASCONNA*)AllocZeroed(allocated);
         if (!conns)
             return 0;
         conns[0].dwSize = sizeof(RASCONNA);
@@ -263,8 +342,7 @@ int ScanConnections(DynArray* array)
         FreeBuffer(conns);
         return 0;
     }
-    if (count > bytes / sizeof(RASCONNA))
-        count = bytes / sizeof(RASCONNA);
+    count = CountInBuffer(count, allocated, sizeof(RASCONNA));
     for (DWORD k = 0; k < count; k++) {
         conns[k].szEntryName[RAS_MaxEntryName] = 0;
         conns[k].szDeviceName[RAS_MaxDeviceName] = 0;
@@ -274,7 +352,7 @@ int ScanConnections(DynArray* array)
         ConnectionEntry* e = (ConnectionEntry*)DynGet(array, i);
         const RASCONNA* found = NULL;
         for (DWORD k = 0; k < count && !found; k++)
-            if (lstrcmpA(conns[k].szEntryName, e->EntryName) == 0)
+            if (SameEntryName(conns[k].szEntryName, e->EntryName))
                 found = &conns[k];
         if (found) {
             if (found->hrasconn != e->RasConn) {

@@ -333,7 +333,7 @@ int OnLButtonUp(HWND window, WPARAM, LPARAM lParam, LRESULT*)
     else if (g_Options.ConfirmHungup == 1)
         ShowConfirmMenu(index);
     else
-        UserHangUp(index);
+        UserHangUp(index, FALSE);
     return 0;
 }
 

@@ -52,15 +52,39 @@ static LONG NextFrame(LONG frame)
     return frame < 0 || frame >= 4 ? 0 : frame + 1;
 }
 
+// Frames 1 to 4 of the dial animation; frame 0 is the idle dial icon.
+static bool IsMovingFrame(HICON icon)
+{
+    return icon && (icon == g_App.Icon.Dial2 || icon == g_App.Icon.Dial3 || icon == g_App.Icon.Dial4);
+}
+
+// A dial run can end in many ways (connected, failed, hung up by the user, given up by a timer, a
+// time-out with nothing left to try, a retry refused on a disabled row); whichever it was, the
+// animation ends here: a row whose connection neither dials nor waits gets its resting icon
+// back, and the tray its first frame, once no row is animated.
+static void EndAnimation(LONG index, EntryView* row)
+{
+    if (!IsMovingFrame(row->Icon))
+        return;
+    const ConnectionEntry* e = EntryAt(index);
+    row->AnimFrame = 0;
+    row->Icon = (e->DialState & DS_CONNECTED) ? g_App.Icon.Connected
+                : row->Disabled               ? g_App.Icon.NoDevice
+                                              : g_App.Icon.Dial;
+    RedrawIcon(row);
+}
+
 void AnimationStep()
 {
     BOOL animated = FALSE;
     for (LONG i = 0; i < EntryCount(); i++) {
-        if (!(EntryAt(i)->DialState & (DS_WAITING | DS_DIALING)))
-            continue;
         EntryView* row = RowAt(i);
         if (!row || row->EntryIndex != i)
             continue;
+        if (!(EntryAt(i)->DialState & (DS_WAITING | DS_DIALING))) {
+            EndAnimation(i, row);
+            continue;
+        }
         row->AnimFrame = NextFrame(row->AnimFrame);
         row->Icon = g_App.Icon.Anim[row->AnimFrame];
         RedrawIcon(row);
@@ -68,6 +92,8 @@ void AnimationStep()
     }
     if (animated)
         ShowTrayFrame(NextFrame(s_trayFrame));
+    else if (s_trayFrame != 0)
+        ResetTrayIcon();
 }
 
 // --- window placement ---------------------------------------------------------------------------
@@ -200,7 +226,7 @@ int OnMenuCommand(HWND window, WPARAM wParam, LPARAM, LRESULT*)
         break;
     case CMD_HANG_UP:
         if (EntryAt(s_pendingHangUp))
-            UserHangUp(s_pendingHangUp);
+            UserHangUp(s_pendingHangUp, TRUE);   // sent: done before the command returns
         break;
     default:   // IDM_SPARE, IDM_CANCEL and anything else: nothing
         break;

@@ -9,7 +9,9 @@ void AddTrayIcon(HWND window);
 void RemoveTrayIcon(HWND window);
 // TrayFrame = 0 and the tray shows IDI_DIAL.
 void ResetTrayIcon();
-// One animation step of every waiting or dialing row and of the tray icon.
+// One animation step of every waiting or dialing row and of the tray icon; a row left on an
+// animation frame by a dial run that ended gets its resting icon, and the tray frame 0 when
+// nothing dials or waits.
 void AnimationStep();
 // Index into the animation table of the icon the tray shows.
 LONG TrayFrame();

@@ -128,6 +128,16 @@ int OpenEntryKeyFor(ConnectionEntry* entry)
     return entry->SettingsKey != NULL;
 }
 
+int SameKeyName(const char* a, const char* b)
+{
+    char upperA[sizeof(((ConnectionEntry*)0)->EntryName)], upperB[sizeof upperA];
+    lstrcpynA(upperA, a ? a : "", sizeof upperA);
+    lstrcpynA(upperB, b ? b : "", sizeof upperB);
+    CharUpperBuffA(upperA, lstrlenA(upperA));
+    CharUpperBuffA(upperB, lstrlenA(upperB));
+    return strcmp(upperA, upperB) == 0;
+}
+
 int DeleteEntryKey(ConnectionEntry* entry)
 {
     if (!entry)

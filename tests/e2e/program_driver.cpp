@@ -1,6 +1,7 @@
 // Process and window helpers of the end-to-end tests.
 #include "support/scratch_folder.h"
 #include "e2e/program_driver.h"
+#include "tools/screenshot/screen_capture.h"
 #include <ctype.h>
 #include <stdio.h>
 #include <vector>
@@ -362,4 +363,17 @@ std::string LinuxProcessFile(const std::string& exePath, const char* file)
     } while (FindNextFileA(find, &fd));
     FindClose(find);
     return text;
+}
+
+std::vector<COLORREF> RowIconPixels(HWND window, int row)
+{
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 16; x++) {
+            POINT p = {4 + x, 3 + 22 * row + y};
+            ClientToScreen(window, &p);
+            px.push_back(ScreenPixel(p.x, p.y));
+        }
+    }
+    return px;
 }

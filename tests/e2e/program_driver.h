@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 struct ProgramRun {
     PROCESS_INFORMATION Process = {};
@@ -49,6 +50,10 @@ void  SetEntryDwordOf(const char* entry, const char* name, DWORD value);
 HWND  WaitMenuWindow(DWORD processId, DWORD timeoutMs);
 // Waits until the window is visible (or invisible when `visible` is false).
 bool  WaitVisible(HWND window, bool visible, DWORD timeoutMs);
+
+// The 16x16 icon of display row `row` of the program's window as the screen shows it (rows are
+// 22 pixels apart, the icon at client point (4, 3) of its row).
+std::vector<COLORREF> RowIconPixels(HWND window, int row);
 
 // Processor time in ms (user and system) of the Linux process behind the Wine process started
 // from `exePath`, from /proc; -1 when there is none. Wine reports no processor times of other

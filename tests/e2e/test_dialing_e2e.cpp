@@ -96,13 +96,25 @@ TEST_F(DialingE2E, SilentlyVanishedLineIsNoticedWithinNineSeconds)
     printf("lost line noticed after %lu ms\n", noticed);
 }
 
+// The row turning to the connected icon is the adoption's doing alone: the scan only notes the
+// line (and a hang-up would work on the handle it noted even without the adoption).
 TEST_F(DialingE2E, ConnectionOpenedElsewhereIsAdoptedAndCanBeHungUp)
 {
     ASSERT_TRUE(Start());
+    PostMessageA(window, MSG_TRAY_NOTIFY, 1, WM_LBUTTONDOWN);   // shown, so that its rows can be seen
+    ASSERT_TRUE(WaitVisible(window, true, 3000));
+    Sleep(300);
+    const std::vector<COLORREF> idle = RowIconPixels(window, 2);
     ASSERT_EQ(0u, RunRassim("dial Second", env, nullptr));
-    Sleep(9500);   // a scan every 8 s, adoption on the next once-a-second pass
+    bool adopted = false;
+    DWORD start = GetTickCount();   // a scan every 8 s, adoption on the next once-a-second pass
+    while (!adopted && GetTickCount() - start < 12000) {
+        Sleep(250);
+        adopted = RowIconPixels(window, 2) != idle;
+    }
+    EXPECT_TRUE(adopted) << "the adopted connection's row shows the connected icon";
     Command(CMD_HANG_UP, 2);
-    EXPECT_TRUE(WaitLine("Second", "\tidle", 5000)) << "only an adopted connection can be hung up: " << List();
+    EXPECT_TRUE(WaitLine("Second", "\tidle", 5000)) << List();
 }
 
 TEST_F(DialingE2E, ExitHangsUpOnlyConnectionsMarkedForIt)

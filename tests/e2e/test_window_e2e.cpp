@@ -86,14 +86,7 @@ protected:
         return r.right;
     }
     // The 16x16 icon of row k.
-    std::vector<COLORREF> Icon(int row)
-    {
-        std::vector<COLORREF> px;
-        for (int y = 0; y < 16; y++)
-            for (int x = 0; x < 16; x++)
-                px.push_back(Pixel(4 + x, 3 + kRowPitch * row + y));
-        return px;
-    }
+    std::vector<COLORREF> Icon(int row) { return RowIconPixels(window, row); }
     static int CountNot(const std::vector<COLORREF>& px, COLORREF colour)
     {
         return (int)std::count_if(px.begin(), px.end(), [&](COLORREF c) { return c != colour; });

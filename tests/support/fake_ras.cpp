@@ -27,6 +27,8 @@ std::vector<Connection> g_connections;
 DWORD g_nextHandle = 1;
 DWORD g_dialResult = 0;
 bool g_writeHandleOnRefusal = false;
+Lie g_lie = LIE_NONE;
+int g_undersized = 0;
 RASDIALFUNC1 g_lastNotifier;
 HRASCONN g_lastDial;
 
@@ -74,12 +76,36 @@ bool Fits(LPDWORD bytes, DWORD needed)
     return fits;
 }
 
+// An enumeration of `n` records of `record` bytes under the current lie. Returns true when the
+// call is to answer `*rc` at once; else the records are written and *count, *bytes set after.
+bool LieBefore(LPDWORD bytes, DWORD record, DWORD* rc)
+{
+    if (*bytes < record)
+        g_undersized++;
+    if (g_lie != LIE_SMALL_SIZE)
+        return false;
+    *bytes = record / 2;
+    *rc = ERROR_BUFFER_TOO_SMALL;
+    return true;
+}
+
+void LieAfter(LPDWORD bytes, LPDWORD count, DWORD record)
+{
+    if (g_lie != LIE_LARGE_COUNT)
+        return;
+    *count += 50;
+    *bytes = *count * record;
+}
+
 DWORD WINAPI EnumDevices(LPRASDEVINFOA devices, LPDWORD bytes, LPDWORD count)
 {
     if (!bytes || !count)
         return ERROR_INVALID_PARAMETER;
     if (devices && devices->dwSize != sizeof(RASDEVINFOA))
         return ERROR_INVALID_SIZE;
+    DWORD lie = 0;
+    if (LieBefore(bytes, sizeof(RASDEVINFOA), &lie))
+        return lie;
     DWORD needed = g_devices * sizeof(RASDEVINFOA);
     *count = g_devices;
     if (!Fits(bytes, needed) || !devices)
@@ -90,6 +116,7 @@ DWORD WINAPI EnumDevices(LPRASDEVINFOA devices, LPDWORD bytes, LPDWORD count)
         lstrcpyA(devices[i].szDeviceType, "modem");
         wsprintfA(devices[i].szDeviceName, "Fake modem %d", i + 1);
     }
+    LieAfter(bytes, count, sizeof(RASDEVINFOA));
     return 0;
 }
 
@@ -100,6 +127,9 @@ DWORD WINAPI EnumEntries(LPCSTR, LPCSTR, LPRASENTRYNAMEA names, LPDWORD bytes, L
         return ERROR_INVALID_PARAMETER;
     if (names && names->dwSize != sizeof(RASENTRYNAMEA))
         return ERROR_INVALID_SIZE;
+    DWORD lie = 0;
+    if (LieBefore(bytes, sizeof(RASENTRYNAMEA), &lie))
+        return lie;
     DWORD needed = (DWORD)g_phonebook.size() * sizeof(RASENTRYNAMEA);
     *count = (DWORD)g_phonebook.size();
     if (!Fits(bytes, needed) || !names)
@@ -109,6 +139,7 @@ DWORD WINAPI EnumEntries(LPCSTR, LPCSTR, LPRASENTRYNAMEA names, LPDWORD bytes, L
         names[i].dwSize = sizeof(RASENTRYNAMEA);
         lstrcpynA(names[i].szEntryName, g_phonebook[i].Name.c_str(), sizeof names[i].szEntryName);
     }
+    LieAfter(bytes, count, sizeof(RASENTRYNAMEA));
     return 0;
 }
 
@@ -168,6 +199,9 @@ DWORD WINAPI EnumConnections(LPRASCONNA conns, LPDWORD bytes, LPDWORD count)
         return ERROR_INVALID_PARAMETER;
     if (conns->dwSize != sizeof(RASCONNA))
         return ERROR_INVALID_SIZE;
+    DWORD lie = 0;
+    if (LieBefore(bytes, sizeof(RASCONNA), &lie))
+        return lie;
     DWORD n = (DWORD)CountActive();
     *count = n;
     if (!Fits(bytes, n * sizeof(RASCONNA)))
@@ -184,6 +218,7 @@ DWORD WINAPI EnumConnections(LPRASCONNA conns, LPDWORD bytes, LPDWORD count)
         lstrcpyA(conns[i].szDeviceName, "Fake modem 1");
         i++;
     }
+    LieAfter(bytes, count, sizeof(RASCONNA));
     return 0;
 }
 
@@ -278,6 +313,8 @@ void Install(int devices, const std::vector<Entry>& phonebook)
     g_nextHandle = 1;
     g_dialResult = 0;
     g_writeHandleOnRefusal = false;
+    g_lie = LIE_NONE;
+    g_undersized = 0;
     g_lastNotifier = nullptr;
     g_lastDial = 0;
     {
@@ -287,6 +324,24 @@ void Install(int devices, const std::vector<Entry>& phonebook)
     g_Ras = RasApi{EnumDevices, EnumEntries, GetEntryDialParams, GetEntryProperties, EnumConnections,
                    GetProjectionInfo, Dial, HangUp, GetErrorString, CreatePhonebookEntry,
                    EditPhonebookEntry, DeleteEntry};
+}
+
+void SetPhonebook(const std::vector<Entry>& phonebook)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_phonebook = phonebook;
+}
+
+void SetLie(Lie lie)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_lie = lie;
+}
+
+int UndersizedCalls()
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_undersized;
 }
 
 void SetDialResult(DWORD rc, bool writeHandle)

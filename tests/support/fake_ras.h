@@ -22,6 +22,18 @@ struct Entry {
 // Replaces g_Ras with the fake and forgets every connection, call and notifier.
 void Install(int devices, const std::vector<Entry>& phonebook = {});
 
+// Replaces the phonebook (as an entry created, renamed or deleted in the phonebook would);
+// open connections stay as they are.
+void SetPhonebook(const std::vector<Entry>& phonebook);
+
+// A service that lies in its answers to the three enumerations (devices, entries, connections):
+// LIE_SMALL_SIZE answers 603 with a size smaller than one record; LIE_LARGE_COUNT fills the
+// buffer with what is there but reports 50 records more than that, and their size.
+enum Lie { LIE_NONE, LIE_SMALL_SIZE, LIE_LARGE_COUNT };
+void SetLie(Lie lie);
+// Enumeration calls that came with a buffer smaller than one record since Install.
+int  UndersizedCalls();
+
 // RasDial answers `rc` from now on (0: accept). With `writeHandle`, a refused dial still writes
 // a handle, as the real service may.
 void SetDialResult(DWORD rc, bool writeHandle = false);

@@ -3,6 +3,7 @@
 #include "scenario.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
+#include "program/engine/phonebook.h"
 #include "program/tariff/timesource.h"
 #include "formats/orvanta1.h"
 #include <string.h>
@@ -326,7 +327,7 @@ TEST_F(Scenario, UserHangUpOfAnOpenLine)
     Pump();
     Notice(RASCS_Connected);
     Take();
-    UserHangUp(0);
+    UserHangUp(0, FALSE);
     Pump();
     EXPECT_EQ((Timeline{"0 posted CMD_HANG_UP 0", "0 RasHangUp 1", "0 posted MSG_RUN_APPS 2 #0"}), Take())
         << "no close sound for a hang-up the user asked for";
@@ -345,7 +346,7 @@ TEST_F(Scenario, UserHangUpWhileWaitingCancelsTheRedial)
     Pump();
     Notice(0, 676);
     Take();
-    UserHangUp(0);
+    UserHangUp(0, FALSE);
     Pump();
     EXPECT_EQ(Timeline{"0 posted CMD_HANG_UP 0"}, Take());
     EXPECT_EQ(0, g_Events.Count);
@@ -384,7 +385,7 @@ TEST_F(DeviceRows, OneDeviceDisablesTheOtherRowsUntilTheHangUp)
     EXPECT_EQ(1, fake_ras::ActiveCount());
 
     Notice(RASCS_Connected);
-    UserHangUp(1);
+    UserHangUp(1, FALSE);
     Pump();
     EXPECT_EQ(0u, g_App.ActiveCount);
     for (LONG i : {0, 2}) {
@@ -426,7 +427,7 @@ TEST_F(Scenario, AdoptedConnectionCountedOnceWithoutConnectActions)
     AddEvent(0, EV_INTERNAL | EV_DISCONNECT_AFTER, EV_NOT_ARMED, 60000, 0);
 
     RunFor(1000);
-    EXPECT_EQ(Timeline{"750 posted CMD_DIAL 0"}, Take());
+    EXPECT_EQ(Timeline{"750 sent CMD_DIAL 0"}, Take()) << "adopted in the pass that saw it";
     EXPECT_EQ(1u, g_App.ActiveCount);
     EXPECT_EQ(0u, Entry(0)->LinkEvents);
     EXPECT_EQ(1, Row(0)->Active);
@@ -459,7 +460,7 @@ TEST_F(Scenario, NoticeForAnUnknownHandleIsIgnored)
 
     // A late notice of a line already hung up is a stranger's too.
     HRASCONN old = fake_ras::LastHandle();
-    UserHangUp(0);
+    UserHangUp(0, FALSE);
     Pump();
     Take();
     Notice(0, 678, old);
@@ -474,4 +475,48 @@ TEST_F(Scenario, AttemptCountWrapsToOne)
     UserDial(0);
     Pump();
     EXPECT_EQ(DS_DIALING | 1, Entry(0)->DialState);
+}
+
+// A line the scan found and the user hung up before the next pass: the found notice goes with the
+// line, so the next dial made here is counted once and not adopted a second time.
+TEST_F(Scenario, FoundLineHungUpBeforeItsAdoptionLeavesNoNoticeBehind)
+{
+    AddConnection({"Work", {"111"}, nullptr});
+    AddConnection({"Home", {"222"}, nullptr});
+    Layout();
+    fake_ras::OpenExternal("Work");
+    ScanConnections(&g_Connections);
+    ASSERT_EQ((DWORD)LINK_FOUND, Entry(0)->LinkEvents);
+    UserHangUp(0, TRUE);
+    EXPECT_EQ(0u, Entry(0)->LinkEvents);
+    EXPECT_EQ(0u, g_App.ActiveCount);
+
+    UserDial(0);
+    Pump();
+    Notice(RASCS_Connected);
+    RunFor(2000);
+    EXPECT_EQ(1u, g_App.ActiveCount);
+    UserHangUp(0, TRUE);
+    EXPECT_EQ(0u, g_App.ActiveCount);
+    UserDial(1);
+    Pump();
+    EXPECT_TRUE(Entry(1)->DialState & DS_DIALING) << "the other row can dial on the one device";
+}
+
+// Found and lost again before a pass saw either notice: nothing is adopted and nothing dialed.
+TEST_F(Scenario, LineFoundAndLostBeforeThePassIsNeitherAdoptedNorDialed)
+{
+    AddConnection({"Work", {"111"}, nullptr});
+    Layout();
+    HRASCONN outside = fake_ras::OpenExternal("Work");
+    ScanConnections(&g_Connections);   // the 8-second scan
+    fake_ras::Vanish(outside);
+    ScanConnections(&g_Connections);   // the scan of another connection's RASCS_Connected
+    ASSERT_EQ((DWORD)(LINK_FOUND | LINK_LOST), Entry(0)->LinkEvents);
+    Take();
+    RunFor(3000);
+    EXPECT_EQ((Timeline{"750 sent CMD_HANG_UP 0", "750 RasHangUp 1"}), Take());
+    EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
+    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0, Row(0)->Active);
 }

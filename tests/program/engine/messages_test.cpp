@@ -119,11 +119,7 @@ TEST_F(Messages, UndersizedListBufferIsNeverFilled)
     SendMessageA(Window, MSG_ADD_APP, 0, (LPARAM)&app);
 
     LRESULT needed = SendMessageA(Window, MSG_READ_TIMERS, 0, 0);
-    if (needed == 0) {
-        Entry(0)->SettingsKey = NULL;
-        RegCloseKey(key);
-        GTEST_SKIP() << "the list store of this build keeps nothing yet";
-    }
+    EXPECT_EQ((LRESULT)(2 * sizeof(TimerRecord)), needed) << "the list store keeps what was added";
     struct Case {
         UINT Read;
         DWORD Needed;

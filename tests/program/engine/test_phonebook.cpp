@@ -194,6 +194,23 @@ TEST_F(Phonebook, SyncAddsNewEntriesAtTheEndAndDropsGoneOnesWithTheirKeys)
     EXPECT_EQ((std::vector<std::string>{"200"}), Phones(0));
 }
 
+// A soft hyphen (0xAD) is ignored by the locale's collation, which calls "Work" and "Wo\xADrk"
+// equal; as phonebook names they are two entries, and the scan and the sync keep them apart.
+TEST_F(Phonebook, NamesAreComparedByteForByte)
+{
+    ASSERT_EQ(0, lstrcmpA("Work", "Wo\xADrk")) << "the collation this test relies on";
+    g_script.Entries = {{"Work", "100"}};
+    ASSERT_EQ(1, SyncEntries(&g_Connections));
+    g_script.Connections = {{(HRASCONN)0x3001, "Wo\xADrk", "modem 1", "192.0.2.3"}};
+    ScanConnections(&g_Connections);
+    EXPECT_EQ(0u, EntryAt(0)->RasConn) << "another entry's line is not this one's";
+    EXPECT_EQ(0u, EntryAt(0)->LinkEvents);
+
+    g_script.Entries = {{"Wo\xADrk", "100"}};
+    ASSERT_EQ(1, SyncEntries(&g_Connections));
+    EXPECT_EQ((std::vector<std::string>{"Wo\xADrk"}), Names()) << "Work is gone from the phonebook";
+}
+
 TEST_F(Phonebook, FailedEnumerationKeepsEveryRecordAndKey)
 {
     g_script.Entries = {{"Alpha", "100"}, {"Beta", "200"}};

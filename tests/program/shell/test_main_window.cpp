@@ -98,6 +98,24 @@ TEST_F(MainWindowTest, BusyRowAsksFirstAndCancelLeavesItAlone)
     EXPECT_EQ(expected, TakeRecorded());
 }
 
+// The hang-up chosen in the confirmation menu is sent, so it is done before the command returns.
+TEST_F(MainWindowTest, ConfirmedHangUpIsDoneBeforeTheMenuCommandReturns)
+{
+    Show();
+    EntryAt(1)->DialState = DS_CONNECTED;
+    {
+        MenuDriver cancel(IDM_CANCEL);
+        Click(1);   // asks, and remembers connection 1 for the menu's choice
+        ASSERT_TRUE(cancel.Finish());
+    }
+    ASSERT_EQ(1, PendingHangUp());
+    TakeRecorded();
+    SendMessageA(window, WM_COMMAND, CMD_HANG_UP, 0);
+    std::vector<RecordedMessage> expected = {{MSG_ENTRY_COMMAND, CMD_HANG_UP, 1}};
+    EXPECT_EQ(expected, TakeSent());
+    EXPECT_TRUE(TakeRecorded().empty()) << "nothing left in the queue";
+}
+
 TEST_F(MainWindowTest, DisabledRowHighlightsButDoesNotReact)
 {
     EntryView* row = RowAt(0);

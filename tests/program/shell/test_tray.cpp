@@ -175,12 +175,19 @@ TEST_F(TrayTest, EachDialingRowAnimatesOnItsOwnAndTheTrayOnceATick)
     EXPECT_EQ(0, RowAt(1)->AnimFrame);
     EXPECT_EQ(g_App.Icon.Dial4, g_App.Icon.Anim[4]);   // the last picture is shown twice
 
+    // The dial runs end (one connected, one given up) without anyone resetting the icons: the
+    // next step puts each row at rest and the tray back on its first frame.
     EntryAt(0)->DialState = DS_CONNECTED;
     EntryAt(2)->DialState = 0;
+    RowAt(2)->Disabled = 1;
     AnimationStep();
-    EXPECT_EQ(1, TrayFrame());   // stands still when nothing dials
-    ResetTrayIcon();
     EXPECT_EQ(0, TrayFrame());
+    EXPECT_EQ(g_App.Icon.Connected, RowAt(0)->Icon);
+    EXPECT_EQ(g_App.Icon.NoDevice, RowAt(2)->Icon) << "a disabled row rests on the no-device icon";
+    EXPECT_EQ(0, RowAt(2)->AnimFrame);
+    EXPECT_EQ(g_App.Icon.Connected, RowAt(1)->Icon);
+    AnimationStep();
+    EXPECT_EQ(0, TrayFrame()) << "and stands still there";
 }
 
 }  // namespace

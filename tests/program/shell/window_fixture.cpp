@@ -88,6 +88,13 @@ std::vector<RecordedMessage> TakeRecorded()
     return out;
 }
 
+std::vector<RecordedMessage> TakeSent()
+{
+    std::vector<RecordedMessage> out;
+    out.swap(s_recorded);
+    return out;
+}
+
 void ResetConnections(const std::vector<std::string>& names)
 {
     ForgetHotRow();

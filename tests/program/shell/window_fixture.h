@@ -25,6 +25,9 @@ HWND ProgramWindow();
 // Messages recorded since the last call (MSG_ENTRY_COMMAND, MSG_RUN_APPS, MSG_COPY_IP,
 // MSG_PLAY_EVENT_SOUND), after dispatching everything queued for the thread.
 std::vector<RecordedMessage> TakeRecorded();
+// Messages recorded since the last call without dispatching the queue first: the ones that were
+// sent (done at once), not posted.
+std::vector<RecordedMessage> TakeSent();
 // Dispatches every message queued for the thread.
 void PumpMessages();
 

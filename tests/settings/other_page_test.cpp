@@ -274,7 +274,7 @@ TEST(OtherPage, ShowLogsOpensTheConnectionsLog)
         HWND list = GetDlgItem(logs, IDC_LOGS_LIST);
         rows = ListRows(list);
         first = ListCell(list, 0, 0);
-        RedrawWindow(logs, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RedrawWindow(logs, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         CaptureWindow(logs, ArtifactFolder() + "\\settings-logs-dialog.bmp");
         PostMessageA(logs, WM_COMMAND, IDCANCEL, 0);
         return true;

@@ -1,17 +1,257 @@
-// The statistics page of the settings dialog. (Placeholder until the page lands.)
+// The statistics page (template 131): the current month's online time and amount payable of all
+// connections, one currency at a time, and the day, night and weekend figures of the selected
+// connection for today, this week, this month or the previous month. Read-only; no save routine.
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "common/messages.h"
+#include "common/period_costs.h"
+#include "formats/orvanta1.h"
+#include <commctrl.h>
+#include <string.h>
+
+enum {
+    IDC_TOTAL_TIME = 1060, IDC_TOTAL_AMOUNT = 1061, IDC_TOTAL_SYMBOL = 1034, IDC_CURRENCY_SPIN = 1072,
+    IDC_DAY_TIME = 1063, IDC_NIGHT_TIME = 1064, IDC_WEEKEND_TIME = 1065, IDC_SUM_TIME = 1066,
+    IDC_DAY_COST = 1070, IDC_NIGHT_COST = 1069, IDC_WEEKEND_COST = 1068, IDC_SUM_COST = 1067,
+    IDC_PAYABLE = 1071,
+    IDC_PERIOD_DAY = 1058, IDC_PERIOD_WEEK = 1057, IDC_PERIOD_MONTH = 1056, IDC_PERIOD_PREV = 1153,
+};
+
+#define MAX_CURRENCIES  10
+#define SYMBOL_SIZE     8
+
+// One currency of the upper part: its symbol (8 bytes, not terminated when all are used) and
+// the month's amounts payable of the connections that use it.
+struct CurrencyTotal {
+    char      Symbol[SYMBOL_SIZE];
+    ULONGLONG Total;
+};
+
+static CurrencyTotal s_totals[MAX_CURRENCIES];
+static int s_totalCount;
+// The pair shown in the upper part; kept while the library stays loaded.
+static int CurrencyIndex;
+
+// The "$" statics beside the connection's amounts.
+static const int kSymbolStatics[] = {1036, 1037, 1039, 1038, 1040};
+static const int kPeriodRadios[] = {IDC_PERIOD_DAY, IDC_PERIOD_WEEK, IDC_PERIOD_MONTH, IDC_PERIOD_PREV};
+
+// The counters and cost figures of one period radio.
+struct PeriodRow {
+    int Radio;
+    size_t Day, Night, Weekend;          // offsets of the counters in ConnectionEntry
+    PeriodFigures PeriodCosts::*Costs;
+};
+
+static const PeriodRow kPeriods[] = {
+    {IDC_PERIOD_DAY, offsetof(ConnectionEntry, TodayDayCounter), offsetof(ConnectionEntry, TodayNightCounter),
+     offsetof(ConnectionEntry, TodayWeekendCounter), &PeriodCosts::Today},
+    {IDC_PERIOD_WEEK, offsetof(ConnectionEntry, WeekDayCounter), offsetof(ConnectionEntry, WeekNightCounter),
+     offsetof(ConnectionEntry, WeekWeekendCounter), &PeriodCosts::Week},
+    {IDC_PERIOD_MONTH, offsetof(ConnectionEntry, DayCounter), offsetof(ConnectionEntry, NightCounter),
+     offsetof(ConnectionEntry, WeekendCounter), &PeriodCosts::Month},
+};
+
+static DWORD Counter(const ConnectionEntry* e, size_t offset)
+{
+    return *(const DWORD*)((const BYTE*)e + offset);
+}
+
+static DWORD Saturated(ULONGLONG value)
+{
+    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)value;
+}
+
+static void ShowTime(HWND page, int id, ULONGLONG ms)
+{
+    char text[32];
+    PrintTimeToString(Saturated(ms), text, 1);
+    SetDlgItemTextA(page, id, text);
+}
+
+static void ShowCost(HWND page, int id, ULONGLONG amount)
+{
+    char text[32];
+    PrintCostToString(Saturated(amount), text);
+    SetDlgItemTextA(page, id, text);
+}
+
+// An 8-byte symbol field as a terminated text.
+static void ShowSymbol(HWND page, int id, const char* symbol)
+{
+    char text[SYMBOL_SIZE + 1];
+    memcpy(text, symbol, SYMBOL_SIZE);
+    text[SYMBOL_SIZE] = 0;
+    SetDlgItemTextA(page, id, text);
+}
+
+static void ShowConnectionSymbol(HWND page, const char* symbol)
+{
+    for (int id : kSymbolStatics)
+        ShowSymbol(page, id, symbol);
+}
+
+static void ShowPair(HWND page)
+{
+    if (CurrencyIndex < s_totalCount) {
+        ShowCost(page, IDC_TOTAL_AMOUNT, s_totals[CurrencyIndex].Total);
+        ShowSymbol(page, IDC_TOTAL_SYMBOL, s_totals[CurrencyIndex].Symbol);
+    } else {
+        SetDlgItemTextA(page, IDC_TOTAL_AMOUNT, "000.00");
+        SetDlgItemTextA(page, IDC_TOTAL_SYMBOL, "$");
+    }
+}
+
+// Adds one connection's amount payable to the pair of its symbol, opening a pair for a symbol
+// not seen yet while fewer than ten exist; past ten the amount is in no total.
+static void AddToCurrency(const char* symbol, DWORD amount)
+{
+    for (int i = 0; i < s_totalCount; i++) {
+        if (strncmp(s_totals[i].Symbol, symbol, SYMBOL_SIZE) == 0) {
+            s_totals[i].Total += amount;
+            return;
+        }
+    }
+    if (s_totalCount == MAX_CURRENCIES)
+        return;
+    CurrencyTotal* pair = &s_totals[s_totalCount++];
+    memset(pair->Symbol, 0, SYMBOL_SIZE);
+    strncpy(pair->Symbol, symbol, SYMBOL_SIZE);
+    pair->Total = amount;
+}
+
+static void ShowNothingSelected(HWND page)
+{
+    static const int kTimes[] = {IDC_TOTAL_TIME, IDC_DAY_TIME, IDC_NIGHT_TIME, IDC_WEEKEND_TIME, IDC_SUM_TIME};
+    static const int kCosts[] = {IDC_TOTAL_AMOUNT, IDC_SUM_COST, IDC_DAY_COST, IDC_NIGHT_COST, IDC_WEEKEND_COST,
+                                 IDC_PAYABLE};
+    for (int id : kTimes)
+        SetDlgItemTextA(page, id, "00:00:00");
+    for (int id : kCosts)
+        SetDlgItemTextA(page, id, "000.00");
+    SetDlgItemTextA(page, IDC_TOTAL_SYMBOL, "$");
+    for (int id : kSymbolStatics)
+        SetDlgItemTextA(page, id, "$");
+}
+
+static void ShowPeriod(HWND page, DWORD day, DWORD night, DWORD weekend, ULONGLONG dayCost,
+                       ULONGLONG nightCost, ULONGLONG weekendCost, ULONGLONG totalCost)
+{
+    ShowTime(page, IDC_DAY_TIME, day);
+    ShowTime(page, IDC_NIGHT_TIME, night);
+    ShowTime(page, IDC_WEEKEND_TIME, weekend);
+    ShowTime(page, IDC_SUM_TIME, (ULONGLONG)day + night + weekend);
+    ShowCost(page, IDC_DAY_COST, dayCost);
+    ShowCost(page, IDC_NIGHT_COST, nightCost);
+    ShowCost(page, IDC_WEEKEND_COST, weekendCost);
+    ShowCost(page, IDC_SUM_COST, totalCost);
+}
+
+// The previous month of the selected connection as the program stored it; false when none is
+// stored, after which the page has switched itself back to the current month.
+static bool ShowPreviousMonth(HWND page)
+{
+    PrevMonthStat prev;
+    memset(&prev, 0, sizeof prev);
+    if (!SendMessageA(g_Prop.MainWindow, MSG_READ_PREV_MONTH, (WPARAM)g_Prop.SelectedEntry, (LPARAM)&prev)) {
+        CheckDlgButton(page, IDC_PERIOD_PREV, BST_UNCHECKED);
+        CheckDlgButton(page, IDC_PERIOD_MONTH, BST_CHECKED);
+        PostMessageA(page, MSG_PAGE_STATE, PAGE_RELOAD, 0);
+        return false;
+    }
+    ShowPeriod(page, prev.PrevDayCounter, prev.PrevNightCounter, prev.PrevWeekendCounter, prev.PrevDayCost,
+               prev.PrevNightCost, prev.PrevWeekendCost,
+               (ULONGLONG)prev.PrevDayCost + prev.PrevNightCost + prev.PrevWeekendCost);
+    ShowCost(page, IDC_PAYABLE, prev.PrevMonthCost);
+    ShowConnectionSymbol(page, prev.PrevCurrencySymbol);
+    return true;
+}
+
+static void Refresh(HWND page)
+{
+    ConnectionEntry* tariff = SelectedWorkingEntry();
+    ConnectionEntry* live = SelectedLiveEntry();
+    bool selected = tariff && live;
+    EnableWindow(GetDlgItem(page, IDC_CURRENCY_SPIN), selected);
+    for (int id : kPeriodRadios)
+        EnableWindow(GetDlgItem(page, id), selected);
+    if (!selected) {
+        ShowNothingSelected(page);
+        return;
+    }
+
+    // Upper part: every connection's month, priced with the tariff the rates page holds.
+    s_totalCount = 0;
+    ULONGLONG totalTime = 0;
+    LONG count = g_Prop.LiveArray ? g_Prop.LiveArray->Count : 0;
+    for (LONG j = 0; j < count; j++) {
+        const ConnectionEntry* counters = (const ConnectionEntry*)DynGet(g_Prop.LiveArray, j);
+        ConnectionEntry* copy = (ConnectionEntry*)DynGet(&WorkingCopy, j);
+        if (!counters)
+            continue;
+        totalTime += (ULONGLONG)counters->DayCounter + counters->NightCounter + counters->WeekendCounter;
+        if (!copy)
+            continue;
+        ComputePeriodCosts(counters, copy, NULL);
+        AddToCurrency(copy->CurrencySymbol, copy->MonthCost);
+    }
+    PeriodCosts costs;
+    ComputePeriodCosts(live, tariff, &costs);
+
+    HWND spin = GetDlgItem(page, IDC_CURRENCY_SPIN);
+    SendMessageA(spin, UDM_SETRANGE32, 0, s_totalCount > 0 ? s_totalCount - 1 : 0);
+    if (CurrencyIndex >= s_totalCount)
+        CurrencyIndex = 0;
+    SendMessageA(spin, UDM_SETPOS32, 0, CurrencyIndex);
+    if (s_totalCount <= 1)
+        EnableWindow(spin, FALSE);
+    ShowTime(page, IDC_TOTAL_TIME, totalTime);
+    ShowPair(page);
+
+    for (const PeriodRow& row : kPeriods) {
+        if (IsDlgButtonChecked(page, row.Radio) != BST_CHECKED)
+            continue;
+        const PeriodFigures& f = costs.*row.Costs;
+        ShowPeriod(page, Counter(live, row.Day), Counter(live, row.Night), Counter(live, row.Weekend), f.Day,
+                   f.Night, f.Weekend, f.Total);
+    }
+    ShowCost(page, IDC_PAYABLE, tariff->MonthCost);
+    ShowConnectionSymbol(page, tariff->CurrencySymbol);
+    if (IsDlgButtonChecked(page, IDC_PERIOD_PREV) == BST_CHECKED)
+        ShowPreviousMonth(page);
+}
 
 static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
+    switch (message) {
+    case WM_INITDIALOG:
         PlacePage(page);
+        CheckDlgButton(page, IDC_PERIOD_MONTH, BST_CHECKED);
+        return TRUE;
+    case MSG_PAGE_STATE:
+        if (wParam == PAGE_COMMIT && lParam)
+            *(int*)lParam = 1;
+        else if (wParam == PAGE_RELOAD)
+            Refresh(page);
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            for (int id : kPeriodRadios)
+                if (LOWORD(wParam) == id)
+                    Refresh(page);
+        }
+        return TRUE;
+    case WM_VSCROLL:
+        if ((HWND)lParam == GetDlgItem(page, IDC_CURRENCY_SPIN) &&
+            (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_THUMBTRACK)) {
+            int k = (short)HIWORD(wParam);
+            if (k >= 0 && k < s_totalCount) {
+                CurrencyIndex = k;
+                ShowPair(page);
+            }
+        }
         return TRUE;
     }
-    if (message == MSG_PAGE_STATE && wParam == PAGE_COMMIT && lParam)
-        *(int*)lParam = 1;
-    (void)wParam;
     return FALSE;
 }
 

@@ -1,0 +1,237 @@
+// The statistics page on the stand-in frame: the per-currency totals of the upper part and its
+// spin control, the period figures of the selected connection, the previous-month fallback.
+#include <gtest/gtest.h>
+#include "page_fixture.h"
+#include "logs_support.h"
+#include "common/messages.h"
+#include <commctrl.h>
+#include <string.h>
+
+static const DWORD kHour = 3600000;
+// Prices that come out exact: 1000 seconds at the rate 1000 (3.60 an hour) cost 1.00.
+static const DWORD kUnit = 1000000;
+static const DWORD kRate = 1000;
+
+static ConnectionEntry* AddPriced(PageFixture& f, const char* name, const char* symbol, DWORD dayUnits)
+{
+    ConnectionEntry* e = f.Main.AddEntry(name);
+    memset(e->CurrencySymbol, 0, sizeof e->CurrencySymbol);
+    memcpy(e->CurrencySymbol, symbol, strnlen(symbol, 8));
+    e->DayRate = kRate;
+    e->DayCounter = dayUnits * kUnit;
+    return e;
+}
+
+// A real click on a period button: the other radios of the group are cleared.
+static void ClickPeriod(PageFixture& f, int radio)
+{
+    SendMessageA(f.Item(radio), BM_CLICK, 0, 0);
+}
+
+static void SpinTo(PageFixture& f, int position)
+{
+    SendMessageA(f.Page, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position), (LPARAM)f.Item(1072));
+}
+
+static std::pair<int, int> SpinRange(PageFixture& f)
+{
+    int low = -1, high = -1;
+    SendMessageA(f.Item(1072), UDM_GETRANGE32, (WPARAM)&low, (LPARAM)&high);
+    return {low, high};
+}
+
+TEST(StatisticsPage, CurrencyPairsInOrderOfFirstAppearance)
+{
+    PageFixture f;
+    AddPriced(f, "A", "$", 1);
+    AddPriced(f, "B", "EUR", 2);
+    AddPriced(f, "C", "$", 4);
+    f.Open(StatisticsPage, 1);
+
+    EXPECT_EQ(SpinRange(f), std::make_pair(0, 1));
+    EXPECT_TRUE(f.Enabled(1072));
+    EXPECT_EQ(f.Text(1060), "01:56:40");
+    EXPECT_EQ(f.Text(1061), "5.00");
+    EXPECT_EQ(f.Text(1034), "$");
+    ClickUpDownArrow(f.Item(1072), true);
+    EXPECT_EQ(f.Text(1061), "2.00");
+    EXPECT_EQ(f.Text(1034), "EUR");
+    ClickUpDownArrow(f.Item(1072), true);   // already the last pair
+    EXPECT_EQ(f.Text(1034), "EUR");
+    // The chosen pair stays chosen across a refresh.
+    f.Reload();
+    EXPECT_EQ(f.Text(1034), "EUR");
+    SpinTo(f, 0);
+    EXPECT_EQ(f.Text(1061), "5.00");
+}
+
+TEST(StatisticsPage, TenPairsAtMostAndTheEleventhInNoTotal)
+{
+    PageFixture f;
+    const char* symbols[] = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "SA"};
+    for (int i = 0; i < 11; i++)
+        AddPriced(f, symbols[i], symbols[i], i + 1);
+    f.Open(StatisticsPage, 10);
+
+    EXPECT_EQ(SpinRange(f), std::make_pair(0, 9));
+    for (int k = 0; k < 10; k++) {
+        SpinTo(f, k);
+        EXPECT_EQ(f.Text(1034), symbols[k]);
+        EXPECT_EQ(f.Text(1061), std::to_string(k + 1) + ".00");
+    }
+    SpinTo(f, 10);  // beyond the pairs: nothing changes
+    EXPECT_EQ(f.Text(1034), "S9");
+    // The eleventh connection still shows its own amount below.
+    EXPECT_EQ(f.Text(1071), "11.00");
+    EXPECT_EQ(f.Text(1040), "SA");
+}
+
+// A symbol that fills all 8 bytes has no terminator: the bytes behind it (StartDayRate) differ
+// between the two connections and must not take part in the comparison or the text.
+TEST(StatisticsPage, EightByteSymbolComparedWithoutTerminator)
+{
+    PageFixture f;
+    AddPriced(f, "A", "ABCDEFGH", 1)->StartDayRate = 0x41414141;
+    AddPriced(f, "B", "ABCDEFGH", 2)->StartDayRate = 0x42424242;
+    AddPriced(f, "C", "ABCDEFG", 4);
+    f.Open(StatisticsPage, 0);
+
+    EXPECT_EQ(SpinRange(f), std::make_pair(0, 1));
+    EXPECT_EQ(f.Text(1034), "ABCDEFGH");
+    EXPECT_EQ(f.Text(1061), "3.00");
+    EXPECT_EQ(f.Text(1036), "ABCDEFGH");
+}
+
+TEST(StatisticsPage, OnePairDisablesTheSpin)
+{
+    PageFixture f;
+    AddPriced(f, "A", "$", 1);
+    AddPriced(f, "B", "$", 1);
+    f.Open(StatisticsPage, 0);
+    EXPECT_FALSE(f.Enabled(1072));
+    EXPECT_TRUE(f.Enabled(1056));
+    EXPECT_EQ(f.Text(1061), "2.00");
+}
+
+// The figures of each period come from that period's counters; the amounts use the tariff the
+// rates page holds (the working copy), not yet applied to the program's record.
+TEST(StatisticsPage, PeriodFiguresOfTheSelectedConnection)
+{
+    PageFixture f;
+    ConnectionEntry* e = f.Main.AddEntry("A");
+    e->DayRate = kRate;
+    e->NightRate = kRate / 2;
+    e->WeekendRate = kRate * 2;
+    e->TodayDayCounter = kUnit, e->TodayNightCounter = 0, e->TodayWeekendCounter = 0;
+    // The week right after it began: the roll-over cleared it, so it holds today's time only.
+    e->WeekDayCounter = kUnit, e->WeekNightCounter = 0, e->WeekWeekendCounter = 0;
+    e->DayCounter = 10 * kUnit, e->NightCounter = 2 * kUnit, e->WeekendCounter = kUnit + 5000;
+    f.Open(StatisticsPage, 0);
+
+    struct Case { int Radio; const char *Day, *Night, *Weekend, *Sum, *DayCost, *NightCost, *WeekendCost, *Total; };
+    const Case cases[] = {
+        {1056, "02:46:40", "00:33:20", "00:16:45", "03:36:45", "10.00", "1.00", "2.01", "13.01"},
+        {1058, "00:16:40", "00:00:00", "00:00:00", "00:16:40", "1.00", "0.00", "0.00", "1.00"},
+        {1057, "00:16:40", "00:00:00", "00:00:00", "00:16:40", "1.00", "0.00", "0.00", "1.00"},
+    };
+    for (const Case& c : cases) {
+        ClickPeriod(f, c.Radio);
+        EXPECT_EQ(f.Text(1063), c.Day) << c.Radio;
+        EXPECT_EQ(f.Text(1064), c.Night) << c.Radio;
+        EXPECT_EQ(f.Text(1065), c.Weekend) << c.Radio;
+        EXPECT_EQ(f.Text(1066), c.Sum) << c.Radio;
+        EXPECT_EQ(f.Text(1070), c.DayCost) << c.Radio;
+        EXPECT_EQ(f.Text(1069), c.NightCost) << c.Radio;
+        EXPECT_EQ(f.Text(1068), c.WeekendCost) << c.Radio;
+        EXPECT_EQ(f.Text(1067), c.Total) << c.Radio;
+        EXPECT_EQ(f.Text(1071), "13.01") << c.Radio;
+    }
+    ConnectionEntry* tariff = SelectedWorkingEntry();
+    tariff->DayRate = kRate * 2;
+    memcpy(tariff->CurrencySymbol, "EUR", 4);
+    ClickPeriod(f, 1056);
+    EXPECT_EQ(f.Text(1070), "20.00");
+    EXPECT_EQ(f.Text(1071), "23.01");
+    for (int id : {1036, 1037, 1039, 1038, 1040})
+        EXPECT_EQ(f.Text(id), "EUR") << id;
+    EXPECT_EQ(e->DayRate, kRate) << "the program's record is not touched";
+}
+
+TEST(StatisticsPage, PreviousMonthShownAsStored)
+{
+    PageFixture f;
+    f.Main.AddEntry("A")->DayCounter = kHour;
+    PrevMonthStat& prev = f.Main.Lists(0).PrevMonth;
+    f.Main.Lists(0).HasPrevMonth = true;
+    prev.PrevDayCounter = 5 * kHour;
+    prev.PrevNightCounter = 30 * 60000;
+    prev.PrevWeekendCounter = 0;
+    prev.PrevDayCost = 4000000;
+    prev.PrevNightCost = 250000;
+    prev.PrevMonthCost = 9990000;
+    memcpy(prev.PrevCurrencySymbol, "RUBLES12", 8);
+    f.Open(StatisticsPage, 0);
+
+    ClickPeriod(f, 1153);
+    f.Main.Pump();
+    EXPECT_EQ(IsDlgButtonChecked(f.Page, 1153), BST_CHECKED);
+    EXPECT_EQ(f.Text(1063), "05:00:00");
+    EXPECT_EQ(f.Text(1064), "00:30:00");
+    EXPECT_EQ(f.Text(1066), "05:30:00");
+    EXPECT_EQ(f.Text(1070), "4.00");
+    EXPECT_EQ(f.Text(1069), "0.25");
+    EXPECT_EQ(f.Text(1067), "4.25");
+    EXPECT_EQ(f.Text(1071), "9.99");
+    EXPECT_EQ(f.Text(1040), "RUBLES12");
+    // The upper part still shows the current month.
+    EXPECT_EQ(f.Text(1060), "01:00:00");
+    ASSERT_EQ(f.Main.MessagesOf(MSG_READ_PREV_MONTH).size(), 1u);
+    EXPECT_EQ(f.Main.MessagesOf(MSG_READ_PREV_MONTH)[0].WParam, 0u);
+}
+
+TEST(StatisticsPage, PreviousMonthFallsBackToTheCurrentMonth)
+{
+    PageFixture f;
+    f.Main.AddEntry("A");
+    ConnectionEntry* e = f.Main.AddEntry("B");
+    e->DayRate = kRate;
+    e->DayCounter = 2 * kUnit;
+    f.Open(StatisticsPage, 1);
+
+    ClickPeriod(f, 1153);
+    f.Main.Pump();
+    EXPECT_EQ(IsDlgButtonChecked(f.Page, 1153), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(f.Page, 1056), BST_CHECKED);
+    EXPECT_EQ(f.Text(1063), "00:33:20");
+    EXPECT_EQ(f.Text(1070), "2.00");
+    auto reads = f.Main.MessagesOf(MSG_READ_PREV_MONTH);
+    ASSERT_EQ(reads.size(), 1u) << "the refresh after the fall-back asks no more";
+    EXPECT_EQ(reads[0].WParam, 1u);
+}
+
+TEST(StatisticsPage, NoConnectionSelected)
+{
+    PageFixture f;
+    AddPriced(f, "A", "EUR", 3);
+    f.Open(StatisticsPage, 0);
+    EXPECT_EQ(f.Text(1061), "3.00");
+    g_Prop.SelectedEntry = 1;   // as the frame leaves it when no item matches
+    f.Reload();
+    for (int id : {1060, 1063, 1064, 1065, 1066})
+        EXPECT_EQ(f.Text(id), "00:00:00") << id;
+    for (int id : {1061, 1067, 1070, 1069, 1068, 1071})
+        EXPECT_EQ(f.Text(id), "000.00") << id;
+    for (int id : {1034, 1036, 1037, 1038, 1039, 1040})
+        EXPECT_EQ(f.Text(id), "$") << id;
+    for (int id : {1072, 1058, 1057, 1056, 1153})
+        EXPECT_FALSE(f.Enabled(id)) << id;
+}
+
+TEST(StatisticsPage, Screenshot)
+{
+    PageFixture f;
+    AddPriced(f, "Провайдер", "руб.", 12)->NightCounter = 3 * kHour + 25000;
+    AddPriced(f, "Other", "EUR", 1);
+    f.Open(StatisticsPage, 0);
+    EXPECT_TRUE(CapturePage(f.Frame, f.Page, "settings-stats-page.bmp"));
+}

@@ -107,6 +107,11 @@ static DWORD* DwordField(ConnectionEntry* e, size_t field)
     return (DWORD*)((BYTE*)e + field);
 }
 
+static DWORD FieldValue(const ConnectionEntry* e, size_t field)
+{
+    return *(const DWORD*)((const BYTE*)e + field);
+}
+
 static const RateEdit* EditById(int id)
 {
     for (const RateEdit& f : kEdits)
@@ -134,7 +139,7 @@ static BOOL ButtonChecked(const RateButton& b, const ConnectionEntry* e)
 {
     switch (b.Kind) {
     case BUTTON_FLAG:
-        return *DwordField((ConnectionEntry*)e, b.Field) == 1;
+        return FieldValue(e, b.Field) == 1;
     case BUTTON_FREE_MODE:
         // Any cost mode other than 1 shows as one of the two free-time forms.
         if (b.Value2 == 1)
@@ -147,7 +152,7 @@ static BOOL ButtonChecked(const RateButton& b, const ConnectionEntry* e)
 
 static void FieldText(const RateEdit& f, const ConnectionEntry* e, char* text)
 {
-    DWORD value = f.Form == FORM_SYMBOL ? 0 : *DwordField((ConnectionEntry*)e, f.Field);
+    DWORD value = f.Form == FORM_SYMBOL ? 0 : FieldValue(e, f.Field);
     switch (f.Form) {
     case FORM_FEE:
         PrintRateToString(value, text, 3);

@@ -446,6 +446,24 @@ TEST_F(RatesPageTest, ApplyCopiesEveryConnectionAndPostsOnce)
     EXPECT_EQ(PAGE_RATES, posted[0].LParam);
 }
 
+TEST_F(RatesPageTest, EachConnectionKeepsItsOwnEditsUntilApply)
+{
+    ConnectionEntry* second = f.Main.AddEntry("Second");
+    second->DayRate = 556;
+    memcpy(second->CurrencySymbol, "EUR", 4);
+    f.Open(RatesPage);
+    f.Type(1008, "7");
+    g_Prop.SelectedEntry = 1;   // the frame selects the second connection
+    f.Reload();
+    EXPECT_EQ("2.00", f.Text(1008));
+    EXPECT_EQ("EUR", f.Text(1036));
+    g_Prop.SelectedEntry = 0;
+    f.Reload();
+    EXPECT_EQ("7.00", f.Text(1008));
+    EXPECT_EQ("$", f.Text(1036));
+    EXPECT_EQ(278u, live->DayRate);
+}
+
 TEST_F(RatesPageTest, ApplyWithZeroNightRateSwitchesItOffOnThePage)
 {
     f.Open(RatesPage);

@@ -14,7 +14,9 @@ struct PeriodCosts {
     PeriodFigures Today, Week, Month;
 };
 
-// Fills `costs` from the counters of `counters` and the rates of `tariff` (counter / 1000 x rate,
-// without free time or minimum fee), then sets tariff->MonthCost to the month's amount payable.
-// `counters` and `tariff` may be the same record.
+// Fills `costs` (optional) from the counters of `counters` and the rates of `tariff` (counter /
+// 1000 x rate, without free time or minimum fee), then sets tariff->MonthCost to the month's
+// amount payable by the program's own rule (MonthCostOf, month_cost.h): the amount previewed is
+// the amount the program keeps once the tariff is applied. `counters` and `tariff` may be the
+// same record.
 void ComputePeriodCosts(const ConnectionEntry* counters, ConnectionEntry* tariff, PeriodCosts* costs);

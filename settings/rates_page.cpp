@@ -1,22 +1,460 @@
-// The rates page of the settings dialog. (Placeholder until the page lands.)
+// The rates page of the settings dialog (template 132): the tariff of the selected connection's
+// working copy, its amount payable for the month recomputed as the user types, and ApplyRates,
+// which copies the tariff of every connection into the program's records.
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "common/messages.h"
+#include "common/period_costs.h"
+#include "formats/orvanta1.h"
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define IDS_INPUT_ERROR   6    // caption of every input error
+#define IDS_BAD_RATE      7
+#define IDS_LONG_SYMBOL   8
+#define IDS_BAD_DURATION  9
+#define IDS_BAD_TIME      15
+
+#define IDC_MONTH_COST    1031
+#define MS_PER_DAY        86400000u
+#define SYMBOL_SIZE       8
+
+// How an edit shows and reads its field.
+enum EditForm {
+    FORM_FEE,          // rate text, always per hour
+    FORM_RATE,         // rate text, per minute while ShowMinutelyRates is 1
+    FORM_DURATION,     // time text without seconds
+    FORM_TIME_OF_DAY,  // time text without seconds, below 24:00
+    FORM_SYMBOL,       // up to 8 characters into the 8-byte CurrencySymbol
+};
+
+// What a stored change brings with it besides RatesModified.
+#define AFTER_RECOMPUTE      1   // the amount payable is recomputed
+#define AFTER_WEEKEND_FLAG   2   // EnableWeekendRate follows whether the rate is non-zero
+#define AFTER_FREE_COUNTERS  4   // the free time used is cut to the new allowance
+#define AFTER_SYMBOL         8   // the currency statics show the new symbol
+
+// One edit of the page: the record field it edits (a DWORD, or CurrencySymbol), its form, the
+// text shown when its input is refused and what follows a change.
+struct RateEdit {
+    int    Id;
+    size_t Field;
+    int    Form;
+    UINT   ErrorText;
+    int    After;
+};
+
+static const RateEdit kEdits[] = {
+    {1017, offsetof(ConnectionEntry, MinimumRate), FORM_FEE, IDS_BAD_RATE, AFTER_RECOMPUTE},
+    {1008, offsetof(ConnectionEntry, DayRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE},
+    {1009, offsetof(ConnectionEntry, NightRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE},
+    {1010, offsetof(ConnectionEntry, WeekendRate), FORM_RATE, IDS_BAD_RATE,
+     AFTER_RECOMPUTE | AFTER_WEEKEND_FLAG},
+    {1020, offsetof(ConnectionEntry, FreeHours), FORM_DURATION, IDS_BAD_DURATION,
+     AFTER_FREE_COUNTERS | AFTER_RECOMPUTE},
+    {1021, offsetof(ConnectionEntry, StartDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
+    {1022, offsetof(ConnectionEntry, EndDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
+    {1023, offsetof(ConnectionEntry, StartFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
+    {1024, offsetof(ConnectionEntry, EndFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
+    {1029, offsetof(ConnectionEntry, CurrencySymbol), FORM_SYMBOL, IDS_LONG_SYMBOL, AFTER_SYMBOL},
+};
+
+// How a button stores its state.
+enum ButtonKind {
+    BUTTON_FLAG,       // Field = 1 when checked, 0 when not
+    BUTTON_FREE_MODE,  // when checked: FreeHoursFromTo = Value, HoursForMinimumRate = Value2
+    BUTTON_UNITS,      // when checked: ShowMinutelyRates = Value, and every field is shown anew
+};
+
+// One check box or radio: what it stores, whether that changes the amount payable, and the edits
+// that are enabled only while it is checked.
+struct RateButton {
+    int    Id;
+    int    Kind;
+    size_t Field;
+    DWORD  Value, Value2;
+    int    Recompute;
+    int    Dependent[2];
+};
+
+static const RateButton kButtons[] = {
+    {1030, BUTTON_FLAG, offsetof(ConnectionEntry, EnableWeekendRate), 0, 0, 1, {1010, 0}},
+    {1161, BUTTON_FLAG, offsetof(ConnectionEntry, EnableNightRate), 0, 0, 1, {1009, 0}},
+    {1176, BUTTON_FLAG, offsetof(ConnectionEntry, RoundSeconds), 0, 0, 0, {0, 0}},
+    {1158, BUTTON_FREE_MODE, 0, 0, 0, 0, {1020, 0}},
+    {1155, BUTTON_FREE_MODE, 0, 1, 0, 0, {1023, 1024}},
+    {1157, BUTTON_FREE_MODE, 0, 0, 1, 0, {0, 0}},
+    {1180, BUTTON_UNITS, 0, 1, 0, 0, {0, 0}},
+    {1184, BUTTON_UNITS, 0, 0, 0, 0, {0, 0}},
+};
+
+// Enabled whenever a connection is selected; the dependent edits follow their buttons.
+static const int kConnectionControls[] = {1017, 1157, 1158, 1155, 1030, 1008, 1021, 1022,
+                                          1161, 1031, 1029, 1176, 1180, 1184};
+static const int kSymbolStatics[] = {1034, 1035, 1036, 1037, 1039};
+
+// Redisplay of every field, of none (enable states and buttons only), or of the one named.
+#define SHOW_ALL_FIELDS  0
+#define SHOW_NO_FIELD   -1
+
+static HWND s_page;      // the page while it exists
+static int  s_filling;   // non-zero while the page writes its own fields
+
+static DWORD* DwordField(ConnectionEntry* e, size_t field)
+{
+    return (DWORD*)((BYTE*)e + field);
+}
+
+static DWORD FieldValue(const ConnectionEntry* e, size_t field)
+{
+    return *(const DWORD*)((const BYTE*)e + field);
+}
+
+static const RateEdit* EditById(int id)
+{
+    for (const RateEdit& f : kEdits)
+        if (f.Id == id)
+            return &f;
+    return NULL;
+}
+
+static const RateButton* ButtonById(int id)
+{
+    for (const RateButton& b : kButtons)
+        if (b.Id == id)
+            return &b;
+    return NULL;
+}
+
+// The 8-byte symbol field as a terminated text (it has no terminator when all 8 are used).
+static void SymbolText(const ConnectionEntry* e, char text[SYMBOL_SIZE + 1])
+{
+    memcpy(text, e->CurrencySymbol, SYMBOL_SIZE);
+    text[SYMBOL_SIZE] = 0;
+}
+
+static BOOL ButtonChecked(const RateButton& b, const ConnectionEntry* e)
+{
+    switch (b.Kind) {
+    case BUTTON_FLAG:
+        return FieldValue(e, b.Field) == 1;
+    case BUTTON_FREE_MODE:
+        // Any cost mode other than 1 shows as one of the two free-time forms.
+        if (b.Value2 == 1)
+            return e->HoursForMinimumRate == 1;
+        return e->HoursForMinimumRate != 1 && (e->FreeHoursFromTo == 1) == (b.Value == 1);
+    default:
+        return (e->ShowMinutelyRates == 1) == (b.Value == 1);
+    }
+}
+
+static void FieldText(const RateEdit& f, const ConnectionEntry* e, char* text)
+{
+    DWORD value = f.Form == FORM_SYMBOL ? 0 : FieldValue(e, f.Field);
+    switch (f.Form) {
+    case FORM_FEE:
+        PrintRateToString(value, text, 3);
+        break;
+    case FORM_RATE:
+        // Per minute: the price of one minute in the same two-decimal form.
+        PrintRateToString(e->ShowMinutelyRates == 1 ? value / 60 : value, text, 3);
+        break;
+    case FORM_DURATION:
+    case FORM_TIME_OF_DAY:
+        PrintTimeToString(value, text, 0);
+        break;
+    default:
+        SymbolText(e, text);
+        break;
+    }
+}
+
+// A per-minute rate text (already accepted by ReadRateFromString) to the stored per-hour rate:
+// the price times 60, rounded to two decimals, read as a per-hour text. A decimal comma is read
+// like a point, and only the decimals the rate reader looks at are used.
+static BOOL ReadMinutelyRate(const char* text, DWORD* rate)
+{
+    char number[16];
+    lstrcpynA(number, text, sizeof number);
+    char* separator = strpbrk(number, ".,");
+    if (separator) {
+        *separator = '.';
+        if (strlen(separator) > 4)
+            separator[4] = 0;
+    }
+    float perMinute = strtof(number, NULL);
+    char perHour[32];
+    snprintf(perHour, sizeof perHour, "%.2f", perMinute * 60.0f);
+    unsigned long value = 0;
+    if (!ReadRateFromString(perHour, &value))
+        return FALSE;
+    *rate = value;
+    return TRUE;
+}
+
+// Reads a DWORD field's text; FALSE when the text is refused.
+static BOOL ReadFieldText(const RateEdit& f, const ConnectionEntry* e, const char* text, DWORD* value)
+{
+    unsigned long v = 0;
+    if (f.Form == FORM_FEE || f.Form == FORM_RATE) {
+        if (!ReadRateFromString(text, &v))
+            return FALSE;
+        if (f.Form == FORM_RATE && e->ShowMinutelyRates == 1)
+            return ReadMinutelyRate(text, value);
+    } else if (!ReadTimeFromString(text, &v) || (f.Form == FORM_TIME_OF_DAY && v >= MS_PER_DAY)) {
+        return FALSE;
+    }
+    *value = v;
+    return TRUE;
+}
+
+static void SetTextQuietly(HWND page, int id, const char* text)
+{
+    s_filling++;
+    SetDlgItemTextA(page, id, text);
+    s_filling--;
+}
+
+static void ShowField(HWND page, const RateEdit& f, const ConnectionEntry* e)
+{
+    char text[32];
+    FieldText(f, e, text);
+    SetTextQuietly(page, f.Id, text);
+    if (f.Form == FORM_SYMBOL)
+        for (int id : kSymbolStatics)
+            SetTextQuietly(page, id, text);
+}
+
+static void ShowMonthCost(HWND page, const ConnectionEntry* e)
+{
+    char text[16];
+    PrintCostToString(e->MonthCost, text);
+    SetTextQuietly(page, IDC_MONTH_COST, text);
+}
+
+// Cuts the free time used to `allowance`: the excess comes out of the weekend, then the night,
+// then the day counter, none going below 0.
+static void TrimFreeTime(ConnectionEntry* e, DWORD allowance)
+{
+    ULONGLONG used = (ULONGLONG)e->DayFreeHours + e->NightFreeHours + e->WeekendFreeHours;
+    if (used <= allowance)
+        return;
+    ULONGLONG excess = used - allowance;
+    DWORD* counters[] = {&e->WeekendFreeHours, &e->NightFreeHours, &e->DayFreeHours};
+    for (DWORD* c : counters) {
+        DWORD cut = excess < *c ? (DWORD)excess : *c;
+        *c -= cut;
+        excess -= cut;
+    }
+}
+
+static void Recompute(HWND page)
+{
+    ConnectionEntry* work = SelectedWorkingEntry();
+    const ConnectionEntry* live = SelectedLiveEntry();
+    if (!work || !live)
+        return;
+    ComputePeriodCosts(live, work, NULL);
+    ShowMonthCost(page, work);
+}
+
+static void Redisplay(HWND page, int which)
+{
+    const ConnectionEntry* e = SelectedWorkingEntry();
+    HWND focus = GetFocus();
+    // Each control is enabled or disabled once, so that a focused edit that stays enabled keeps
+    // its focus and caret.
+    for (int id : kConnectionControls)
+        EnableWindow(GetDlgItem(page, id), e != NULL);
+    for (const RateButton& b : kButtons) {
+        BOOL checked = e && ButtonChecked(b, e);
+        for (int id : b.Dependent)
+            if (id)
+                EnableWindow(GetDlgItem(page, id), checked);
+        if (e)
+            CheckDlgButton(page, b.Id, checked ? BST_CHECKED : BST_UNCHECKED);
+    }
+    if (e) {
+        for (const RateEdit& f : kEdits)
+            if (which == SHOW_ALL_FIELDS || which == f.Id)
+                ShowField(page, f, e);
+        if (which == SHOW_ALL_FIELDS)
+            ShowMonthCost(page, e);
+    }
+    if (focus && focus != GetFocus() && IsChild(page, focus) && IsWindowEnabled(focus))
+        SetFocus(focus);
+}
+
+static void RefuseInput(HWND page, const RateEdit& f, const ConnectionEntry* e)
+{
+    ShowField(page, f, e);
+    ShowTableMessage(IDS_INPUT_ERROR, f.ErrorText, 0);
+}
+
+static void OnSymbolChange(HWND page, const RateEdit& f, ConnectionEntry* e, const char* text)
+{
+    if (strlen(text) > SYMBOL_SIZE) {
+        RefuseInput(page, f, e);
+        return;
+    }
+    char symbol[SYMBOL_SIZE] = {0};
+    memcpy(symbol, text, strlen(text));
+    if (memcmp(symbol, e->CurrencySymbol, SYMBOL_SIZE) == 0)
+        return;
+    memcpy(e->CurrencySymbol, symbol, SYMBOL_SIZE);
+    char shown[SYMBOL_SIZE + 1];
+    SymbolText(e, shown);
+    for (int id : kSymbolStatics)
+        SetTextQuietly(page, id, shown);
+    MarkModified(&RatesModified);
+}
+
+static void OnEditChange(HWND page, const RateEdit& f)
+{
+    ConnectionEntry* e = SelectedWorkingEntry();
+    if (!e || s_filling)
+        return;
+    char text[16];   // the edit's text, at most 15 characters
+    GetDlgItemTextA(page, f.Id, text, sizeof text);
+    if (f.Form == FORM_SYMBOL) {
+        OnSymbolChange(page, f, e, text);
+        return;
+    }
+    DWORD value;
+    if (!ReadFieldText(f, e, text, &value)) {
+        RefuseInput(page, f, e);
+        return;
+    }
+    DWORD* field = DwordField(e, f.Field);
+    if (value == *field)
+        return;
+    *field = value;
+    if (f.After & AFTER_WEEKEND_FLAG)
+        e->EnableWeekendRate = value != 0;
+    if (f.After & AFTER_FREE_COUNTERS) {
+        const ConnectionEntry* live = SelectedLiveEntry();
+        if (live) {
+            e->DayFreeHours = live->DayFreeHours;
+            e->NightFreeHours = live->NightFreeHours;
+            e->WeekendFreeHours = live->WeekendFreeHours;
+        }
+        TrimFreeTime(e, value);
+    }
+    MarkModified(&RatesModified);
+    if (f.After & AFTER_RECOMPUTE)
+        Recompute(page);
+}
+
+static void OnButtonClick(HWND page, const RateButton& b)
+{
+    ConnectionEntry* e = SelectedWorkingEntry();
+    if (!e)
+        return;
+    BOOL checked = IsDlgButtonChecked(page, b.Id) == BST_CHECKED;
+    switch (b.Kind) {
+    case BUTTON_FLAG:
+        *DwordField(e, b.Field) = checked ? 1 : 0;
+        Redisplay(page, SHOW_NO_FIELD);
+        if (b.Recompute)
+            Recompute(page);
+        break;
+    case BUTTON_FREE_MODE:
+        if (checked) {
+            e->FreeHoursFromTo = b.Value;
+            e->HoursForMinimumRate = b.Value2;
+            Redisplay(page, SHOW_NO_FIELD);
+        }
+        break;
+    default:
+        if (checked) {
+            e->ShowMinutelyRates = b.Value;
+            Redisplay(page, SHOW_ALL_FIELDS);
+        }
+        break;
+    }
+    // A click counts as a change even when it stored the value already there.
+    MarkModified(&RatesModified);
+}
+
+static void OnCommand(HWND page, int id, int code)
+{
+    const RateEdit* f = EditById(id);
+    if (f && code == EN_CHANGE)
+        OnEditChange(page, *f);
+    else if (f && code == EN_KILLFOCUS && !s_filling)
+        Redisplay(page, id);
+    const RateButton* b = ButtonById(id);
+    if (b && code == BN_CLICKED)
+        OnButtonClick(page, *b);
+}
 
 static INT_PTR CALLBACK RatesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
+    switch (message) {
+    case WM_INITDIALOG:
+        s_page = page;
+        s_filling = 0;
         PlacePage(page);
+        Recompute(page);
+        Redisplay(page, SHOW_ALL_FIELDS);
+        return TRUE;
+    case WM_DESTROY:
+        if (s_page == page)
+            s_page = NULL;
+        return FALSE;
+    case WM_COMMAND:
+        OnCommand(page, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case MSG_PAGE_STATE:
+        if (wParam == PAGE_COMMIT && lParam)
+            *(int*)lParam = 1;   // every stored value is valid: the page never refuses
+        else if (wParam == PAGE_RELOAD)
+            Redisplay(page, SHOW_ALL_FIELDS);
         return TRUE;
     }
-    if (message == MSG_PAGE_STATE && wParam == PAGE_COMMIT && lParam)
-        *(int*)lParam = 1;
-    (void)wParam;
     return FALSE;
 }
 
 void ApplyRates()
 {
+    if (RatesModified != 1)
+        return;
+    for (LONG i = 0; i < WorkingCopy.Count; i++) {
+        ConnectionEntry* w = (ConnectionEntry*)DynGet(&WorkingCopy, i);
+        ConnectionEntry* live = w ? LiveEntryNamed(w->EntryName, NULL) : NULL;
+        if (!live)
+            continue;
+        live->MinimumRate = w->MinimumRate;
+        live->DayRate = w->DayRate;
+        if (w->NightRate == 0)
+            w->EnableNightRate = 0;
+        live->NightRate = w->NightRate;
+        live->EnableNightRate = w->EnableNightRate;
+        if (w->WeekendRate == 0)
+            w->EnableWeekendRate = 0;
+        live->WeekendRate = w->WeekendRate;
+        live->EnableWeekendRate = w->EnableWeekendRate;
+        live->FreeHours = w->FreeHours;
+        live->StartFreeHours = w->StartFreeHours;
+        live->EndFreeHours = w->EndFreeHours;
+        TrimFreeTime(live, live->FreeHours);
+        live->HoursForMinimumRate = w->HoursForMinimumRate;
+        live->FreeHoursFromTo = w->FreeHoursFromTo;
+        live->StartDayRate = w->StartDayRate;
+        live->EndDayRate = w->EndDayRate;
+        live->RoundSeconds = w->RoundSeconds;
+        live->ShowMinutelyRates = w->ShowMinutelyRates;
+        memcpy(live->CurrencySymbol, w->CurrencySymbol, SYMBOL_SIZE);
+        // The program's next accounting step computes the same amount by the same rule.
+        ComputePeriodCosts(live, live, NULL);
+    }
+    PostMessageA(g_Prop.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_RATES);
+    RatesModified = 0;
+    // A rate of 0 switched its check box off: the page shows it.
+    if (s_page)
+        Redisplay(s_page, SHOW_NO_FIELD);
 }
 
 const PageDesc RatesPage = {132, RatesPageProc, ApplyRates};

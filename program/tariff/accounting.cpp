@@ -6,6 +6,7 @@
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
 #include "program/store/entry_settings.h"
+#include "common/month_cost.h"
 
 #define SECONDS_PER_HOUR       3600u
 #define MS_PER_MINUTE          60000u
@@ -148,18 +149,11 @@ void AccountElapsed(LONG index, DWORD now, DWORD t)
     DWORD before = e->MonthCost;
     if (before < fee)
         before = Saturate(fee);
-    if (e->HoursForMinimumRate == 0 && free) {
+    // In the free interval the second itself is free, and what was charged earlier in the month
+    // stays charged; the settings dialog previews the cost with the same rule.
+    if (e->HoursForMinimumRate == 0 && free)
         AddSaturated(&(e->*p.FreeUsed), d);
-        // In the free interval the second itself is free, and what was charged earlier in the
-        // month stays charged.
-        e->MonthCost = Saturate(e->FreeHoursFromTo ? fee + WideChargedUsage(e) : fee);
-    } else {
-        ULONGLONG charged = WideChargedUsage(e);
-        if (e->HoursForMinimumRate == 1)
-            e->MonthCost = Saturate(charged / SECONDS_PER_HOUR > e->MinimumRate ? charged : fee);
-        else
-            e->MonthCost = Saturate(fee + charged);
-    }
+    e->MonthCost = MonthCostOf(e, e);
     // The call's cost is what its steps added to the month. Without tariff edits this is
     // MonthCost - SessionStartCost; a month change, or rates lowered, free time raised or the
     // cost mode changed while the line is up (MonthCost rewritten or dropping) neither wraps it

@@ -1,0 +1,29 @@
+// The month-cost rule shared by the program and the settings dialog; see month_cost.h.
+#include "common/month_cost.h"
+
+static DWORD Saturate(ULONGLONG value)
+{
+    return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)value;
+}
+
+static ULONGLONG Charged(DWORD counter, DWORD freeUsed, DWORD rate)
+{
+    // Free time never exceeds its counter; a pair that says otherwise charges nothing rather
+    // than an unsigned wrap-around.
+    return counter > freeUsed ? (ULONGLONG)((counter - freeUsed) / 1000) * rate : 0;
+}
+
+DWORD MonthCostOf(const ConnectionEntry* c, const ConnectionEntry* t)
+{
+    ULONGLONG fee = (ULONGLONG)t->MinimumRate * 3600;
+    ULONGLONG charged = Charged(c->DayCounter, t->DayFreeHours, t->DayRate) +
+                        Charged(c->NightCounter, t->NightFreeHours, t->NightRate) +
+                        Charged(c->WeekendCounter, t->WeekendFreeHours, t->WeekendRate);
+    if (t->HoursForMinimumRate == 1)
+        // Compared in whole rate units: usage above the fee by less than 3600 is still the fee.
+        return Saturate(charged / 3600 > t->MinimumRate ? charged : fee);
+    ULONGLONG used = (ULONGLONG)c->DayCounter + c->NightCounter + c->WeekendCounter;
+    if (t->HoursForMinimumRate == 0 && !t->FreeHoursFromTo && t->FreeHours >= used)
+        return Saturate(fee);
+    return Saturate(fee + charged);
+}

@@ -1,0 +1,17 @@
+// The month's amount payable of a connection: the one rule that the program's accounting applies
+// at every step and that the settings dialog uses for its previews, so a previewed amount is the
+// amount the program keeps after Apply.
+#pragma once
+#include <windows.h>
+#include "common/records.h"
+
+// The month's cost from the month counters of `counters` and the rates, cost mode, free-time
+// settings and free time used of `tariff` (the two may be the same record):
+//  - cost mode 1 ("within the limits of the minimum fee"): the charged usage when it exceeds the
+//    fee in whole rate units, else the fee;
+//  - cost mode 0 with the monthly allowance not yet used up: the fee;
+//  - otherwise the fee plus the charged usage.
+// The charged usage is, per period, (month counter - free time used) / 1000 x rate; free time
+// that already counts in the free-time counters (the free interval, an allowance used earlier)
+// stays free. Computed in 64 bits and saturated at 0xFFFFFFFF.
+DWORD MonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* tariff);

@@ -27,6 +27,18 @@ orv_wine_start() {
     wineserver -w
   fi
   wineserver -p >/dev/null 2>&1 || true
+  # The test programs' own windows are not managed: with no window manager on the display, Wine
+  # otherwise waits about 2 s for one on every top-level window that is hidden or destroyed (each
+  # message box, each dialog). The programs they start keep the default.
+  if [ ! -f "$WINEPREFIX/.orv-unmanaged-tests" ]; then
+    local reg="$WINEPREFIX/orv-unmanaged-tests.reg" t
+    printf 'REGEDIT4\r\n' >"$reg"
+    for t in test_platform test_common test_formats test_store test_shell test_engine test_tariff \
+             test_rassim test_settings; do
+      printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s.exe\\X11 Driver]\r\n"Managed"="N"\r\n' "$t" >>"$reg"
+    done
+    wine regedit /S "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.orv-unmanaged-tests"
+  fi
   # Start Wine's own service processes now, detached from our output: started by the first test
   # instead, they would inherit its pipes and keep CTest waiting until the wineserver ends.
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true

@@ -4,7 +4,8 @@
 #   tools/fuzz.sh [TARGET|all] [SECONDS]
 # Each target first replays its kept inputs (tests/fuzz/corpus/TARGET: seeds and the inputs of
 # every fault found so far; the phonebook target also the phonebook fixtures), then fuzzes for
-# SECONDS (default 60; 0 replays only). Several targets run side by side. The grown corpus stays
+# SECONDS (default 60; 0 replays only), with tests/fuzz/TARGET.dict as its dictionary when there
+# is one. Several targets run side by side. The grown corpus stays
 # in build-fuzz/corpus/TARGET; an input that breaks a target lands in build-fuzz/findings/TARGET/
 # and the exit code is non-zero. Once the fault is fixed, keep the input in tests/fuzz/corpus.
 set -euo pipefail
@@ -51,9 +52,10 @@ run_target() {
     return 1
   fi
   [ "$seconds" -gt 0 ] || { echo "fuzz $t: ${#inputs[@]} kept inputs pass"; return 0; }
-  local status=0
+  local status=0 dict=()
+  [ -f "$root/tests/fuzz/$t.dict" ] && dict=(-dict="$root/tests/fuzz/$t.dict")
   "$bin" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings" \
-         -timeout=10 -rss_limit_mb=1024 "$corpus" "$seeds" >>"$log" 2>&1 || status=$?
+         -timeout=10 -rss_limit_mb=1024 "${dict[@]}" "$corpus" "$seeds" >>"$log" 2>&1 || status=$?
   local runs rate
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)

@@ -190,6 +190,11 @@ int ReadRateFromString(const char* text, unsigned long* rate)
         else if (used == 3)
             fraction = digits / 10 + (digits % 10 >= 5 ? 1 : 0);
     }
+    // A third decimal that rounds 999.995 and above up to 1000.00 leaves the three integer
+    // positions: no text of the form stands for that rate, so it would be stored as one that
+    // cannot be read back. It fails like any other text outside the form.
+    if (units * 100 + fraction > 99999)
+        return 0;
     // d = value × 100000; the rate is d / 360 rounded half up.
     unsigned long d = (units * 100 + fraction) * 1000;
     *rate = d / 360 + ((d / 36) % 10 >= 5 ? 1 : 0);
@@ -249,8 +254,10 @@ void DisablePhone(char* phone)
     static const size_t kMaxMarkedNumber = 129 - 1 - PHONE_MARKER_LEN;
     if (!phone || IsPhoneDisabled(phone))
         return;
+    // An empty string has no number to switch off: marked, it would be the marker alone, which
+    // does not count as disabled, and every further call would append the marker again.
     size_t n = strlen(phone);
-    if (n > kMaxMarkedNumber)
+    if (n == 0 || n > kMaxMarkedNumber)
         return;
     memcpy(phone + n, PHONE_MARKER, PHONE_MARKER_LEN + 1);
 }

@@ -1,7 +1,7 @@
 // Parsing the behaviour of a line: one outcome word (connect when none is given) and options,
 // separated by blanks or commas. Unknown words make the line invalid rather than guessed at.
 #include "rassim/lines.h"
-#include "rassim/paths.h"
+#include "rassim/bounded_text.h"
 #include <raserror.h>
 #include <stdio.h>
 #include <string.h>

@@ -2,6 +2,7 @@
 // kernel objects that guard it. Every path is a full Windows path of at most MAX_PATH - 1 bytes.
 #pragma once
 #include <windows.h>
+#include "rassim/bounded_text.h"
 
 // Full path of the default phonebook: RASSIM_PHONEBOOK, else rassim.pbk beside the module that
 // holds this code (rassim.dll, or the program that links it). 0 when no usable path results.
@@ -22,9 +23,3 @@ DWORD RsHashText(const char* text);
 // Name of a kernel object of the store: "rassim-<hash of the store path>-<kind>", with `id`
 // appended in hex when non-zero. 0 when the store path cannot be found.
 int RsObjectName(char* name, DWORD size, const char* kind, DWORD id);
-
-// Bounded copy: at most size - 1 bytes of `src`, always terminated. Returns 1 when all of it fit.
-int RsCopy(char* dst, DWORD size, const char* src);
-
-// Length of a text in a fixed field of `size` bytes, or -1 when the field holds no terminator.
-int RsFieldLength(const char* field, DWORD size);

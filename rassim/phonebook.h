@@ -57,6 +57,11 @@ DWORD PbkLoad(const char* path, int missingIsEmpty, Phonebook* pb);
 // Parses phonebook text of `length` bytes (not necessarily terminated) into `pb` (cleared first).
 DWORD PbkParse(const char* text, DWORD length, Phonebook* pb);
 
+// The parser's parts that the file reader shares: parsing into `pb` as it is (its path set), and
+// noting a problem with its line number (0 for the file as a whole).
+DWORD PbkParseText(const char* text, DWORD length, Phonebook* pb);
+void PbkAddProblem(Phonebook* pb, int lineNo, const char* format, ...);
+
 void PbkFree(Phonebook* pb);
 
 // The entry of that name (compared ignoring case, as section names are), or NULL.

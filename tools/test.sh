@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test under Wine. Exit code is CTest's.
+# Sets everything up, builds, and runs every test under Wine; then, when no CTest arguments are
+# given, replays the fuzzers' kept inputs and fuzzes each target for ORVANTA_FUZZ_SECONDS (20).
+# The exit code is non-zero when a test fails or a fuzzer finds a fault.
 # Screenshots the end-to-end tests take are kept as PNG files in build/artifacts/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,4 +19,7 @@ for bmp in "$artifacts"/*.bmp; do
   [ -e "$bmp" ] || break
   convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
 done
+if [ $# -eq 0 ]; then
+  "$here/fuzz.sh" all "${ORVANTA_FUZZ_SECONDS:-20}" || status=1
+fi
 exit $status

@@ -65,7 +65,8 @@ void CloseKey(HKEY* key);
 // Deletes a subkey with everything below it; 1 when it is gone (also when it never existed).
 int  DeleteKeyTree(HKEY parent, const char* name);
 int  CountValues(HKEY key, DWORD* count);
-// Name of value number i (names longer than size - 1 characters fail).
+// Name of value number i: 1 with the name, 0 past the last value. A name longer than size - 1
+// characters gives -1 and an empty name, so that a walk over the values goes on past it.
 int  EnumValueName(HKEY key, DWORD i, char* name, DWORD size);
 void FlushKey(HKEY key);
 

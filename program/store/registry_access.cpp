@@ -273,8 +273,17 @@ int CountValues(HKEY key, DWORD* count)
 
 int EnumValueName(HKEY key, DWORD i, char* name, DWORD size)
 {
+    if (!key || size == 0)
+        return 0;
     DWORD length = size;
-    return key && RegEnumValueA(key, i, name, &length, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+    LONG rc = RegEnumValueA(key, i, name, &length, NULL, NULL, NULL, NULL);
+    if (rc == ERROR_MORE_DATA) {
+        // A longer name than any of ours: the walk goes on past it instead of ending there,
+        // which would hide every value behind it.
+        name[0] = 0;
+        return -1;
+    }
+    return rc == ERROR_SUCCESS;
 }
 
 void FlushKey(HKEY key)

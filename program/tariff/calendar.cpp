@@ -155,8 +155,12 @@ void CheckDateChange()
     SYSTEMTIME st;
     CurrentLocalTime(&st);
     DWORD bits = DateChangeBits(&st);
-    if (!bits)
+    if (!bits) {
+        // The day of the week belongs to the date: a stored one that disagrees (damaged, or
+        // edited by hand) would plan every weekday timer on the wrong day.
+        g_Options.CurrentDayOfWeek = st.wDayOfWeek;
         return;
+    }
     PostMessageA(g_App.MainWindow, MSG_DATE_CHANGED, bits, 0);
     TakeDate(&st);
 }

@@ -189,6 +189,9 @@ TEST(ValueFormats, RateReaderFailures)
         {"no decimals", ReadRate("7."), "1944"},
         {"third decimal rounds into the units", ReadRate("1.995"), ReadRate("2").c_str()},
         {"largest text", ReadRate("999.99"), "277775"},
+        {"third decimal rounds past 999.99", ReadRate("999.995"), "failure"},
+        {"three decimals of nines", ReadRate("999.999."), "failure"},
+        {"third decimal that stays within", ReadRate("999.994"), "277775"},
         {"empty text", ReadRate(""), "0"},
     });
     unsigned long rate = kUntouched;
@@ -235,6 +238,7 @@ TEST(ValueFormats, PhoneMarker)
     EXPECT_EQ("5551234", Enabled("5551234"));
     EXPECT_EQ("5551234 disabled", Enabled("5551234 disabled"));
     EXPECT_EQ("x", Enabled("x Disabled"));
+    EXPECT_EQ("", Disabled("")) << "no number, nothing to switch off";
     DisablePhone(nullptr);
     EnablePhone(nullptr);
 }

@@ -46,7 +46,7 @@ inline void PutText(HKEY key, const char* name, const char* text) { PutRaw(key, 
 inline std::vector<std::string> ValueNames(HKEY key)
 {
     std::vector<std::string> names;
-    char name[256];
+    char name[1024];   // room for names longer than the program's own
     for (DWORD i = 0;; i++) {
         DWORD length = sizeof name;
         if (RegEnumValueA(key, i, name, &length, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)

@@ -125,6 +125,21 @@ TEST_P(ListsTest, StrayValuesAreSkippedAndNeverOverwritten)
     RegCloseKey(sub);
 }
 
+// A value name longer than any of the list's (it enumerates before them) hides no record from a
+// read and lets no append overwrite one; as any stray value, it moves the next index on.
+TEST_P(ListsTest, ValueWithALongNameHidesNoRecord)
+{
+    Append('a');
+    HKEY sub = Subkey();
+    ASSERT_TRUE(sub);
+    PutText(sub, ("A" + std::string(299, '0')).c_str(), "written by hand");
+    Append('b');
+    EXPECT_EQ(Record(List(), 'a'), ReadRaw(sub, (std::string(List().Prefix) + "000").c_str()).Bytes);
+    EXPECT_EQ(Record(List(), 'b'), ReadRaw(sub, (std::string(List().Prefix) + "002").c_str()).Bytes);
+    RegCloseKey(sub);
+    EXPECT_EQ(Record(List(), 'a') + Record(List(), 'b'), ReadAll());
+}
+
 TEST_P(ListsTest, MissingConnectionOrKeyDoesNothing)
 {
     std::string r = Record(List(), 'a');

@@ -80,6 +80,19 @@ TEST_F(PhonesTest, NumbersPastAGapAreNotReadAndDoNotComeBack)
     EXPECT_EQ(Sz("555"), ReadRaw(Key(), "AltPhone003").Bytes);
 }
 
+// The save's walk over the stored values goes past a name longer than any of its own.
+TEST_F(PhonesTest, SaveLeavesNoOldNumberBehindAValueWithALongName)
+{
+    std::string longName = "A" + std::string(299, '0');
+    PutText(Key(), longName.c_str(), "written by hand");
+    PutText(Key(), "AltPhone000", "111");
+    PutText(Key(), "AltPhone001", "222");
+    Give({"333"});
+    SaveEntryPhones(Entry());
+    EXPECT_EQ((std::vector<std::string>{longName, "AltPhone000"}), StoredNames());
+    EXPECT_EQ(Sz("333"), ReadRaw(Key(), "AltPhone000").Bytes);
+}
+
 TEST_F(PhonesTest, UnreadableValuesAreSkippedAndTheWalkGoesOn)
 {
     PutText(Key(), "AltPhone000", std::string(129, '7').c_str());   // one character too long

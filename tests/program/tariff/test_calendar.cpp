@@ -369,6 +369,12 @@ TEST_F(Calendar, ClockChangeRollsOverALaterDateOnceAndAnEarlierOneNever)
     }
 }
 
+SYSTEMTIME WithWeekday(SYSTEMTIME st, WORD weekday)
+{
+    st.wDayOfWeek = weekday;
+    return st;
+}
+
 struct DateChangeCase {
     const char* name;
     SYSTEMTIME stored, today;
@@ -393,6 +399,7 @@ TEST_F(Calendar, DateChangeAtStartComparesTheWholeDate)
         {"NewYearsEve", Date(2024, 12, 31), Date(2025, 1, 1), 1, D | M | Y},
         {"WeekdayOutOfRange", Date(2024, 3, 9), Date(2024, 3, 12), 9, D},
         {"StoredDateUnreadable", {}, Date(2024, 3, 11), 1, D | W | M | Y},
+        {"SameDayWrongWeekday", WithWeekday(Date(2024, 3, 7), 34), Date(2024, 3, 7), 1, 0},
     };
     for (const DateChangeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -192,9 +192,9 @@ static void OnTabChanged()
 
 // --- the phonebook buttons ---
 
-// Binds the service; a missing library or call is said in a message box. Returns the call's
-// availability; the caller releases the service either way.
-static int ServiceOffers(PhonebookService* service, const char* call, int available)
+// Whether the service offers `call`; when it does not (or could not be loaded), a message box
+// says so.
+static int ServiceOffers(const char* call, int available)
 {
     if (available)
         return 1;
@@ -204,7 +204,6 @@ static int ServiceOffers(PhonebookService* service, const char* call, int availa
     text[sizeof text - 1] = 0;
     GetWindowTextA(g_Prop.Frame, caption, sizeof caption);
     MessageBoxA(g_Prop.Frame, text, caption, MB_OK | MB_ICONEXCLAMATION);
-    (void)service;
     return 0;
 }
 
@@ -215,7 +214,7 @@ static void OnNew()
     PhonebookService service;
     int bound = BindPhonebookService(&service);
     DWORD error = 1;
-    if (ServiceOffers(&service, "RasCreatePhonebookEntryA", bound && service.CreateEntry))
+    if (ServiceOffers("RasCreatePhonebookEntryA", bound && service.CreateEntry))
         error = service.CreateEntry(g_Prop.Frame, NULL);
     ReleasePhonebookService(&service);
     if (error)
@@ -236,7 +235,7 @@ static void OnDelete()
     PhonebookService service;
     int bound = BindPhonebookService(&service);
     DWORD error = 1;
-    if (ServiceOffers(&service, "RasDeleteEntryA", bound && service.DeleteEntry))
+    if (ServiceOffers("RasDeleteEntryA", bound && service.DeleteEntry))
         error = service.DeleteEntry(NULL, name);
     ReleasePhonebookService(&service);
     if (error)
@@ -255,7 +254,7 @@ static void OnEdit()
     PhonebookService service;
     int bound = BindPhonebookService(&service);
     DWORD error = 1;
-    if (ServiceOffers(&service, "RasEditPhonebookEntryA", bound && service.EditEntry))
+    if (ServiceOffers("RasEditPhonebookEntryA", bound && service.EditEntry))
         error = service.EditEntry(g_Prop.Frame, NULL, name);
     ReleasePhonebookService(&service);
     if (error)

@@ -66,7 +66,9 @@ HWND FrameFixture::Open(bool standInPages, bool show)
     FramePages = standInPages ? kStandInPages : s_realPages;
     Frame = CreatePropDialog(Main.Window(), 0, Main.Connections());
     if (Frame && show) {
-        SetWindowPos(Frame, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        // Topmost and clear of the screen's corner (Wine's tray window), so that no window of a
+        // test running beside this one comes between the pointer and the frame.
+        SetWindowPos(Frame, HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
         Pump();
     }
     return Frame;

@@ -24,8 +24,8 @@ public:
 
     FrameFixture();
     ~FrameFixture();
-    // Creates the dialog (real pages, or the stand-in pages). With `show` it is shown at the
-    // screen's top left, as the program shows it after CreatePropDialog (hiding a shown window
+    // Creates the dialog (real pages, or the stand-in pages). With `show` it is shown, as the
+    // program shows it after CreatePropDialog (hiding a shown window
     // again costs two seconds under Wine without a window manager, so only tests that look at
     // the screen show it).
     HWND Open(bool standInPages = false, bool show = false);

@@ -126,7 +126,7 @@ TEST(FrameOpening, ShowsTheConnectionsTabsAndFirstPage)
     EXPECT_EQ("ОК", WindowText(f.Item(IDOK)));
 
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetWindowPos(frame, HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     f.Pump();
     Sleep(200);
     f.Pump();

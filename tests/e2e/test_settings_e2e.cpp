@@ -1,6 +1,6 @@
 // The settings dialog on the real program: opened by CMD_SETTINGS (once, however often it is
-// asked for), seen on the screen, closed by Cancel and unloaded; a connection deleted through the
-// dialog leaves the phonebook, the program's array and the list; the time to open it.
+// asked for), seen on the screen, closed by Cancel and unloaded; connections added and deleted
+// through the dialog reach the phonebook, the program's array and the list; the time to open it.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -182,6 +182,31 @@ TEST_F(SettingsE2E, DeleteRemovesTheConnectionFromPhonebookProgramAndList)
     EXPECT_EQ(0u, RunRassim("list", env, &out));
     EXPECT_EQ(std::string::npos, out.find("Home")) << out;
     EXPECT_NE(std::string::npos, out.find("Office")) << out;
+    Cancel(frame);
+    EXPECT_TRUE(WaitGone(frame, 10000));
+}
+
+TEST_F(SettingsE2E, NewAddsTheServicesEntryToProgramAndList)
+{
+    HWND frame = OpenSettings();
+    ASSERT_TRUE(frame != NULL);
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(1032, BN_CLICKED), (LPARAM)GetDlgItem(frame, 1032));
+    HWND entry = NULL;
+    for (DWORD start = GetTickCount(); !entry && GetTickCount() - start < 10000; Sleep(20)) {
+        std::vector<HWND> d = Dialogs(pid, "rassim: new phonebook entry");
+        if (!d.empty() && IsWindowVisible(d[0]))
+            entry = d[0];
+    }
+    ASSERT_TRUE(entry != NULL) << "the service's own entry dialog";
+    SetDlgItemTextA(entry, 101, "Night Line");   // entry name and number of rassim's dialog
+    SetDlgItemTextA(entry, 102, "5550900");
+    PostMessageA(entry, WM_COMMAND, IDOK, 0);
+    for (DWORD start = GetTickCount(); ListCount(frame) != 4 && GetTickCount() - start < 10000; Sleep(20))
+        ;
+    EXPECT_EQ(4, ListCount(frame));
+    std::string out;
+    EXPECT_EQ(0u, RunRassim("list", env, &out));
+    EXPECT_NE(std::string::npos, out.find("Night Line")) << out;
     Cancel(frame);
     EXPECT_TRUE(WaitGone(frame, 10000));
 }

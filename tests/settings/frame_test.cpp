@@ -152,6 +152,10 @@ TEST(FrameOpening, EmptyPhonebookShowsAnEmptyListAndNoConnection)
         f.ChooseTab(tab);
         EXPECT_EQ(tab, g_Prop.CurrentTab);
     }
+    f.ChooseTab(0);
+    f.Pump();
+    Sleep(100);
+    f.Pump();
     Shot(f.Frame, "settings-frame-empty");
 }
 

@@ -118,11 +118,15 @@ static void FillList()
     HWND list = Item(IDC_CONNECTIONS);
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     for (LONG i = 0; i < WorkingCopy.Count; i++) {
-        ConnectionEntry* e = (ConnectionEntry*)DynGet(&WorkingCopy, i);
+        const ConnectionEntry* e = (const ConnectionEntry*)DynGet(&WorkingCopy, i);
+        if (!e)
+            continue;
+        char name[sizeof e->EntryName];
+        lstrcpynA(name, e->EntryName, sizeof name);
         LVITEMA it = {};
         it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         it.iItem = i;
-        it.pszText = e->EntryName;
+        it.pszText = name;
         it.iImage = 0;
         it.lParam = i;
         SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&it);
@@ -147,7 +151,7 @@ static LONG WorkingIndexNamed(const char* name)
     LONG i = 0;
     for (; i < WorkingCopy.Count; i++) {
         ConnectionEntry* e = (ConnectionEntry*)DynGet(&WorkingCopy, i);
-        if (strncmp(e->EntryName, name, 256) == 0)
+        if (e && strncmp(e->EntryName, name, 256) == 0)
             break;
     }
     return i;

@@ -138,7 +138,7 @@ LRESULT StandInMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return wParam && lParam ? HasPhone((ConnectionEntry*)wParam, (char*)lParam) : 0;
     case MSG_ENTRY_ADDED:
     case MSG_ENTRY_DELETED:
-        return EntriesChangedAnswer;
+        return OnEntriesChanged ? OnEntriesChanged((DynArray*)lParam) : EntriesChangedAnswer;
     default:
         return 0;
     }

@@ -3,6 +3,7 @@
 // server does, and records every private message it gets, posted or sent.
 #pragma once
 #include <windows.h>
+#include <functional>
 #include <string>
 #include <vector>
 #include "common/dynarray.h"
@@ -51,6 +52,11 @@ public:
     // The recorded messages of one kind, in arrival order.
     std::vector<StandInMessage> MessagesOf(UINT message) const;
     void ClearMessages() { m_messages.clear(); }
+
+    // --- frame tests: the program's merge of the phonebook into the dialog's working copy ---
+    // When set, MSG_ENTRY_ADDED and MSG_ENTRY_DELETED call it with the array in lParam and answer
+    // what it returns (instead of EntriesChangedAnswer).
+    std::function<LRESULT(DynArray* workingCopy)> OnEntriesChanged;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);

@@ -4,6 +4,7 @@
 #include "scenario.h"
 #include "program/shell/message_server.h"
 #include "program/shell/startup.h"
+#include <commctrl.h>
 #include <string.h>
 
 namespace {
@@ -205,20 +206,28 @@ TEST_F(Messages, SettingsLibraryFailuresAreShownInTheLastRow)
     EXPECT_EQ((DWORD)CMD_SETTINGS, Row(g_Rows.Count - 1)->Command);
 }
 
-TEST_F(Messages, SettingsDialogIsCentredAndOpenedOnce)
+TEST_F(Messages, SettingsDialogIsTheRealFrameCentredAndOpenedOnce)
 {
-    OpenSettingsDialogFrom("settings_dialog.dll");
+    OpenSettingsDialogFrom("orvanta0.dll");
     HWND dialog = g_App.SettingsDialog;
     ASSERT_NE(nullptr, dialog);
     EXPECT_NE(nullptr, g_App.DialogFilter);
-    EXPECT_EQ((HANDLE)&g_Connections, GetPropA(dialog, "connections"));
+    char caption[64] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    EXPECT_STREQ("Orvanta customizing", caption);
+    EXPECT_EQ(2, SendDlgItemMessageA(dialog, 1000, LVM_GETITEMCOUNT, 0, 0)) << "the program's two connections";
     RECT r;
     GetWindowRect(dialog, &r);
-    EXPECT_EQ((g_App.ScreenWidth - 300) / 2, r.left);
-    EXPECT_EQ((g_App.ScreenHeight - 200) / 2, r.top);
-    EXPECT_EQ(300, r.right - r.left);
+    EXPECT_EQ((g_App.ScreenWidth - (r.right - r.left)) / 2, r.left);
+    EXPECT_EQ((g_App.ScreenHeight - (r.bottom - r.top)) / 2, r.top);
     EXPECT_TRUE(IsWindowVisible(dialog));
 
-    OpenSettingsDialogFrom("settings_dialog.dll");
+    OpenSettingsDialogFrom("orvanta0.dll");
     EXPECT_EQ(dialog, g_App.SettingsDialog) << "an open dialog is only brought to the front";
+
+    // Cancel ends the dialog; the message loop learns it from MSG_QUERY_CLOSE.
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    LONG ended = 0;
+    EXPECT_EQ(1, SendMessageA(dialog, MSG_QUERY_CLOSE, 0, (LPARAM)&ended));
+    EXPECT_EQ(1, ended);
 }

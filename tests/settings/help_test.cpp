@@ -1,0 +1,167 @@
+// Context help driven by real mouse input: the pointer is moved over the frame's and the page's
+// controls with SendInput, the thread's mouse hook sees the events as the dialog takes them from
+// its queue, and HelpText shows the control's sentence.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include "frame_fixture.h"
+#include "page_fixture.h"
+#include "settings/help.h"
+#include "tools/screenshot/screen_capture.h"
+
+namespace {
+
+// Controls a stand-in connection page gets: "&Add phone" (1009, the same id as the frame's
+// Apply), a label, a box without a help text, and an id that has a text on the other page only.
+void AddConnectionControls(HWND page, int tab)
+{
+    if (tab != 0)
+        return;
+    struct { const char* Class; const char* Text; DWORD Style; int Id; int X, Y; } controls[] = {
+        {"BUTTON", "&Add phone", BS_PUSHBUTTON, 1009, 10, 10},
+        {"STATIC", "A label", SS_LEFT, 1300, 10, 50},
+        {"BUTTON", "No help", BS_AUTOCHECKBOX, 1301, 10, 90},
+        {"BUTTON", "Other page's 1150", BS_PUSHBUTTON, 1150, 10, 130},
+    };
+    for (const auto& c : controls)
+        CreateWindowExA(0, c.Class, c.Text, WS_CHILD | WS_VISIBLE | c.Style, c.X, c.Y, 140, 30, page,
+                        (HMENU)(INT_PTR)c.Id, NULL, NULL);
+}
+
+// Moves the pointer with SendInput to `x`, `y` of `window`'s client area (its middle by default)
+// and lets the thread take the mouse messages.
+void PointAt(HWND window, int x = -1, int y = -1)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    POINT p = {x < 0 ? r.right / 2 : x, y < 0 ? r.bottom / 2 : y};
+    ClientToScreen(window, &p);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (p.x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = (p.y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+    DWORD until = GetTickCount() + 150;
+    MSG msg;
+    while ((LONG)(GetTickCount() - until) < 0) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+}  // namespace
+
+TEST(HelpHook, ShowsTheTextOfTheControlUnderThePointerByItsWindow)
+{
+    FrameFixture f;
+    f.Main.AddEntry("Home");
+    g_StandIn.Init = AddConnectionControls;
+    ASSERT_NE(nullptr, f.Open(true, true));
+    HWND page = g_Prop.CurrentPage;
+    ASSERT_NE(nullptr, GetDlgItem(page, 1009));
+    MarkModified(&ConnectionModified);   // a disabled Apply gets no mouse messages
+
+    PointAt(f.Item(IDC_FRAME_APPLY));
+    POINT at;
+    GetCursorPos(&at);
+    EXPECT_EQ(f.Item(IDC_FRAME_APPLY), WindowFromPoint(at)) << "the pointer really moved";
+    EXPECT_EQ("Saves all modifications without closing the dialog.", f.HelpText());
+
+    PointAt(GetDlgItem(page, 1009));
+    EXPECT_EQ("Adds a new phone number to phone list.", f.HelpText());
+
+    // Within the same control nothing is looked up again.
+    SetWindowTextA(f.Item(IDC_FRAME_HELPTEXT), "kept");
+    PointAt(GetDlgItem(page, 1009), 3, 3);
+    EXPECT_EQ("kept", f.HelpText());
+
+    struct Case { HWND Window; const char* What; } unchanged[] = {
+        {GetDlgItem(page, 1300), "a label"},
+        {GetDlgItem(page, 1301), "a control without a text"},
+        {GetDlgItem(page, 1150), "an id with a text on another page"},
+        {f.Item(1094), "the tab control"},
+        {f.Item(IDC_FRAME_APPLY), "Apply (back to it: a new window, its text)"},
+    };
+    for (const Case& c : unchanged) {
+        SetWindowTextA(f.Item(IDC_FRAME_HELPTEXT), "kept");
+        PointAt(c.Window);
+        if (c.Window == f.Item(IDC_FRAME_APPLY))
+            EXPECT_EQ(TableString(79), f.HelpText()) << c.What;
+        else
+            EXPECT_EQ("kept", f.HelpText()) << c.What;
+    }
+    PointAt(f.Item(1000));
+    EXPECT_EQ("The entries list.", f.HelpText());
+    CaptureWindow(f.Frame, ArtifactFolder() + "\\settings-frame-help.bmp");
+
+    f.Click(IDCANCEL);   // the hook goes with the dialog's end
+    EXPECT_EQ(nullptr, g_Prop.MouseHook);
+    SetWindowTextA(f.Item(IDC_FRAME_HELPTEXT), "after");
+    PointAt(f.Item(IDOK));
+    EXPECT_EQ("after", f.HelpText());
+}
+
+TEST(HelpTables, FrameAndPageIdsNameDifferentControls)
+{
+    FrameFixture f;
+    f.Main.AddEntry("Home");
+    g_StandIn.Init = AddConnectionControls;
+    ASSERT_NE(nullptr, f.Open(true));
+    EXPECT_EQ(79u, HelpTextIdFor(f.Item(1009)));
+    EXPECT_EQ(88u, HelpTextIdFor(GetDlgItem(g_Prop.CurrentPage, 1009)));
+    EXPECT_EQ(0u, HelpTextIdFor(GetDlgItem(g_Prop.CurrentPage, 1150)));
+    EXPECT_EQ(0u, HelpTextIdFor(f.Frame));
+    EXPECT_EQ(0u, HelpTextIdFor(f.Main.Window()));
+}
+
+TEST(HelpTexts, KeepTheProductsWording)
+{
+    struct Case { UINT Id; const char* Text; } cases[] = {
+        {75, "Displays a standart dialog to edit selected entry."},
+        {83, "Specifies the user name. If you do not enter it then the name of current logon context will be used. "},
+        {85, "String to confirm the user password. "},
+        {117, "Specifies a  rate's currency symbol."},
+        {134, "Specifies a sound file that will be played at connection.."},
+        {139, "Plays the sound file."},
+        {144, "This is an other tuning sheet."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Text, TableString(c.Id)) << c.Id;
+    for (UINT id = 75; id <= 144; id++)
+        EXPECT_FALSE(TableString(id).empty()) << id;
+}
+
+// The same on the real pages, once their controls exist: "&Add phone" of the connection page, and
+// the rates page's controls with and without a text.
+TEST(HelpHook, RealPagesShowTheirOwnTexts)
+{
+    FrameFixture f;
+    f.Main.AddEntry("Home");
+    ASSERT_NE(nullptr, f.Open(false, true));
+    HWND addPhone = GetDlgItem(g_Prop.CurrentPage, 1009);
+    if (!addPhone)
+        GTEST_SKIP() << "the connection page has no \"&Add phone\" yet";
+    EnableWindow(addPhone, TRUE);   // a disabled button gets no mouse messages
+    MarkModified(&ConnectionModified);
+    PointAt(f.Item(IDC_FRAME_APPLY));
+    EXPECT_EQ(TableString(79), f.HelpText());
+    PointAt(addPhone);
+    EXPECT_EQ(TableString(88), f.HelpText());
+
+    f.ChooseTab(2);
+    HWND fee = GetDlgItem(g_Prop.CurrentPage, 1017);
+    if (!fee)
+        GTEST_SKIP() << "the rates page has no controls yet";
+    PointAt(fee);
+    EXPECT_EQ(TableString(103), f.HelpText());
+    for (int id : {1176, 1180, 1184}) {   // "Round a seconds...", "Minutely", "Hourly": no text
+        HWND w = GetDlgItem(g_Prop.CurrentPage, id);
+        if (!w)
+            continue;
+        PointAt(w);
+        EXPECT_EQ(TableString(103), f.HelpText()) << id;
+    }
+}

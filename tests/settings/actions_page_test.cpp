@@ -341,6 +341,8 @@ TEST_F(ActionsPageTest, ApplicationDialogRefusesAnEmptyFileName)
         TypeIn(d, IDC_APP_ARGUMENTS, "/x");
         ClickIn(d, IDOK);
         stayedOpen = IsWindow(d) && IsWindowVisible(d);
+        RedrawWindow(d, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        CaptureWindow(d, ArtifactFolder() + "\\settings-actions-app-dialog.bmp");
         ClickIn(d, IDCANCEL);
     });
     EXPECT_TRUE(stayedOpen);

@@ -218,7 +218,9 @@ static void ShowKind(HWND dialog, const TimerKind& kind)
         return;
     RECT at = {0, 0, 8, 75};   // 2 horizontal and 9.4 vertical base units
     MapDialogRect(dialog, &at);
-    SetWindowPos(s_work.SubPage, HWND_TOP, at.right, at.bottom, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    // After the connect buttons in the tab order, above the "Scheduled time:" frame.
+    SetWindowPos(s_work.SubPage, GetDlgItem(dialog, IDC_TIMER_DISCONNECT), at.right, at.bottom, 0, 0,
+                 SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
 static void InitLimit(HWND dialog, int spin, int edit, int last)

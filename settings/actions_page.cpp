@@ -1,22 +1,385 @@
-// The actions page of the settings dialog. (Placeholder until the page lands.)
+// The actions page of the settings dialog: the applications a connection starts and its timers,
+// one list at a time behind two radios, with adding, deleting and switching each kind off, and
+// the save routine that rewrites the program's stored lists.
+#include "settings/actions.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "common/messages.h"
+#include "formats/orvanta1.h"
+#include <commctrl.h>
+#include <string.h>
+
+#define LIST_APPS   1
+#define LIST_TIMERS 2
+
+// Which list the page shows; kept while the library stays loaded.
+static int ListMode = LIST_APPS;
+
+void AppendText(char* buffer, int size, const char* text)
+{
+    int used = lstrlenA(buffer);
+    if (used < size - 1)
+        lstrcpynA(buffer + used, text, size - used);
+}
+
+static void AppendNumber(char* buffer, unsigned long value, int minDigits)
+{
+    char number[16];
+    PrintNumberToString(value, number, minDigits);
+    AppendText(buffer, TIMER_TEXT_SIZE, number);
+}
+
+static void AppendTime(char* buffer, DWORD ms)
+{
+    char time[24];
+    PrintTimeToString(ms, time, 0);
+    AppendText(buffer, TIMER_TEXT_SIZE, time);
+}
+
+// Weekday 1 Monday ... 7 Sunday; nothing for any other value.
+static void AppendWeekday(char* buffer, DWORD weekday)
+{
+    char name[64] = "";
+    if (weekday >= 1 && weekday <= 7)
+        AppendText(buffer, TIMER_TEXT_SIZE, LoadTableString(IDS_MONDAY + weekday - 1, name, sizeof name));
+}
+
+void DescribeTimer(const TimerRecord* timer, char* setting, char* action)
+{
+    DWORD flags = timer->TimerFlags;
+    DWORD date = timer->TimerDate;
+    lstrcpynA(setting, "На ", TIMER_TEXT_SIZE);
+    // The first kind bit decides, as it does when the program plans the timer.
+    if (flags & TF_ONCE) {
+        AppendTime(setting, timer->TimerTime);
+        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        if (date & 0xFF) {
+            AppendText(setting, TIMER_TEXT_SIZE, " ");
+            AppendNumber(setting, date & 0xFF, 0);
+        }
+        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        DWORD month = (date >> 8) & 0xFF;
+        char name[64] = "";
+        if (month >= 1 && month <= 12)
+            AppendText(setting, TIMER_TEXT_SIZE, LoadTableString(IDS_MONTH_BASE + month, name, sizeof name));
+        DWORD year = (date >> 16) & 0xFFF;
+        if (year) {
+            AppendText(setting, TIMER_TEXT_SIZE, " ");
+            AppendNumber(setting, year, 0);
+            AppendText(setting, TIMER_TEXT_SIZE, " года");
+        }
+    } else if (flags & TF_HOURLY) {
+        AppendNumber(setting, timer->TimerTime / 60000, 2);
+        AppendText(setting, TIMER_TEXT_SIZE, " минуту каждого часа");
+    } else if (flags & TF_DAILY) {
+        AppendTime(setting, timer->TimerTime);
+        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        DWORD mask = timer->WeekdayMask;
+        if (mask != 0 && mask != 127) {
+            AppendText(setting, TIMER_TEXT_SIZE, " каждого ");
+            for (DWORD bit = 0; bit < 7; bit++)
+                if (mask & (1u << bit)) {
+                    AppendWeekday(setting, bit + 1);
+                    AppendText(setting, TIMER_TEXT_SIZE, " ");
+                }
+        } else {
+            AppendText(setting, TIMER_TEXT_SIZE, " каждого дня");
+        }
+    } else if (flags & TF_WEEKLY) {
+        AppendTime(setting, timer->TimerTime);
+        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        AppendText(setting, TIMER_TEXT_SIZE, " каждого ");
+        AppendWeekday(setting, date >> 28);
+    } else if (flags & TF_MONTHLY) {
+        AppendTime(setting, timer->TimerTime);
+        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        AppendText(setting, TIMER_TEXT_SIZE, " в");
+        if (date & 0xFF) {
+            AppendText(setting, TIMER_TEXT_SIZE, " ");
+            AppendNumber(setting, date & 0xFF, 0);
+        }
+        AppendText(setting, TIMER_TEXT_SIZE, " день каждого месяца");
+    } else if (flags & TF_PERIODIC) {
+        lstrcpynA(setting, "Через каждые ", TIMER_TEXT_SIZE);
+        AppendTime(setting, timer->TimerTime);
+    }
+
+    lstrcpynA(action, (flags & TF_CONNECT) ? "Открыть сеанс связи" : "Закрыть сеанс связи", TIMER_TEXT_SIZE);
+    if (timer->TryToConnect) {
+        AppendText(action, TIMER_TEXT_SIZE, ", пытаться открыть ");
+        AppendNumber(action, timer->TryToConnect / 60000, 0);
+        AppendText(action, TIMER_TEXT_SIZE, " минут(ы)");
+    }
+    if (timer->DisconnectAfter) {
+        AppendText(action, TIMER_TEXT_SIZE, ", закрыть через ");
+        AppendNumber(action, timer->DisconnectAfter / 60000, 0);
+        AppendText(action, TIMER_TEXT_SIZE, " минут(ы)");
+    }
+}
+
+int AppendApp(const char* fileName, const char* commandLine, DWORD flags)
+{
+    if (!fileName || !fileName[0])
+        return 0;
+    LONG i = g_Prop.SelectedEntry;
+    DWORD size = DynItemSize(&AppLists, i);
+    if (!DynGet(&AppLists, i))
+        return 0;
+    DWORD count = size / sizeof(AppRecord) + 1;
+    char* block = (char*)DynResize(&AppLists, i, count * sizeof(AppRecord), FALSE);
+    if (!block)
+        return 0;
+    AppRecord* record = (AppRecord*)(block + (count - 1) * sizeof(AppRecord));
+    memset(record, 0, sizeof *record);
+    lstrcpynA(record->FileName, fileName, sizeof record->FileName);
+    lstrcpynA(record->CommandLine, commandLine ? commandLine : "", sizeof record->CommandLine);
+    record->AppFlags = flags;
+    return 1;
+}
+
+// Size of one record of the shown list.
+static DWORD RecordSize()
+{
+    return ListMode == LIST_APPS ? sizeof(AppRecord) : sizeof(TimerRecord);
+}
+
+static DynArray* ShownLists()
+{
+    return ListMode == LIST_APPS ? &AppLists : &TimerLists;
+}
+
+static void SetUpColumns(HWND page)
+{
+    HWND list = GetDlgItem(page, IDC_ACTIONS_LIST);
+    SendMessageA(list, LVM_DELETECOLUMN, 1, 0);
+    SendMessageA(list, LVM_DELETECOLUMN, 0, 0);
+    RECT client;
+    GetClientRect(list, &client);
+    int w = client.right - client.left;
+    UINT first = ListMode == LIST_APPS ? IDS_APP_NAME_COLUMN : IDS_TIMER_COLUMN;
+    int widths[2] = {ListMode == LIST_APPS ? w / 3 : w / 2, ListMode == LIST_APPS ? 2 * w / 3 : w / 2};
+    for (int c = 0; c < 2; c++) {
+        char title[128];
+        LVCOLUMNA column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = widths[c];
+        column.pszText = LoadTableString(first + c, title, sizeof title);
+        SendMessageA(list, LVM_INSERTCOLUMNA, c, (LPARAM)&column);
+    }
+}
+
+static void InsertRow(HWND list, int i, const char* text0, const char* text1)
+{
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = (char*)text0;
+    item.lParam = i;
+    int row = (int)SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    if (row < 0)
+        return;
+    LVITEMA sub = {};
+    sub.iSubItem = 1;
+    sub.pszText = (char*)text1;
+    SendMessageA(list, LVM_SETITEMTEXTA, row, (LPARAM)&sub);
+}
+
+static void FillApps(HWND list)
+{
+    const char* block = (const char*)DynGet(&AppLists, g_Prop.SelectedEntry);
+    DWORD count = block ? DynItemSize(&AppLists, g_Prop.SelectedEntry) / sizeof(AppRecord) : 0;
+    for (DWORD i = 0; i < count; i++) {
+        AppRecord record;
+        memcpy(&record, block + i * sizeof(AppRecord), sizeof record);
+        record.FileName[sizeof record.FileName - 1] = 0;
+        char action[256], part[128];
+        bool onDisconnect = (record.AppFlags & APP_ON_DISCONNECT) != 0;
+        LoadTableString(onDisconnect ? IDS_START_ON_DISCONNECT : IDS_START_ON_CONNECT, action, sizeof action);
+        if (record.AppFlags & (onDisconnect ? 4 : 2)) {
+            AppendText(action, sizeof action, ", ");
+            AppendText(action, sizeof action,
+                       LoadTableString(onDisconnect ? IDS_CLOSE_ON_CONNECT : IDS_CLOSE_ON_DISCONNECT, part, sizeof part));
+        }
+        InsertRow(list, (int)i, FileNamePart(record.FileName), action);
+    }
+}
+
+static void FillTimers(HWND list)
+{
+    const char* block = (const char*)DynGet(&TimerLists, g_Prop.SelectedEntry);
+    DWORD count = block ? DynItemSize(&TimerLists, g_Prop.SelectedEntry) / sizeof(TimerRecord) : 0;
+    for (DWORD i = 0; i < count; i++) {
+        TimerRecord record;
+        memcpy(&record, block + i * sizeof(TimerRecord), sizeof record);
+        char setting[TIMER_TEXT_SIZE], action[TIMER_TEXT_SIZE];
+        DescribeTimer(&record, setting, action);
+        InsertRow(list, (int)i, setting, action);
+    }
+}
+
+static void Refresh(HWND page)
+{
+    ConnectionEntry* entry = SelectedWorkingEntry();
+    static const int kButtons[] = {IDC_ACTIONS_ADD, IDC_ACTIONS_DELETE, IDC_ACTIONS_DISABLE};
+    for (int id : kButtons)
+        EnableWindow(GetDlgItem(page, id), entry != NULL);
+    if (!entry)
+        return;
+    HWND list = GetDlgItem(page, IDC_ACTIONS_LIST);
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    DWORD enabled;
+    if (ListMode == LIST_APPS) {
+        FillApps(list);
+        enabled = entry->RunApplications;
+    } else {
+        FillTimers(list);
+        enabled = entry->UseTimers;
+    }
+    CheckDlgButton(page, IDC_ACTIONS_DISABLE, enabled == 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void Changed(HWND page)
+{
+    Refresh(page);
+    MarkModified(&ActionsModified);
+}
+
+static void OnAdd(HWND page)
+{
+    INT_PTR added = ListMode == LIST_APPS ? RunAppDialog(g_Prop.Frame) : RunTimerDialog(g_Prop.Frame);
+    if (added > 0)
+        Changed(page);
+}
+
+// Removes the selected record: the records behind it move down by one and the block shrinks.
+static void OnDelete(HWND page)
+{
+    HWND list = GetDlgItem(page, IDC_ACTIONS_LIST);
+    int row = (int)SendMessageA(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED);
+    if (row < 0)
+        return;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!SendMessageA(list, LVM_GETITEMA, 0, (LPARAM)&item))
+        return;
+    DynArray* lists = ShownLists();
+    LONG i = g_Prop.SelectedEntry;
+    char* block = (char*)DynGet(lists, i);
+    DWORD size = DynItemSize(lists, i), recordSize = RecordSize();
+    DWORD n = (DWORD)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+    DWORD k = (DWORD)item.lParam;
+    if (!block || k >= n || n * recordSize > size)
+        return;
+    memmove(block + k * recordSize, block + (k + 1) * recordSize, (n - 1 - k) * recordSize);
+    DWORD smaller = size - recordSize;
+    DynResize(lists, i, smaller < sizeof(DWORD) ? sizeof(DWORD) : smaller, FALSE);
+    Changed(page);
+}
+
+static void OnDisable(HWND page)
+{
+    ConnectionEntry* entry = SelectedWorkingEntry();
+    if (!entry)
+        return;
+    DWORD on = IsDlgButtonChecked(page, IDC_ACTIONS_DISABLE) == BST_CHECKED ? 0 : 1;
+    if (ListMode == LIST_APPS)
+        entry->RunApplications = on;
+    else
+        entry->UseTimers = on;
+    MarkModified(&ActionsModified);
+}
+
+static void OnMode(HWND page, int id, int mode)
+{
+    if (IsDlgButtonChecked(page, id) != BST_CHECKED)
+        return;
+    ListMode = mode;
+    SetUpColumns(page);
+    Refresh(page);
+}
+
+static void OnInit(HWND page)
+{
+    PlacePage(page);
+    SendDlgItemMessageA(page, IDC_ACTIONS_LIST, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                        LVS_EX_FULLROWSELECT);
+    SetUpColumns(page);
+    CheckDlgButton(page, IDC_RUN_APPS_RADIO, ListMode == LIST_APPS ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_TIMERS_RADIO, ListMode == LIST_TIMERS ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void OnPageState(HWND page, WPARAM code, LPARAM lParam)
+{
+    switch (code) {
+    case PAGE_COMMIT:
+        if (lParam)
+            *(int*)lParam = 1;
+        break;
+    case PAGE_RELOAD:
+        Refresh(page);
+        break;
+    case LIST_TIMERS_CHANGED:
+        // The program rewrote a stored timer list: take every connection's list afresh.
+        LoadWorkingCopies(LOAD_TIMERS);
+        Refresh(page);
+        break;
+    }
+}
 
 static INT_PTR CALLBACK ActionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG) {
-        PlacePage(page);
+    switch (message) {
+    case WM_INITDIALOG:
+        OnInit(page);
         return TRUE;
+    case MSG_PAGE_STATE:
+        OnPageState(page, wParam, lParam);
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) != BN_CLICKED)
+            return FALSE;
+        switch (LOWORD(wParam)) {
+        case IDC_ACTIONS_ADD:     OnAdd(page); return TRUE;
+        case IDC_ACTIONS_DELETE:  OnDelete(page); return TRUE;
+        case IDC_ACTIONS_DISABLE: OnDisable(page); return TRUE;
+        case IDC_RUN_APPS_RADIO:  OnMode(page, IDC_RUN_APPS_RADIO, LIST_APPS); return TRUE;
+        case IDC_TIMERS_RADIO:    OnMode(page, IDC_TIMERS_RADIO, LIST_TIMERS); return TRUE;
+        }
+        return FALSE;
     }
-    if (message == MSG_PAGE_STATE && wParam == PAGE_COMMIT && lParam)
-        *(int*)lParam = 1;
-    (void)wParam;
     return FALSE;
+}
+
+// Sends every record of block `j` of `lists`, in order, as `request` for connection j.
+static void SendRecords(const DynArray* lists, LONG j, UINT request, DWORD recordSize)
+{
+    const char* block = (const char*)DynGet(lists, j);
+    DWORD count = block ? DynItemSize(lists, j) / recordSize : 0;
+    for (DWORD r = 0; r < count; r++)
+        SendMessageA(g_Prop.MainWindow, request, (WPARAM)j, (LPARAM)(block + r * recordSize));
 }
 
 void ApplyActions()
 {
+    if (ActionsModified != 1)
+        return;
+    for (LONG i = 0; i < WorkingCopy.Count; i++) {
+        const ConnectionEntry* copy = (const ConnectionEntry*)DynGet(&WorkingCopy, i);
+        LONG j = -1;
+        ConnectionEntry* live = copy ? LiveEntryNamed(copy->EntryName, &j) : NULL;
+        if (!live)
+            continue;
+        live->RunApplications = copy->RunApplications;
+        live->UseTimers = copy->UseTimers;
+        SendMessageA(g_Prop.MainWindow, MSG_CLEAR_APPS, (WPARAM)j, 0);
+        SendRecords(&AppLists, j, MSG_ADD_APP, sizeof(AppRecord));
+        SendMessageA(g_Prop.MainWindow, MSG_CLEAR_TIMERS, (WPARAM)j, 0);
+        SendRecords(&TimerLists, j, MSG_ADD_TIMER, sizeof(TimerRecord));
+    }
+    PostMessageA(g_Prop.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
+    ActionsModified = 0;
 }
 
-const PageDesc ActionsPage = {141, ActionsPageProc, ApplyActions};
+const PageDesc ActionsPage = {IDD_ACTIONS_PAGE, ActionsPageProc, ApplyActions};

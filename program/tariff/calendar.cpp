@@ -58,8 +58,14 @@ static DWORD PackedDate(DWORD year, DWORD month, DWORD day)
     return year << 16 | month << 8 | day;
 }
 
+static BOOL IsValidDate(DWORD year, DWORD month, DWORD day);
+
+// A kept date that is no date at all (a damaged store) lies before every date: the next check
+// replaces it and closes the counters of the unknown day.
 static BOOL IsAfterKeptDate(const SYSTEMTIME* st)
 {
+    if (!IsValidDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay))
+        return TRUE;
     return PackedDate(st->wYear, st->wMonth, st->wDay) >
            PackedDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
 }

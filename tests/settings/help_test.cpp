@@ -16,6 +16,9 @@ void AddConnectionControls(HWND page, int tab)
 {
     if (tab != 0)
         return;
+    // The page template's own controls are taken away: the stand-in holds only these.
+    while (HWND child = GetWindow(page, GW_CHILD))
+        DestroyWindow(child);
     struct { const char* Class; const char* Text; DWORD Style; int Id; int X, Y; } controls[] = {
         {"BUTTON", "&Add phone", BS_PUSHBUTTON, 1009, 10, 10},
         {"STATIC", "A label", SS_LEFT, 1300, 10, 50},

@@ -647,7 +647,20 @@ std::string CheckRepairedStore(const char* entry, const HostileStore& w, const S
     const char* dateNames[4] = {"CurrentDay", "CurrentDayOfWeek", "CurrentMonth", "CurrentYear"};
     for (int i = 0; i < 4; i++)
         ReadableDword(Find(w.Program, dateNames[i]), &kept[i]);
-    bool newMonth = kept[2] != today.wMonth || kept[3] != today.wYear;
+    // A valid kept date later than today (a clock once set ahead) stays until the clock passes
+    // it: the kept date only moves forward. Its day of the week is always the clock's.
+    static const BYTE kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool validKept = kept[3] >= 1601 && kept[3] <= 30827 && kept[2] >= 1 && kept[2] <= 12 && kept[0] >= 1 &&
+                     kept[0] <= kDays[kept[2] - 1];
+    bool future = validKept && (kept[3] << 16 | kept[2] << 8 | kept[0]) >
+                                   ((DWORD)today.wYear << 16 | (DWORD)today.wMonth << 8 | today.wDay);
+    DWORD seen[4] = {today.wDay, today.wDayOfWeek, today.wMonth, today.wYear};
+    if (future) {
+        seen[0] = kept[0];
+        seen[2] = kept[2];
+        seen[3] = kept[3];
+    }
+    bool newMonth = !future && (kept[2] != today.wMonth || kept[3] != today.wYear);
 
     for (const Catalogued& c : kProgramValues) {
         const RegValue* v = Find(pa, c.Name);
@@ -658,11 +671,10 @@ std::string CheckRepairedStore(const char* entry, const HostileStore& w, const S
             continue;
         }
         if (c.Form == F_DATE) {
-            DWORD todays[] = {today.wDay, today.wDayOfWeek, today.wMonth, today.wYear};
             for (int i = 0; i < 4; i++)
-                if (strcmp(c.Name, dateNames[i]) == 0 && value != todays[i])
-                    p.Add("program", c.Name, "is " + std::to_string(value) + ", the date seen was " +
-                                                 std::to_string(todays[i]));
+                if (strcmp(c.Name, dateNames[i]) == 0 && value != seen[i])
+                    p.Add("program", c.Name, "is " + std::to_string(value) + ", the date kept should be " +
+                                                 std::to_string(seen[i]));
         } else if (c.Form == F_POSITION && windowPlaced && value != before) {
             // A corner the window was placed at comes back on the screen; an unused one stays.
             int limit = GetSystemMetrics(strcmp(c.Name, "XPos") == 0 ? SM_CXSCREEN : SM_CYSCREEN);

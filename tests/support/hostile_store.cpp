@@ -7,8 +7,10 @@
 #include "formats/orvanta1.h"
 #include "program/store/password.h"
 #include <wincrypt.h>
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 #include <random>
 
 namespace {

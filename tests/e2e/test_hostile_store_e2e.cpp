@@ -74,16 +74,19 @@ protected:
         program = StartProgram(BinFolder() + "\\orvanta.exe", env);
         if (!program.Started)
             return "not started";
-        HWND window = NULL;
+        HWND window = NULL, answered = NULL;
         bool exitSent = false;
         DWORD start = GetTickCount();
         while (GetTickCount() - start < 20000) {
             DWORD code = WaitExit(program, 10);
             if (code != STILL_ACTIVE)
                 return exitSent ? std::to_string(code) : "ended by itself with " + std::to_string(code);
-            HWND box = WaitMessageBox(program.Process.dwProcessId, 0, nullptr, nullptr);
+            HWND box = WaitMessageBox(program.Process.dwProcessId, 1, nullptr, nullptr);
             if (box) {
                 AnswerMessageBox(box);
+                if (box != answered)
+                    boxes++;
+                answered = box;
                 continue;
             }
             if (!window)
@@ -99,6 +102,7 @@ protected:
 
     std::string env;
     ProgramRun program;
+    DWORD boxes = 0;   // message boxes answered (a new year's)
 };
 
 }  // namespace
@@ -120,6 +124,6 @@ TEST_F(HostileStoreE2E, ProgramStartsAndExitsOnACorruptedStoreAndRepairsIt)
         ASSERT_EQ("", RepairsOfALoad()) << "a load after the run repaired these; seed " << seed + round;
     }
     DWORD ms = GetTickCount() - t0;
-    printf("corrupted store end to end: %lu rounds from seed %lu in %lu ms (%lu ms a round)\n", rounds, seed, ms,
-           rounds ? ms / rounds : 0);
+    printf("corrupted store end to end: %lu rounds from seed %lu in %lu ms (%lu ms a round), %lu message boxes\n",
+           rounds, seed, ms, rounds ? ms / rounds : 0, boxes);
 }

@@ -7,8 +7,10 @@
 #include "formats/orvanta1.h"
 #include "program/store/password.h"
 #include <wincrypt.h>
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -110,7 +112,7 @@ std::string Protected(const std::string& plain)
 }
 
 // A value of the right type and form, as the program would have written it.
-RegValue SoundValue(Rng& rng, const Catalogued& c, const SYSTEMTIME& today)
+RegValue WellFormedValue(Rng& rng, const Catalogued& c, const SYSTEMTIME& today)
 {
     RegValue v;
     char text[64];
@@ -176,7 +178,7 @@ RegValue SoundValue(Rng& rng, const Catalogued& c, const SYSTEMTIME& today)
 
 bool IsDwordForm(Form f) { return f <= F_POSITION; }
 
-// Any value for a catalogued name: a sound one, or one of the ways a store gets broken.
+// Any value for a catalogued name: a well-formed one, or one of the ways a store gets broken.
 bool HostileValue(Rng& rng, const Catalogued& c, const SYSTEMTIME& today, RegValue* v)
 {
     DWORD textSize = IsDwordForm(c.Form) ? 16 : c.Size;
@@ -184,7 +186,7 @@ bool HostileValue(Rng& rng, const Catalogued& c, const SYSTEMTIME& today, RegVal
     case 0:
     case 1:
     case 2:
-        *v = SoundValue(rng, c, today);
+        *v = WellFormedValue(rng, c, today);
         return true;
     case 3:   // absent
         return false;

@@ -6,7 +6,11 @@
 #include "program/engine/scheduler.h"
 #include "program/store/lists.h"
 #include "program/store/registry.h"
+#include <algorithm>
 #include <memory>
+#include <stdio.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,3 +75,42 @@ TEST_F(SettingsChanged, EachPageBitDoesItsOwnPart)
 }
 
 }  // namespace
+
+// Figure: from the actions page's MSG_SETTINGS_CHANGED (bit 8) to every connection's timers
+// planned anew in the event list, on the real window. Run by hand:
+// wine test_engine.exe --gtest_also_run_disabled_tests --gtest_filter='*ReplanFigure*'
+TEST_F(SettingsChanged, DISABLED_ReplanFigure)
+{
+    static std::vector<std::string> names;
+    for (int i = 2; i < 50; i++)
+        names.push_back("Spare " + std::to_string(i));
+    for (const std::string& name : names)
+        AddConnection({name.c_str(), {"111"}, [](ConnectionEntry* e) { e->UseTimers = 1; }});
+    Layout();
+    TimerRecord timers[5] = {};
+    for (int k = 0; k < 5; k++) {
+        timers[k].TimerFlags = TF_CONNECT | (k % 2 ? TF_DAILY : TF_HOURLY);
+        timers[k].TimerTime = (DWORD)(11 + k) * 3600000 + 60000 * k;
+    }
+    for (LONG i = 0; i < EntryCount(); i++) {
+        ASSERT_TRUE(OpenEntryKeyFor(Entry(i)));
+        ClearTimerRecords(i);
+        for (const TimerRecord& t : timers)
+            ASSERT_EQ(1u, AppendTimerRecord(i, &t));
+    }
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    std::vector<double> ms;
+    for (int run = 0; run < 21; run++) {
+        DynClear(&g_Events);
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        SendMessageA(Window, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
+        QueryPerformanceCounter(&t1);
+        ASSERT_EQ(EntryCount() * 5, g_Events.Count);
+        ms.push_back((double)(t1.QuadPart - t0.QuadPart) * 1000.0 / (double)f.QuadPart);
+    }
+    std::sort(ms.begin(), ms.end());
+    printf("[ FIGURE ] re-planning after Apply, %ld connections x 5 timers: median %.2f ms (min %.2f, max %.2f)\n",
+           EntryCount(), ms[ms.size() / 2], ms.front(), ms.back());
+}

@@ -31,7 +31,9 @@ cmake --build "$work" -j"${ORVANTA_FUZZ_JOBS:-8}" -- --no-print-directory >/dev/
 
 # Kept inputs of a target: its folder in the repository, and for the phonebook every fixture.
 kept_inputs() {
-  find "$root/tests/fuzz/corpus/$1" -type f
+  if [ -d "$root/tests/fuzz/corpus/$1" ]; then
+    find "$root/tests/fuzz/corpus/$1" -type f
+  fi
   if [ "$1" = phonebook ]; then
     find "$root/tests/fixtures" "$root/tools" -name '*.pbk' -type f
   fi

@@ -172,21 +172,36 @@ static void FieldText(const RateEdit& f, const ConnectionEntry* e, char* text)
 }
 
 // A per-minute rate text (already accepted by ReadRateFromString) to the stored per-hour rate:
-// the price times 60, rounded to two decimals, read as a per-hour text. A decimal comma is read
-// like a point, and only the decimals the rate reader looks at are used.
+// the price times 60 with two decimals, read as a per-hour text. A decimal comma is read like a
+// point, and only the three decimals the rate reader looks at are used. The price is taken in
+// thousandths, so sixty times it is a whole number of hundredths and the two decimals are exact
+// (what a single-precision "%.2f" round trip gives, without its rounding error).
 static BOOL ReadMinutelyRate(const char* text, DWORD* rate)
 {
-    char number[16];
-    lstrcpynA(number, text, sizeof number);
-    char* separator = strpbrk(number, ".,");
-    if (separator) {
-        *separator = '.';
-        if (strlen(separator) > 4)
-            separator[4] = 0;
+    ULONGLONG thousandths = 0;
+    int decimals = -1;
+    for (const char* p = text; *p; p++) {
+        if (*p == '.' || *p == ',') {
+            if (decimals >= 0)
+                break;
+            decimals = 0;
+        } else if (*p >= '0' && *p <= '9') {
+            if (decimals >= 3)
+                continue;
+            thousandths = thousandths * 10 + (ULONGLONG)(*p - '0');
+            if (decimals >= 0)
+                decimals++;
+            if (thousandths > 0xFFFFFFFFull)
+                return FALSE;
+        }
     }
-    float perMinute = strtof(number, NULL);
-    char perHour[32];
-    snprintf(perHour, sizeof perHour, "%.2f", perMinute * 60.0f);
+    for (int d = decimals < 0 ? 0 : decimals; d < 3; d++)
+        thousandths *= 10;
+    ULONGLONG hundredths = thousandths * 6;   // 60 x price / 1000 units, in hundredths
+    if (hundredths / 100 > 999)
+        return FALSE;
+    char perHour[16];
+    wsprintfA(perHour, "%lu.%02lu", (unsigned long)(hundredths / 100), (unsigned long)(hundredths % 100));
     unsigned long value = 0;
     if (!ReadRateFromString(perHour, &value))
         return FALSE;

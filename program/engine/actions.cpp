@@ -37,8 +37,11 @@ static void StartApplication(const AppRecord* app)
     if (!file[0] || strchr(file, '"'))
         return;
 
+    // Quotes, a blank and both texts with their terminator always fit (and stay within the
+    // 1024 characters wsprintf writes at most).
     char commandLine[sizeof file + sizeof arguments + 4];
-    snprintf(commandLine, sizeof commandLine, arguments[0] ? "\"%s\" %s" : "\"%s\"", file, arguments);
+    static_assert(sizeof commandLine <= 1024, "wsprintf writes at most 1024 characters");
+    wsprintfA(commandLine, arguments[0] ? "\"%s\" %s" : "\"%s\"", file, arguments);
 
     char folder[sizeof file];
     lstrcpynA(folder, file, sizeof folder);

@@ -2,6 +2,8 @@
 // forms, per-minute rates, validation with its messages, the free-time adjustment, the buttons,
 // the live amount payable and ApplyRates.
 #include <gtest/gtest.h>
+#include <utility>
+#include "formats/orvanta1.h"
 #include <stddef.h>
 #include <string.h>
 #include "page_fixture.h"
@@ -189,6 +191,14 @@ TEST_F(RatesPageTest, MinutelyRatesAreShownAndReadPerMinute)
 
     f.Click(1180);
     EXPECT_EQ("0.05", f.Text(1008));
+    // Sixty times the price is exact to the hundredth: the third decimal counts, nothing rounds.
+    for (auto c : {std::make_pair("0.005", "0.30"), std::make_pair("16.666", "999.96"), std::make_pair("0,125", "7.50")}) {
+        unsigned long expected = 0;
+        ASSERT_TRUE(ReadRateFromString(c.second, &expected));
+        f.Type(1008, c.first);
+        EXPECT_EQ(expected, w->DayRate) << c.first;
+    }
+    f.Type(1008, "0.05");
     f.Type(1009, "1,5");   // a decimal comma per minute: 90.00 an hour
     EXPECT_EQ(25000u, w->NightRate);
     MessageBoxAnswerer boxes;

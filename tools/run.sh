@@ -2,7 +2,8 @@
 # Builds Orvanta and runs it under Wine on the simulated dial-up service (rassim) with the demo
 # phonebook tools/demo.pbk. With a display the program runs until you exit it from its tray menu;
 # without one it runs on a private Xvfb, dials the first entry, saves a PNG screenshot of the
-# window once the connection's time runs, prints the screenshot's path and exits.
+# window once the connection's time runs and one of the settings dialog, prints their paths and
+# exits.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/setup.sh"
@@ -18,10 +19,13 @@ if [ -n "$had_display" ]; then
   exit 0
 fi
 shot="$orv_build/orvanta-demo"
-rm -f "$shot.bmp" "$shot.png"
+settings="$orv_build/orvanta-demo-settings"
+rm -f "$shot.bmp" "$shot.png" "$settings.bmp" "$settings.png"
 wine orvanta.exe &
 program=$!
-wine orvdemo.exe "$(winepath -w "$shot.bmp")" 6 --exit >/dev/null
+wine orvdemo.exe "$(winepath -w "$shot.bmp")" 6 --exit "$(winepath -w "$settings.bmp")" >/dev/null
 wait $program || true
 convert "$shot.bmp" "$shot.png" && rm -f "$shot.bmp"
+convert "$settings.bmp" "$settings.png" && rm -f "$settings.bmp"
 echo "Orvanta ran on the demo phonebook; screenshot of its window: $shot.png"
+echo "and of its settings dialog: $settings.png"

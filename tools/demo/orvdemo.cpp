@@ -1,6 +1,8 @@
 // Demo driver for the run command on a display nobody watches: waits for the running program,
 // shows its window as a tray click would, dials the first entry, waits until the connection is
-// up and its time runs, and saves a screenshot of the window. Prints the BMP path it wrote.
+// up and its time runs, and saves a screenshot of the window; with a second path it also opens
+// the settings dialog as the settings row would and saves a screenshot of it. Prints the BMP
+// paths it wrote.
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
@@ -46,6 +48,23 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("%s\n", out);
+    if (argc > 4) {
+        PostMessageA(w, MSG_ENTRY_COMMAND, CMD_SETTINGS, 0);
+        HWND dialog = NULL;
+        for (DWORD start = GetTickCount(); !dialog && GetTickCount() - start < 10000; Sleep(50)) {
+            HWND d = FindWindowA("#32770", "Orvanta customizing");
+            if (d && IsWindowVisible(d))
+                dialog = d;
+        }
+        Sleep(500);
+        if (!dialog || !CaptureWindow(dialog, argv[4])) {
+            fprintf(stderr, "orvdemo: the settings dialog did not appear\n");
+            return 1;
+        }
+        printf("%s\n", argv[4]);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        Sleep(500);
+    }
     if (argc > 3 && strcmp(argv[3], "--exit") == 0)
         PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
     return 0;

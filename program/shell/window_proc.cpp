@@ -38,8 +38,10 @@ static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
 
 static int OnTimer(HWND window, WPARAM wParam, LPARAM, LRESULT*)
 {
-    if (wParam == ORV_TIMER_ID)
+    if (wParam == ORV_TIMER_ID) {
         OnTick(window);
+        RetryTrayIcon();
+    }
     return 0;
 }
 
@@ -75,6 +77,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (HandlePrivateMessage(window, message, wParam, lParam, &result))
             return result;
         return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (message == TaskbarCreatedMessage() && message != 0) {
+        OnTaskbarCreated();
+        return 0;
     }
     for (const HandlerEntry& h : kHandlers) {
         if (h.Message == message) {

@@ -58,8 +58,14 @@ static DWORD PackedDate(DWORD year, DWORD month, DWORD day)
     return year << 16 | month << 8 | day;
 }
 
+static BOOL IsValidDate(DWORD year, DWORD month, DWORD day);
+
+// A kept date that is no date of the calendar (a damaged month or day from the store) keeps
+// nothing: every date is after it, though its fields may sort later than today's.
 static BOOL IsAfterKeptDate(const SYSTEMTIME* st)
 {
+    if (!IsValidDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay))
+        return TRUE;
     return PackedDate(st->wYear, st->wMonth, st->wDay) >
            PackedDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
 }

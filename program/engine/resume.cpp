@@ -21,22 +21,23 @@ static DWORD DelayToPass()
     return (6 - g_App.TickCount % 4) % 4 * ORV_TICK_MS;
 }
 
-// Every connected line the scan did not find (LINK_LOST) and that has not been accounted for
-// longer than a pause: the pause is cut out of its call, ConnectTick and AccountedTick moving
-// forward together, so that the hang-up at the coming pass accounts one step, and the call's
-// length, its log record and the RoundSeconds rounding all leave the pause out.
+void CutPauseOfLostLine(ConnectionEntry* e, DWORD now, DWORD hangUpTick)
+{
+    if (!e || !(e->DialState & DS_CONNECTED) || (LONG)(now - e->AccountedTick) <= (LONG)kLongStepMs)
+        return;
+    DWORD cut = hangUpTick - kPlausibleStepMs - e->AccountedTick;
+    e->AccountedTick += cut;
+    e->ConnectTick += cut;
+}
+
+// Every connected line the scan did not find (LINK_LOST) is hung up at the coming pass.
 static void CutPauseOfLostLines(DWORD now)
 {
     DWORD pass = now + DelayToPass();
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
-        if (!(e->DialState & DS_CONNECTED) || !(e->LinkEvents & LINK_LOST))
-            continue;
-        if ((LONG)(now - e->AccountedTick) <= (LONG)kLongStepMs)
-            continue;
-        DWORD cut = pass - kPlausibleStepMs - e->AccountedTick;
-        e->AccountedTick += cut;
-        e->ConnectTick += cut;
+        if (e->LinkEvents & LINK_LOST)
+            CutPauseOfLostLine(e, now, pass);
     }
 }
 

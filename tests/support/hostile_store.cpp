@@ -647,7 +647,18 @@ std::string CheckRepairedStore(const char* entry, const HostileStore& w, const S
     const char* dateNames[4] = {"CurrentDay", "CurrentDayOfWeek", "CurrentMonth", "CurrentYear"};
     for (int i = 0; i < 4; i++)
         ReadableDword(Find(w.Program, dateNames[i]), &kept[i]);
-    bool newMonth = kept[2] != today.wMonth || kept[3] != today.wYear;
+    // The kept date only moves forward: a real date later than today stays until the clock
+    // passes it, with today's day of the week, and rolls nothing over.
+    SYSTEMTIME keptDate = {};
+    keptDate.wYear = (WORD)kept[3];
+    keptDate.wMonth = (WORD)kept[2];
+    keptDate.wDay = (WORD)kept[0];
+    FILETIME unused;
+    bool keptLater = kept[0] <= 0xFFFF && kept[2] <= 0xFFFF && kept[3] <= 0xFFFF &&
+                     SystemTimeToFileTime(&keptDate, &unused) &&
+                     (kept[3] << 16 | kept[2] << 8 | kept[0]) >
+                         ((DWORD)today.wYear << 16 | (DWORD)today.wMonth << 8 | today.wDay);
+    bool newMonth = !keptLater && (kept[2] != today.wMonth || kept[3] != today.wYear);
 
     for (const Catalogued& c : kProgramValues) {
         const RegValue* v = Find(pa, c.Name);
@@ -659,6 +670,11 @@ std::string CheckRepairedStore(const char* entry, const HostileStore& w, const S
         }
         if (c.Form == F_DATE) {
             DWORD todays[] = {today.wDay, today.wDayOfWeek, today.wMonth, today.wYear};
+            if (keptLater) {
+                todays[0] = kept[0];
+                todays[2] = kept[2];
+                todays[3] = kept[3];
+            }
             for (int i = 0; i < 4; i++)
                 if (strcmp(c.Name, dateNames[i]) == 0 && value != todays[i])
                     p.Add("program", c.Name, "is " + std::to_string(value) + ", the date seen was " +

@@ -41,6 +41,8 @@ struct Phonebook {
     char     Path[MAX_PATH];
     int      Exists;
     DWORD    Devices;
+    DWORD    ExtraCount;                         // devices other than the modems, listed after them
+    BYTE     ExtraKinds[PBK_MAX_DEVICES];        // index into the kinds of PbkDeviceKind
     PbkEntry* Entries;
     int      EntryCount;
     PbkLine* Lines;
@@ -63,6 +65,11 @@ DWORD PbkParseText(const char* text, DWORD length, Phonebook* pb);
 void PbkAddProblem(Phonebook* pb, int lineNo, const char* format, ...);
 
 void PbkFree(Phonebook* pb);
+
+// The words of ExtraDevices= and the device type (RASDT_*) each stands for: kind 0 is the modem.
+// Word and type of a kind, or 0 for a kind beyond the table.
+const char* PbkDeviceKindWord(BYTE kind);
+const char* PbkDeviceKindType(BYTE kind);
 
 // The entry of that name (compared ignoring case, as section names are), or NULL.
 const PbkEntry* PbkFindEntry(const Phonebook* pb, const char* name);

@@ -22,8 +22,21 @@ enum SectionKind { SEC_NONE, SEC_ENTRY, SEC_SETTINGS, SEC_LINES, SEC_SKIP };
 // Keys of an entry, as bits, so that the first of a repeated key wins as in any INI file.
 enum {
     KEY_PHONE = 1, KEY_ALTERNATES = 2, KEY_USER = 4, KEY_PASSWORD = 8, KEY_DOMAIN = 16,
-    KEY_DEVICES = 32
+    KEY_DEVICES = 32, KEY_EXTRA_DEVICES = 64
 };
+
+// Device kinds by their word in ExtraDevices= and the type string the service gives them.
+struct DeviceKind {
+    const char* Word;
+    const char* Type;
+};
+const DeviceKind kDeviceKinds[] = {
+    { "modem", "modem" }, { "isdn", "isdn" }, { "x25", "x25" }, { "pad", "pad" },
+    { "serial", "SERIAL" }, { "parallel", "PARALLEL" }, { "vpn", "vpn" }, { "pppoe", "PPPoE" },
+    { "generic", "GENERIC" }, { "framerelay", "FRAMERELAY" }, { "atm", "ATM" }, { "sonet", "SONET" },
+    { "sw56", "SW56" }, { "irda", "IRDA" },
+};
+const BYTE kDeviceKindCount = (BYTE)(sizeof kDeviceKinds / sizeof kDeviceKinds[0]);
 
 const DWORD kMaxPasswordValue = 4200;   // room for the protected form of a PWLEN password
 
@@ -87,6 +100,35 @@ int ParseDevices(Span value, DWORD* devices)
         return 0;
     *devices = n;
     return 1;
+}
+
+// ExtraDevices=vpn,pppoe: kind words separated by commas or blanks. An unknown word is noted and
+// left out; more than PBK_MAX_DEVICES are noted and the rest left out.
+void ParseExtraDevices(Phonebook* pb, Span value, int lineNo)
+{
+    DWORD pos = 0;
+    while (pos < value.Length) {
+        while (pos < value.Length && (value.Text[pos] == ',' || IsBlank(value.Text[pos])))
+            pos++;
+        DWORD start = pos;
+        while (pos < value.Length && value.Text[pos] != ',' && !IsBlank(value.Text[pos]))
+            pos++;
+        Span word = { value.Text + start, pos - start };
+        if (word.Length == 0)
+            continue;
+        BYTE kind = 0;
+        while (kind < kDeviceKindCount && !SpanIs(word, kDeviceKinds[kind].Word))
+            kind++;
+        if (kind == kDeviceKindCount) {
+            PbkAddProblem(pb, lineNo, "ExtraDevices: unknown device kind %.*s; left out",
+                          (int)(word.Length > 32 ? 32 : word.Length), word.Text);
+        } else if (pb->ExtraCount >= PBK_MAX_DEVICES) {
+            PbkAddProblem(pb, lineNo, "ExtraDevices: more than %d devices; the rest is left out", PBK_MAX_DEVICES);
+            return;
+        } else {
+            pb->ExtraKinds[pb->ExtraCount++] = kind;
+        }
+    }
 }
 
 struct Parser {
@@ -267,6 +309,9 @@ int ParseLine(Parser* ps, Span line, int lineNo)
                 PbkAddProblem(ps->Pb, lineNo, "Devices must be a number from 0 to %d; 1 is used", PBK_MAX_DEVICES);
                 ps->Pb->Devices = 1;
             }
+        } else if (SpanIs(key, "ExtraDevices") && !(ps->KeysSeen & KEY_EXTRA_DEVICES)) {
+            ps->KeysSeen |= KEY_EXTRA_DEVICES;
+            ParseExtraDevices(ps->Pb, value, lineNo);
         }
         return 1;
     case SEC_LINES:
@@ -281,6 +326,16 @@ int ParseLine(Parser* ps, Span line, int lineNo)
 }
 
 }  // namespace
+
+const char* PbkDeviceKindWord(BYTE kind)
+{
+    return kind < kDeviceKindCount ? kDeviceKinds[kind].Word : 0;
+}
+
+const char* PbkDeviceKindType(BYTE kind)
+{
+    return kind < kDeviceKindCount ? kDeviceKinds[kind].Type : 0;
+}
 
 void PbkAddProblem(Phonebook* pb, int lineNo, const char* format, ...)
 {

@@ -9,6 +9,7 @@
 #include "rassim/store.h"
 #include <raserror.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -133,18 +134,28 @@ extern "C" DWORD WINAPI RasEnumDevicesA(LPRASDEVINFOA devices, LPDWORD bytes, LP
         return error;
     Phonebook pb;
     error = LoadDefault(&pb);
-    DWORD n = pb.Devices;
+    DWORD modems = pb.Devices, n = pb.Devices + pb.ExtraCount;
+    BYTE extras[PBK_MAX_DEVICES];
+    memcpy(extras, pb.ExtraKinds, sizeof extras);
     PbkFree(&pb);
     if (error)
         return error;
     if ((error = Fit(devices, bytes, count, n, recordSize)) != 0)
         return error;
+    // The modems first, then the other devices of ExtraDevices=, as "rassim vpn 1" and so on.
     for (DWORD i = 0; i < n; i++) {
         RASDEVINFOA* d = &devices[i];
         memset(d, 0, recordSize);
         d->dwSize = recordSize;
-        strcpy(d->szDeviceType, RASDT_Modem);
-        DeviceName(i, d->szDeviceName, sizeof d->szDeviceName);
+        if (i < modems) {
+            strcpy(d->szDeviceType, RASDT_Modem);
+            DeviceName(i, d->szDeviceName, sizeof d->szDeviceName);
+        } else {
+            strcpy(d->szDeviceType, PbkDeviceKindType(extras[i - modems]));
+            _snprintf(d->szDeviceName, sizeof d->szDeviceName, "rassim %s %lu", PbkDeviceKindWord(extras[i - modems]),
+                      i - modems + 1);
+            d->szDeviceName[sizeof d->szDeviceName - 1] = 0;
+        }
     }
     *bytes = n * recordSize;
     *count = n;

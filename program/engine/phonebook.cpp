@@ -38,6 +38,24 @@ static DWORD CountInBuffer(DWORD count, DWORD allocated, DWORD record)
     return count < room ? count : room;
 }
 
+// Device kinds a dial-up entry can dial through. The service also lists virtual private network
+// and broadband (PPPoE) ports, and on current systems several of them beside a single modem:
+// counted, they would keep "every device is in use" from ever being true.
+static const char* const kDialDeviceTypes[] = {
+    RASDT_Modem, RASDT_Isdn, RASDT_X25, RASDT_Pad, RASDT_Serial, RASDT_Parallel,
+};
+
+// The type field need not be terminated: at most its RAS_MaxDeviceType characters are compared.
+static bool IsDialDevice(const RASDEVINFOA* device)
+{
+    char type[RAS_MaxDeviceType + 1];
+    lstrcpynA(type, device->szDeviceType, sizeof type);
+    for (const char* kind : kDialDeviceTypes)
+        if (_stricmp(type, kind) == 0)
+            return true;
+    return false;
+}
+
 DWORD CountDialDevices()
 {
     DWORD bytes = 2 * sizeof(RASDEVINFOA), count = 0;
@@ -56,8 +74,14 @@ DWORD CountDialDevices()
         devices[0].dwSize = sizeof(RASDEVINFOA);
         rc = g_Ras.EnumDevices(devices, &bytes, &count);
     }
+    DWORD dialing = 0;
+    if (rc == 0) {
+        count = CountInBuffer(count, allocated, sizeof(RASDEVINFOA));
+        for (DWORD i = 0; i < count; i++)
+            dialing += IsDialDevice(&devices[i]);
+    }
     FreeBuffer(devices);
-    return rc == 0 ? CountInBuffer(count, allocated, sizeof(RASDEVINFOA)) : 0;
+    return dialing;
 }
 
 // The phonebook's entry names in its order; null on failure. Free with FreeBuffer.

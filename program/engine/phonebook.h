@@ -5,6 +5,8 @@
 #include "common/dynarray.h"
 #include "common/records.h"
 
+// The devices a dial-up entry can use (modem, ISDN, X.25, PAD, serial and parallel ports); 0
+// when there is none or the enumeration fails.
 DWORD CountDialDevices();
 // Adds records for new phonebook entries and drops those whose entry is gone; 1 when the array
 // changed. A failed enumeration changes nothing.

@@ -12,6 +12,8 @@
 #define ORV_TICK_MS      250
 #define ORV_MAX_TEXTS    128
 #define STATUS_TEXT_SIZE 256
+// The main window: a pop-up with a sizing frame and no caption.
+#define ORV_WINDOW_STYLE (WS_POPUP | WS_DLGFRAME | WS_THICKFRAME)
 
 // Icon resources of the program.
 #define IDI_DIAL          101
@@ -40,7 +42,7 @@ struct AppState {
     HWND      MainWindow;
     LONG      WindowWidth, WindowHeight;   // outer size of the main window
     LONG      ScreenWidth, ScreenHeight;   // SM_CXFULLSCREEN, SM_CYFULLSCREEN
-    LONG      FrameWidth, FrameHeight;     // SM_CXDLGFRAME, SM_CYDLGFRAME
+    LONG      FrameWidth, FrameHeight;     // the window's frame on each side (ReadFrameSize)
     HFONT     Font;
     Icons     Icon;
     char      StatusText[STATUS_TEXT_SIZE];

@@ -111,7 +111,9 @@ void Layout(HWND window, BOOL computeHeight)
     if (OptionOn(g_Options.StatusLine)) {
         if (EntryView* row = AppendRow(c, k++, 2)) {
             if (!computeHeight) {
-                LONG bottom = g_App.WindowHeight - g_App.FrameHeight;
+                // The bottom the computed height gives the row: the client area's last pixel
+                // row stays free below it, as the last column does on the right.
+                LONG bottom = g_App.WindowHeight - 2 * g_App.FrameHeight - 1;
                 row->RowRect.bottom = row->HighlightRect.bottom = bottom;
                 row->LabelRect.bottom = row->ValueRect.bottom = bottom - 2;
             }
@@ -125,6 +127,8 @@ void Layout(HWND window, BOOL computeHeight)
         }
     }
 
+    // The client area is one pixel wider and taller than the last row reaches, and the frame of the
+    // window's style lies around it.
     EntryView* last = RowAt(g_Rows.Count - 1);
     if (!last)
         return;

@@ -432,12 +432,26 @@ int OnWindowSize(HWND window, WPARAM, LPARAM, LRESULT*)
     return 0;
 }
 
+// The frame that the window's style gives it, as the system draws it: a sizing frame is thicker
+// than the dialog frame (SM_CXDLGFRAME) that the style also names, and sizing the window by the
+// dialog frame cut the right column and the bottom pixel row of the rows off.
+void ReadFrameSize()
+{
+    RECT frame = {0, 0, 0, 0};
+    if (!AdjustWindowRectEx(&frame, ORV_WINDOW_STYLE, FALSE, 0)) {
+        g_App.FrameWidth = GetSystemMetrics(SM_CXSIZEFRAME);
+        g_App.FrameHeight = GetSystemMetrics(SM_CYSIZEFRAME);
+        return;
+    }
+    g_App.FrameWidth = -frame.left;
+    g_App.FrameHeight = -frame.top;
+}
+
 int OnDisplayChange(HWND window, WPARAM, LPARAM lParam, LRESULT*)
 {
     g_App.ScreenWidth = LOWORD(lParam);
     g_App.ScreenHeight = HIWORD(lParam);
-    g_App.FrameWidth = GetSystemMetrics(SM_CXDLGFRAME);
-    g_App.FrameHeight = GetSystemMetrics(SM_CYDLGFRAME);
+    ReadFrameSize();
     InvalidateRect(window, NULL, FALSE);
     UpdateWindow(window);
     return 0;

@@ -4,6 +4,9 @@
 #include "program/shell/entry_view.h"
 
 void Layout(HWND window, BOOL computeHeight);
+// FrameWidth and FrameHeight of the window's style, from AdjustWindowRectEx; at start-up and on
+// WM_DISPLAYCHANGE.
+void ReadFrameSize();
 void ShowStatusText();
 void RedrawLabel(EntryView* row);
 void RedrawValue(EntryView* row);

@@ -60,8 +60,8 @@ HWND CreateMainWindow(HINSTANCE instance)
     wc.hbrBackground = GetSysColorBrush(COLOR_MENU);
     wc.lpszClassName = ORV_WINDOW_CLASS;
     RegisterClassA(&wc);
-    return CreateWindowExA(0, ORV_WINDOW_CLASS, "Orvanta", WS_POPUP | WS_DLGFRAME | WS_THICKFRAME,
-                           10, 10, 200, 100, NULL, NULL, instance, NULL);
+    return CreateWindowExA(0, ORV_WINDOW_CLASS, "Orvanta", ORV_WINDOW_STYLE, 10, 10, 200, 100, NULL, NULL,
+                           instance, NULL);
 }
 
 void CreateProgramFont()
@@ -198,8 +198,7 @@ int OrvantaMain(HINSTANCE instance)
 
     g_App.ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     g_App.ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
-    g_App.FrameHeight = GetSystemMetrics(SM_CYDLGFRAME);
-    g_App.FrameWidth = GetSystemMetrics(SM_CXDLGFRAME);
+    ReadFrameSize();
     g_App.WindowWidth = 200;
     g_App.WindowHeight = 100;
 

@@ -9,12 +9,37 @@
 
 static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the tray record of the original shell: 88 bytes");
 
+BOOL (WINAPI* g_ShellNotifyIcon)(DWORD, PNOTIFYICONDATAA) = Shell_NotifyIconA;
+
 static NOTIFYICONDATAA s_tray;      // only the first 88 bytes are used
 static LONG s_trayFrame;
 static LONG s_pendingHangUp = -1;
+static bool s_trayShown;            // the shell has the icon
+static UINT s_taskbarCreated;       // the registered message "TaskbarCreated"
 
 LONG TrayFrame() { return s_trayFrame; }
 LONG PendingHangUp() { return s_pendingHangUp; }
+UINT TaskbarCreatedMessage() { return s_taskbarCreated; }
+
+// Hands the icon, with its current frame and tip, to the shell. An add the shell refuses may be
+// one it has already done: a shell that was busy at start-up can time the call out and add the
+// icon all the same, and "TaskbarCreated" also arrives when the taskbar was only redrawn. A
+// modify that succeeds then says the icon is there.
+static void ShowTrayIcon()
+{
+    s_trayShown = g_ShellNotifyIcon(NIM_ADD, &s_tray) || g_ShellNotifyIcon(NIM_MODIFY, &s_tray);
+}
+
+// An elevated program gets no messages from the shell's lower integrity level unless it lets this
+// one through (the call exists from Vista on).
+static void AllowTaskbarCreated()
+{
+    typedef BOOL (WINAPI* AllowMessageFn)(UINT, DWORD);
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    AllowMessageFn allow = user32 ? (AllowMessageFn)(void*)GetProcAddress(user32, "ChangeWindowMessageFilter") : NULL;
+    if (allow)
+        allow(s_taskbarCreated, 1 /* MSGFLT_ADD */);
+}
 
 void AddTrayIcon(HWND window)
 {
@@ -23,22 +48,40 @@ void AddTrayIcon(HWND window)
     s_tray.uID = TRAY_ICON_ID;
     s_tray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
     s_tray.uCallbackMessage = MSG_TRAY_NOTIFY;
-    s_tray.hIcon = g_App.Icon.Dial;
+    s_tray.hIcon = g_App.Icon.Anim[s_trayFrame];
     lstrcpynA(s_tray.szTip, Text(2), 64);
-    Shell_NotifyIconA(NIM_ADD, &s_tray);
+    if (!s_taskbarCreated) {
+        s_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+        AllowTaskbarCreated();
+    }
+    ShowTrayIcon();
+}
+
+void RetryTrayIcon()
+{
+    if (s_tray.hWnd && !s_trayShown && g_App.TickCount % 4 == 0)
+        ShowTrayIcon();
+}
+
+void OnTaskbarCreated()
+{
+    if (s_tray.hWnd)
+        ShowTrayIcon();
 }
 
 void RemoveTrayIcon(HWND)
 {
-    Shell_NotifyIconA(NIM_DELETE, &s_tray);
+    g_ShellNotifyIcon(NIM_DELETE, &s_tray);
+    s_trayShown = false;
+    s_tray.hWnd = NULL;   // nothing is added again after the shutdown
 }
 
 static void ShowTrayFrame(LONG frame)
 {
     s_trayFrame = frame;
     s_tray.hIcon = g_App.Icon.Anim[frame];
-    if (s_tray.hWnd)
-        Shell_NotifyIconA(NIM_MODIFY, &s_tray);
+    if (s_trayShown)
+        g_ShellNotifyIcon(NIM_MODIFY, &s_tray);
 }
 
 void ResetTrayIcon()

@@ -2,10 +2,22 @@
 // confirmation menu and the menu commands of the main window.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 
 #define TRAY_ICON_ID 1
 
+// Every call the program makes to the shell's notification area; tests put a recorder here.
+extern BOOL (WINAPI* g_ShellNotifyIcon)(DWORD message, PNOTIFYICONDATAA data);
+
+// Adds the icon (the current animation frame, tip text 2). When the shell refuses it (started
+// before the taskbar exists), RetryTrayIcon tries again.
 void AddTrayIcon(HWND window);
+// Run on every timer tick: once a second, an icon the shell does not have yet is added again.
+void RetryTrayIcon();
+// The registered message "TaskbarCreated" (0 before AddTrayIcon), which the shell broadcasts when
+// the taskbar is created anew; OnTaskbarCreated then adds the icon again, frame and tip as they are.
+UINT TaskbarCreatedMessage();
+void OnTaskbarCreated();
 void RemoveTrayIcon(HWND window);
 // TrayFrame = 0 and the tray shows IDI_DIAL.
 void ResetTrayIcon();

@@ -7,7 +7,9 @@
 #include "program/shell/message_server.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
+#include "program/engine/resume.h"
 #include "program/tariff/calendar.h"
+#include "program/tariff/timesource.h"
 
 static int OnDestroy(HWND, WPARAM, LPARAM, LRESULT* result)
 {
@@ -38,8 +40,11 @@ static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
 
 static int OnTimer(HWND window, WPARAM wParam, LPARAM, LRESULT*)
 {
-    if (wParam == ORV_TIMER_ID)
+    if (wParam == ORV_TIMER_ID) {
+        CheckTickStep(CurrentTick());   // after a sleep: lines found lost before the accounting
         OnTick(window);
+        RetryTrayIcon();
+    }
     return 0;
 }
 
@@ -66,6 +71,7 @@ static const HandlerEntry kHandlers[] = {
     {WM_NCRBUTTONDOWN, OnNcRButtonDown},
     {WM_COMMAND, OnMenuCommand},
     {MSG_RAS_NOTICE, OnRasNoticeMessage},
+    {WM_POWERBROADCAST, OnPowerBroadcast},
 };
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -75,6 +81,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (HandlePrivateMessage(window, message, wParam, lParam, &result))
             return result;
         return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (message == TaskbarCreatedMessage() && message != 0) {
+        OnTaskbarCreated();
+        return 0;
     }
     for (const HandlerEntry& h : kHandlers) {
         if (h.Message == message) {

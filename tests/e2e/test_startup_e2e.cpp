@@ -49,6 +49,30 @@ TEST_F(ProgramE2E, MissingStringLibraryEndsBeforeAnyWindow)
     EXPECT_EQ(1u, WaitExit(first, 10000));
 }
 
+// A service whose only devices are a virtual private network and a broadband port has nothing a
+// dial-up entry can dial through: the start-up ends with text 4 as with no device at all.
+TEST_F(ProgramE2E, ServiceWithoutADialDeviceEndsWithTextFour)
+{
+    std::string dir = ScratchFolder("nodialdevice");
+    std::string pbk = dir + "\\nodial.pbk";
+    const char text[] = "[rassim]\r\nDevices=0\r\nExtraDevices=vpn,pppoe\r\n\r\n[Work]\r\nPhoneNumber=5550100\r\n";
+    HANDLE f = CreateFileA(pbk.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    DWORD written = 0;
+    WriteFile(f, text, sizeof text - 1, &written, NULL);
+    CloseHandle(f);
+    first = StartProgram(BinFolder() + "\\orvanta.exe",
+                         "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + pbk + "\nRASSIM_STATE=" + dir + "\\lines.dat");
+    ASSERT_TRUE(first.Started);
+    std::string caption, message;
+    HWND box = WaitMessageBox(first.Process.dwProcessId, 10000, &caption, &message);
+    ASSERT_TRUE(box != NULL);
+    EXPECT_EQ(LibraryText(3), caption);
+    EXPECT_EQ(LibraryText(4), message);
+    AnswerMessageBox(box);
+    EXPECT_EQ(1u, WaitExit(first, 10000));
+}
+
 TEST_F(ProgramE2E, SecondInstanceIsRefusedAndFirstKeepsRunning)
 {
     first = StartProgram(BinFolder() + "\\orvanta.exe");

@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(pb.EntryCount >= 0 && pb.EntryCount <= PBK_MAX_ENTRIES, "%d entries", pb.EntryCount);
     FUZZ_CHECK(pb.LineCount >= 0 && pb.LineCount <= PBK_MAX_LINES, "%d lines", pb.LineCount);
     FUZZ_CHECK(pb.Devices <= PBK_MAX_DEVICES, "%lu devices", pb.Devices);
+    FUZZ_CHECK(pb.ExtraCount <= PBK_MAX_DEVICES, "%lu extra devices", pb.ExtraCount);
+    for (DWORD i = 0; i < pb.ExtraCount && i < PBK_MAX_DEVICES; i++)
+        FUZZ_CHECK(PbkDeviceKindType(pb.ExtraKinds[i]) != 0, "extra device %lu has kind %u", i, pb.ExtraKinds[i]);
     for (int i = 0; i < PBK_MAX_PROBLEMS && i < pb.ProblemCount; i++)
         FUZZ_CHECK(RsFieldLength(pb.Problems[i], PBK_PROBLEM_SIZE) >= 0, "problem %d has no terminator", i);
     for (int i = 0; i < pb.EntryCount; i++)

@@ -163,6 +163,35 @@ TEST(Dialing, EveryDeviceInUseGives633)
     RasHangUpA(c);
 }
 
+// A PC lists its virtual private network and broadband ports beside the modem; ExtraDevices= gives
+// rassim such ports. They are listed with their types after the modems, and a dial-up entry does
+// not dial through them.
+TEST(Dialing, ExtraDevicesAreListedButEntriesDialTheModems)
+{
+    ScratchPhonebook book("[rassim]\nDevices=1\nExtraDevices=vpn, pppoe,ISDN,,tunnel\n"
+                          "[A]\nPhoneNumber=1\n[B]\nPhoneNumber=2\n[lines]\n1=connect step=0\n2=connect step=0\n");
+    RASDEVINFOA devices[8];
+    devices[0].dwSize = sizeof devices[0];
+    DWORD bytes = sizeof devices, count = 0;
+    ASSERT_EQ(0u, RasEnumDevicesA(devices, &bytes, &count));
+    struct Want {
+        const char* Type;
+        const char* Name;
+    } want[] = {{"modem", "rassim modem 1"}, {"vpn", "rassim vpn 1"}, {"PPPoE", "rassim pppoe 2"},
+                {"isdn", "rassim isdn 3"}};   // the unknown word is left out
+    ASSERT_EQ(4u, count);
+    EXPECT_EQ(4 * sizeof devices[0], bytes);
+    for (DWORD i = 0; i < count; i++) {
+        EXPECT_STREQ(want[i].Type, devices[i].szDeviceType) << i;
+        EXPECT_STREQ(want[i].Name, devices[i].szDeviceName) << i;
+    }
+
+    HRASCONN a = DialAndWait("A");
+    HRASCONN b = NULL;
+    EXPECT_EQ(633u, DialRecorded("B", "", &b)) << "the other ports are no use to a dial-up entry";
+    RasHangUpA(a);
+}
+
 TEST(Dialing, AnEntryThatIsUpCannotBeDialedAgain)
 {
     ScratchPhonebook book(kLines);

@@ -79,6 +79,34 @@ TEST(PhonebookParser, ReadsValuesWithinTheirFields)
     PbkFree(&pb);
 }
 
+TEST(PhonebookParser, ExtraDevicesNameTheirKinds)
+{
+    struct Case {
+        const char* Value;
+        std::vector<std::string> Types;
+        bool Problems;
+    } const cases[] = {
+        { "vpn,pppoe", { "vpn", "PPPoE" }, false },
+        { " Serial  parallel,x25,pad ", { "SERIAL", "PARALLEL", "x25", "pad" }, false },
+        { "modem,bogus,irda", { "modem", "IRDA" }, true },
+        { "", {}, false },
+        { "vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,vpn,atm",
+          std::vector<std::string>(PBK_MAX_DEVICES, "vpn"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        Phonebook pb;
+        ASSERT_EQ(0u, Parse(std::string("[rassim]\nDevices=2\nExtraDevices=") + c.Value + "\nExtraDevices=isdn\n", &pb));
+        std::vector<std::string> types;
+        for (DWORD i = 0; i < pb.ExtraCount; i++)
+            types.push_back(PbkDeviceKindType(pb.ExtraKinds[i]));
+        EXPECT_EQ(c.Types, types) << "the first of a repeated key counts";
+        EXPECT_EQ(2u, pb.Devices);
+        EXPECT_EQ(c.Problems, pb.ProblemCount > 0);
+        PbkFree(&pb);
+    }
+}
+
 TEST(PhonebookParser, RefusesAFileLargerThanAMegabyte)
 {
     std::string big(PBK_MAX_FILE + 1, ';');

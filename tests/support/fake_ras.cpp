@@ -6,6 +6,7 @@
 #include "program/engine/ras_api.h"
 #include "program/tariff/timesource.h"
 #include <raserror.h>
+#include <algorithm>
 #include <mutex>
 #include <string.h>
 #include <thread>
@@ -22,6 +23,7 @@ struct Connection {
 
 std::recursive_mutex g_lock;
 int g_devices = 1;
+std::vector<std::string> g_deviceTypes;   // empty: g_devices modems
 std::vector<Entry> g_phonebook;
 std::vector<Connection> g_connections;
 DWORD g_nextHandle = 1;
@@ -106,15 +108,21 @@ DWORD WINAPI EnumDevices(LPRASDEVINFOA devices, LPDWORD bytes, LPDWORD count)
     DWORD lie = 0;
     if (LieBefore(bytes, sizeof(RASDEVINFOA), &lie))
         return lie;
-    DWORD needed = g_devices * sizeof(RASDEVINFOA);
-    *count = g_devices;
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    std::vector<std::string> types = g_deviceTypes;
+    if (types.empty())
+        types.assign(g_devices, "modem");
+    DWORD n = (DWORD)types.size();
+    DWORD needed = n * sizeof(RASDEVINFOA);
+    *count = n;
     if (!Fits(bytes, needed) || !devices)
         return ERROR_BUFFER_TOO_SMALL;
-    for (int i = 0; i < g_devices; i++) {
+    for (DWORD i = 0; i < n; i++) {
         memset(&devices[i], 0, sizeof devices[i]);
         devices[i].dwSize = sizeof(RASDEVINFOA);
-        lstrcpyA(devices[i].szDeviceType, "modem");
-        wsprintfA(devices[i].szDeviceName, "Fake modem %d", i + 1);
+        // A type as long as the field fills it to the end, without a terminator.
+        memcpy(devices[i].szDeviceType, types[i].data(), std::min(types[i].size(), sizeof devices[i].szDeviceType));
+        wsprintfA(devices[i].szDeviceName, "Fake %s %lu", types[i].c_str(), i + 1);
     }
     LieAfter(bytes, count, sizeof(RASDEVINFOA));
     return 0;
@@ -308,6 +316,7 @@ void Install(int devices, const std::vector<Entry>& phonebook)
 {
     std::lock_guard<std::recursive_mutex> hold(g_lock);
     g_devices = devices;
+    g_deviceTypes.clear();
     g_phonebook = phonebook;
     g_connections.clear();
     g_nextHandle = 1;
@@ -324,6 +333,12 @@ void Install(int devices, const std::vector<Entry>& phonebook)
     g_Ras = RasApi{EnumDevices, EnumEntries, GetEntryDialParams, GetEntryProperties, EnumConnections,
                    GetProjectionInfo, Dial, HangUp, GetErrorString, CreatePhonebookEntry,
                    EditPhonebookEntry, DeleteEntry};
+}
+
+void SetDeviceTypes(const std::vector<std::string>& types)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_deviceTypes = types;
 }
 
 void SetPhonebook(const std::vector<Entry>& phonebook)

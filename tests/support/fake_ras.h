@@ -26,6 +26,10 @@ void Install(int devices, const std::vector<Entry>& phonebook = {});
 // open connections stay as they are.
 void SetPhonebook(const std::vector<Entry>& phonebook);
 
+// The devices RasEnumDevicesA lists from now on, by their type strings (RASDT_*), in place of
+// the modems Install made; the number of lines that can be dialed stays as Install set it.
+void SetDeviceTypes(const std::vector<std::string>& types);
+
 // A service that lies in its answers to the three enumerations (devices, entries, connections):
 // LIE_SMALL_SIZE answers 603 with a size smaller than one record; LIE_LARGE_COUNT fills the
 // buffer with what is there but reports 50 records more than that, and their size.

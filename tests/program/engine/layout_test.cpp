@@ -84,6 +84,18 @@ TEST_F(Scenario, LayoutGeometry)
     GetWindowRect(Window, &r);
     EXPECT_EQ(width, r.right - r.left);
     EXPECT_EQ(height, r.bottom - r.top);
+    // The frame is the one the style draws: every row lies inside the client area, with one
+    // pixel to spare on the right and at the bottom as on the left and at the top.
+    RECT client;
+    GetClientRect(Window, &client);
+    EXPECT_EQ(right + 1, client.right) << "the time column's last pixel column is shown";
+    EXPECT_EQ(90 + 1, client.bottom) << "the status row's last pixel row is shown";
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, GetWindowLongA(Window, GWL_STYLE), FALSE, GetWindowLongA(Window, GWL_EXSTYLE));
+    EXPECT_EQ(-frame.left, g_App.FrameWidth);
+    EXPECT_EQ(-frame.top, g_App.FrameHeight);
+    EntryView* stretched = Row(3);
+    EXPECT_EQ(90, stretched->RowRect.bottom) << "laid out again at the size it asked for, the status row keeps its bottom";
 }
 
 TEST_F(Scenario, LayoutWithoutHeightStretchesTheStatusRow)
@@ -91,13 +103,17 @@ TEST_F(Scenario, LayoutWithoutHeightStretchesTheStatusRow)
     AddConnection({"A", {"1"}, nullptr});
     Layout();
     LONG width = g_App.WindowWidth;
-    g_App.WindowHeight = 200;   // the user made the window taller
-    ::Layout(Window, FALSE);
+    // The user makes the window taller: the status row reaches down to the client area's last
+    // pixel row but one, as it does at the computed height.
+    SetWindowPos(Window, NULL, 0, 0, width, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(Window, &client);
     EntryView* status = Row(g_Rows.Count - 1);
-    EXPECT_EQ(200 - g_App.FrameHeight, status->RowRect.bottom);
-    EXPECT_EQ(200 - g_App.FrameHeight, status->HighlightRect.bottom);
-    EXPECT_EQ(198 - g_App.FrameHeight, status->LabelRect.bottom);
-    EXPECT_EQ(198 - g_App.FrameHeight, status->ValueRect.bottom);
+    EXPECT_EQ(200 - 2 * g_App.FrameHeight, client.bottom);
+    EXPECT_EQ(client.bottom - 1, status->RowRect.bottom);
+    EXPECT_EQ(client.bottom - 1, status->HighlightRect.bottom);
+    EXPECT_EQ(client.bottom - 3, status->LabelRect.bottom);
+    EXPECT_EQ(client.bottom - 3, status->ValueRect.bottom);
     EXPECT_EQ(200, g_App.WindowHeight);
     EXPECT_EQ(width, g_App.WindowWidth);
 }

@@ -137,8 +137,7 @@ void Scenario::SetUp()
     g_App.WindowHeight = 100;
     g_App.ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     g_App.ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
-    g_App.FrameWidth = GetSystemMetrics(SM_CXDLGFRAME);
-    g_App.FrameHeight = GetSystemMetrics(SM_CYDLGFRAME);
+    ReadFrameSize();
     g_App.DeviceCount = Devices;
     g_App.ActiveCount = 0;
     g_App.TickCount = 0;

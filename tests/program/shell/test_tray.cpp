@@ -1,10 +1,49 @@
 // The tray icon's clicks and animation, the popup menu's items and check marks, and the menu
 // commands that change the display options.
 #include "window_fixture.h"
+#include "support/fake_ras.h"
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
+#include <shellapi.h>
 
 namespace {
+
+// The shell's notification area as the tray sees it: running or not, holding the icon or not,
+// and every call made to it.
+struct ShellCall {
+    DWORD Message;
+    HICON Icon;
+    BOOL Result;
+    bool operator==(const ShellCall& o) const
+    {
+        return Message == o.Message && Icon == o.Icon && Result == o.Result;
+    }
+};
+void PrintTo(const ShellCall& c, std::ostream* os)
+{
+    *os << "{NIM " << c.Message << ", icon " << c.Icon << ", " << (c.Result ? "ok" : "refused") << "}";
+}
+
+struct FakeShell {
+    bool Running = false;
+    bool HasIcon = false;
+    std::vector<ShellCall> Calls;
+    std::vector<std::string> Problems;   // fields of a call that are not the program's tray record
+};
+FakeShell s_shell;
+
+BOOL WINAPI RecordShellCall(DWORD message, PNOTIFYICONDATAA data)
+{
+    BOOL ok = s_shell.Running && (message == NIM_ADD ? !s_shell.HasIcon : s_shell.HasIcon);
+    if (ok && message != NIM_MODIFY)
+        s_shell.HasIcon = message == NIM_ADD;
+    if (data->cbSize != 88 || data->hWnd != ProgramWindow() || data->uID != TRAY_ICON_ID ||
+        data->uFlags != (NIF_MESSAGE | NIF_ICON | NIF_TIP) || data->uCallbackMessage != MSG_TRAY_NOTIFY ||
+        std::string(data->szTip) != Text(2))
+        s_shell.Problems.push_back("call " + std::to_string(s_shell.Calls.size()));
+    s_shell.Calls.push_back({message, data->hIcon, ok});
+    return ok;
+}
 
 class TrayTest : public WindowTest {
 protected:
@@ -188,6 +227,63 @@ TEST_F(TrayTest, EachDialingRowAnimatesOnItsOwnAndTheTrayOnceATick)
     EXPECT_EQ(g_App.Icon.Connected, RowAt(1)->Icon);
     AnimationStep();
     EXPECT_EQ(0, TrayFrame()) << "and stands still there";
+}
+
+// A shell that is not there yet at start-up, comes up later, and is restarted while the program
+// runs (every icon gone, the registered message "TaskbarCreated" broadcast), or only redrawn (the
+// icon still there): the icon is added again each time, with the frame it shows and its tip.
+TEST_F(TrayTest, IconSurvivesAShellThatStartsLateOrRestarts)
+{
+    fake_ras::Install(1);   // the ticks scan the connections
+    ResetTrayIcon();
+    g_App.TickCount = 0;
+    s_shell = FakeShell();
+    g_ShellNotifyIcon = RecordShellCall;
+    auto ticks = [&](int n) {
+        for (int i = 0; i < n; i++)
+            SendMessageA(window, WM_TIMER, ORV_TIMER_ID, 0);
+    };
+    auto take = [&] {
+        std::vector<ShellCall> calls;
+        calls.swap(s_shell.Calls);
+        return calls;
+    };
+    const HICON idle = g_App.Icon.Dial, frame1 = g_App.Icon.Anim[1];
+    typedef std::vector<ShellCall> Calls;
+
+    AddTrayIcon(window);   // no taskbar yet
+    EXPECT_EQ((Calls{{NIM_ADD, idle, FALSE}, {NIM_MODIFY, idle, FALSE}}), take());
+    ticks(3);
+    EXPECT_EQ(Calls{}, take()) << "tried again once a second";
+    ticks(1);
+    EXPECT_EQ((Calls{{NIM_ADD, idle, FALSE}, {NIM_MODIFY, idle, FALSE}}), take());
+    s_shell.Running = true;
+    ticks(4);
+    EXPECT_EQ((Calls{{NIM_ADD, idle, TRUE}}), take());
+    ticks(8);
+    EXPECT_EQ(Calls{}, take()) << "added: no more tries";
+
+    EntryAt(0)->DialState = DS_DIALING | 1;
+    AnimationStep();
+    EXPECT_EQ((Calls{{NIM_MODIFY, frame1, TRUE}}), take());
+
+    ASSERT_NE(0u, TaskbarCreatedMessage());
+    s_shell.HasIcon = false;   // the shell restarted
+    SendMessageA(window, TaskbarCreatedMessage(), 0, 0);
+    EXPECT_EQ((Calls{{NIM_ADD, frame1, TRUE}}), take()) << "the frame it showed";
+    SendMessageA(window, TaskbarCreatedMessage(), 0, 0);   // the taskbar only redrawn
+    EXPECT_EQ((Calls{{NIM_ADD, frame1, FALSE}, {NIM_MODIFY, frame1, TRUE}}), take());
+
+    RemoveTrayIcon(window);
+    EXPECT_EQ((Calls{{NIM_DELETE, frame1, TRUE}}), take());
+    SendMessageA(window, TaskbarCreatedMessage(), 0, 0);
+    ticks(4);
+    EXPECT_EQ(Calls{}, take()) << "nothing is added after the shutdown";
+    EXPECT_EQ(std::vector<std::string>{}, s_shell.Problems) << "every call carries the program's tray record";
+
+    g_ShellNotifyIcon = Shell_NotifyIconA;
+    EntryAt(0)->DialState = 0;
+    AnimationStep();
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ HWND ProgramWindow()
     g_App.Instance = GetModuleHandleA(NULL);
     g_App.ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     g_App.ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
-    g_App.FrameWidth = GetSystemMetrics(SM_CXDLGFRAME);
-    g_App.FrameHeight = GetSystemMetrics(SM_CYDLGFRAME);
+    ReadFrameSize();
     g_App.WindowWidth = 200;
     g_App.WindowHeight = 100;
     g_App.DeviceCount = 1;

@@ -375,6 +375,16 @@ SYSTEMTIME WithWeekday(SYSTEMTIME st, WORD weekday)
     return st;
 }
 
+// A stored date with one field damaged, as it is read from the registry (no date of the calendar).
+SYSTEMTIME Damaged(WORD year, WORD month, WORD day)
+{
+    SYSTEMTIME st = {};
+    st.wYear = year;
+    st.wMonth = month;
+    st.wDay = day;
+    return st;
+}
+
 struct DateChangeCase {
     const char* name;
     SYSTEMTIME stored, today;
@@ -399,6 +409,9 @@ TEST_F(Calendar, DateChangeAtStartComparesTheWholeDate)
         {"NewYearsEve", Date(2024, 12, 31), Date(2025, 1, 1), 1, D | M | Y},
         {"WeekdayOutOfRange", Date(2024, 3, 9), Date(2024, 3, 12), 9, D},
         {"StoredDateUnreadable", {}, Date(2024, 3, 11), 1, D | W | M | Y},
+        // No date at all, though it would sort after today: it keeps nothing and rolls over.
+        {"StoredMonthOutOfRange", Damaged(2024, 34, 5), Date(2024, 3, 11), 1, D | W | M},
+        {"StoredDayOutOfRange", Damaged(2024, 3, 40), Date(2024, 3, 11), 1, D | W},
         {"SameDayWrongWeekday", WithWeekday(Date(2024, 3, 7), 34), Date(2024, 3, 7), 1, 0},
     };
     for (const DateChangeCase& c : cases) {

@@ -213,8 +213,9 @@ TEST_F(StoredScenario, ConnectionThatHoldsALineIsHungUpBeforeItsRecordGoes)
         EXPECT_NE(t.end(), std::find_if(t.begin(), t.end(), [](const std::string& line) {
                       return line.find(" RasHangUp 1") != std::string::npos;
                   })) << c.What;
-        if (FindEntry(&g_Connections, "WORK"))
+        if (FindEntry(&g_Connections, "WORK")) {
             EXPECT_EQ((LRESULT)sizeof(LogRecord), SendMessageA(Window, MSG_READ_LOG, 0, 0))
                 << "the hang-up's log record is kept under the kept key";
+        }
     }
 }

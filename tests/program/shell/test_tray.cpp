@@ -177,8 +177,9 @@ TEST_F(TrayTest, EachToggleChangesItsOptionAndTheWindow)
             SetCursorPos(500, 400);
             SendMessageA(window, WM_COMMAND, c.command, 0);
             EXPECT_EQ(start ? 0u : 1u, *c.option) << std::hex << c.command;
-            if (c.hiddenAtOnce)
+            if (c.hiddenAtOnce) {
                 EXPECT_FALSE(IsWindowVisible(window)) << std::hex << c.command;
+            }
             PumpMessages();
             RECT r = Outer();
             EXPECT_TRUE(IsWindowVisible(window)) << std::hex << c.command;

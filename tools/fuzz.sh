@@ -30,6 +30,8 @@ fi
 cmake --build "$work" -j"${ORVANTA_FUZZ_JOBS:-8}" -- --no-print-directory >/dev/null
 
 # Kept inputs of a target: its folder in the repository, and for the phonebook every fixture.
+# A target without a folder of its own has none (a failing find would end the list early, and a
+# replay without inputs would fuzz without end).
 kept_inputs() {
   if [ -d "$root/tests/fuzz/corpus/$1" ]; then
     find "$root/tests/fuzz/corpus/$1" -type f
@@ -49,7 +51,7 @@ run_target() {
   cp "${inputs[@]}" "$seeds"/ 2>/dev/null || true
   : > "$log"
   # Replay: every kept input once, no mutation.
-  if ! "$bin" -artifact_prefix="$findings" "${inputs[@]}" >>"$log" 2>&1; then
+  if [ ${#inputs[@]} -gt 0 ] && ! "$bin" -artifact_prefix="$findings" "${inputs[@]}" >>"$log" 2>&1; then
     echo "fuzz $t: a kept input fails (see $log)"
     return 1
   fi

@@ -2,6 +2,7 @@
 #include "support/scratch_folder.h"
 #include "e2e/program_driver.h"
 #include "tools/screenshot/screen_capture.h"
+#include <commctrl.h>
 #include <ctype.h>
 #include <stdio.h>
 #include <vector>
@@ -292,6 +293,149 @@ bool WaitVisible(HWND window, bool visible, DWORD timeoutMs)
         if (GetTickCount() - start > timeoutMs)
             return false;
     }
+}
+
+bool WaitGone(HWND window, DWORD timeoutMs)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(10))
+        if (!IsWindow(window))
+            return true;
+    return !IsWindow(window);
+}
+
+struct DialogSearch {
+    DWORD ProcessId;
+    const char* Caption;
+    std::vector<HWND> Found;
+};
+
+static BOOL CALLBACK CollectDialog(HWND w, LPARAM lp)
+{
+    DialogSearch* s = (DialogSearch*)lp;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (pid == s->ProcessId && strcmp(cls, "#32770") == 0 && WindowText(w) == s->Caption)
+        s->Found.push_back(w);
+    return TRUE;
+}
+
+std::vector<HWND> ProcessDialogs(DWORD processId, const char* caption)
+{
+    DialogSearch s = {processId, caption, {}};
+    EnumWindows(CollectDialog, (LPARAM)&s);
+    return s.Found;
+}
+
+HWND WaitDialog(DWORD processId, const char* caption, DWORD timeoutMs)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(10))
+        for (HWND d : ProcessDialogs(processId, caption))
+            if (IsWindowVisible(d))
+                return d;
+    return NULL;
+}
+
+HWND WaitChildDialog(HWND parent, int controlId, DWORD timeoutMs)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(10)) {
+        for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            char cls[32] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            if (strcmp(cls, "#32770") == 0 && IsWindowVisible(w) && GetDlgItem(w, controlId))
+                return w;
+        }
+    }
+    return NULL;
+}
+
+std::string WindowText(HWND window)
+{
+    // WM_GETTEXT, not GetWindowText: of another process's window that reads only the caption,
+    // never the text of a control such as an edit.
+    wchar_t wide[1024] = L"";
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, (LPARAM)wide, SMTO_NORMAL, 5000, &length))
+        wide[0] = 0;
+    wide[1023] = 0;
+    char narrow[2048] = "";
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+    return narrow;
+}
+
+RemoteBuffer AllocRemote(HWND window, SIZE_T size)
+{
+    RemoteBuffer b = {NULL, NULL, 0};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    b.Process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!b.Process)
+        return b;
+    b.Address = (char*)VirtualAllocEx(b.Process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (b.Address)
+        b.Size = size;
+    return b;
+}
+
+void FreeRemote(RemoteBuffer& b)
+{
+    if (b.Address)
+        VirtualFreeEx(b.Process, b.Address, 0, MEM_RELEASE);
+    if (b.Process)
+        CloseHandle(b.Process);
+    b = RemoteBuffer{NULL, NULL, 0};
+}
+
+bool WriteRemote(const RemoteBuffer& b, SIZE_T offset, const void* data, SIZE_T size)
+{
+    SIZE_T done = 0;
+    return b.Address && offset + size <= b.Size &&
+           WriteProcessMemory(b.Process, b.Address + offset, data, size, &done) && done == size;
+}
+
+bool ReadRemote(const RemoteBuffer& b, SIZE_T offset, void* data, SIZE_T size)
+{
+    SIZE_T done = 0;
+    return b.Address && offset + size <= b.Size &&
+           ReadProcessMemory(b.Process, b.Address + offset, data, size, &done) && done == size;
+}
+
+std::string ListViewCellText(HWND list, int item, int subItem)
+{
+    // The item record first, its text buffer after it, both in the list's process.
+    const SIZE_T textAt = 256, textSize = 512;
+    RemoteBuffer b = AllocRemote(list, textAt + textSize);
+    char text[512] = "";
+    LVITEMA it = {};
+    it.iSubItem = subItem;
+    it.pszText = b.Address + textAt;
+    it.cchTextMax = (int)textSize;
+    DWORD_PTR length = 0;
+    if (WriteRemote(b, 0, &it, sizeof it) &&
+        SendMessageTimeoutA(list, LVM_GETITEMTEXTA, (WPARAM)item, (LPARAM)b.Address, SMTO_NORMAL, 5000, &length) &&
+        ReadRemote(b, textAt, text, sizeof text))
+        text[sizeof text - 1] = 0;
+    else
+        text[0] = 0;
+    FreeRemote(b);
+    return text;
+}
+
+bool ClickTab(HWND tabs, int tab)
+{
+    RemoteBuffer b = AllocRemote(tabs, sizeof(RECT));
+    RECT r = {};
+    DWORD_PTR ok = 0;
+    bool found = SendMessageTimeoutA(tabs, TCM_GETITEMRECT, (WPARAM)tab, (LPARAM)b.Address, SMTO_NORMAL, 5000, &ok) &&
+                 ok && ReadRemote(b, 0, &r, sizeof r);
+    FreeRemote(b);
+    if (!found)
+        return false;
+    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(tabs, WM_LBUTTONUP, 0, at);
+    return true;
 }
 
 // Whole text of a file read to its end (the /proc files report no size).

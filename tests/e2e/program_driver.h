@@ -50,6 +50,35 @@ void  SetEntryDwordOf(const char* entry, const char* name, DWORD value);
 HWND  WaitMenuWindow(DWORD processId, DWORD timeoutMs);
 // Waits until the window is visible (or invisible when `visible` is false).
 bool  WaitVisible(HWND window, bool visible, DWORD timeoutMs);
+// Waits until the window is destroyed.
+bool  WaitGone(HWND window, DWORD timeoutMs);
+
+// Top-level dialogs (class #32770) of the process with this caption.
+std::vector<HWND> ProcessDialogs(DWORD processId, const char* caption);
+// The first visible one of them, waiting up to timeoutMs; null after the time-out.
+HWND  WaitDialog(DWORD processId, const char* caption, DWORD timeoutMs);
+// A visible child dialog (class #32770, e.g. a page) of `parent` that holds a control `controlId`,
+// waiting up to timeoutMs.
+HWND  WaitChildDialog(HWND parent, int controlId, DWORD timeoutMs);
+// The text of a window of another process, read as Unicode and converted to the ANSI code page.
+std::string WindowText(HWND window);
+
+// Memory in the process of a window, for the control messages whose parameter points to a
+// buffer (the system copies only the standard messages' buffers between processes).
+struct RemoteBuffer {
+    HANDLE Process;
+    char*  Address;
+    SIZE_T Size;
+};
+RemoteBuffer AllocRemote(HWND window, SIZE_T size);
+void  FreeRemote(RemoteBuffer& buffer);
+bool  WriteRemote(const RemoteBuffer& buffer, SIZE_T offset, const void* data, SIZE_T size);
+bool  ReadRemote(const RemoteBuffer& buffer, SIZE_T offset, void* data, SIZE_T size);
+
+// Text of cell (item, subItem) of a list view of another process; "" when there is none.
+std::string ListViewCellText(HWND list, int item, int subItem);
+// Clicks tab `tab` of a tab control of another process with mouse messages, as a user does.
+bool  ClickTab(HWND tabs, int tab);
 
 // The 16x16 icon of display row `row` of the program's window as the screen shows it (rows are
 // 22 pixels apart, the icon at client point (4, 3) of its row).

@@ -13,33 +13,6 @@
 
 namespace {
 
-struct Search {
-    DWORD ProcessId;
-    const char* Caption;
-    std::vector<HWND> Found;
-};
-
-BOOL CALLBACK CollectDialog(HWND w, LPARAM lp)
-{
-    Search* s = (Search*)lp;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    char cls[32] = "", caption[128] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    GetWindowTextA(w, caption, sizeof caption);
-    if (pid == s->ProcessId && strcmp(cls, "#32770") == 0 && strcmp(caption, s->Caption) == 0)
-        s->Found.push_back(w);
-    return TRUE;
-}
-
-// Top-level dialogs (class #32770) of the process with this caption.
-std::vector<HWND> Dialogs(DWORD pid, const char* caption)
-{
-    Search s = {pid, caption, {}};
-    EnumWindows(CollectDialog, (LPARAM)&s);
-    return s.Found;
-}
-
 bool ModuleLoaded(DWORD pid, const char* name)
 {
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
@@ -91,18 +64,11 @@ protected:
     {
         PostMessageA(window, MSG_ENTRY_COMMAND, CMD_SETTINGS, 0);
         for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(1)) {
-            std::vector<HWND> d = Dialogs(pid, "Orvanta customizing");
+            std::vector<HWND> d = ProcessDialogs(pid, "Orvanta customizing");
             if (!d.empty() && IsWindowVisible(d[0]))
                 return d[0];
         }
         return NULL;
-    }
-    bool WaitGone(HWND w, DWORD timeoutMs)
-    {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(10))
-            if (!IsWindow(w))
-                return true;
-        return false;
     }
     void Cancel(HWND frame)
     {
@@ -141,7 +107,7 @@ TEST_F(SettingsE2E, OpensOnceComesToTheFrontAndUnloadsAfterCancel)
     HWND again = OpenSettings();
     EXPECT_EQ(frame, again);
     Sleep(300);
-    EXPECT_EQ(1u, Dialogs(pid, "Orvanta customizing").size()) << "never opened twice";
+    EXPECT_EQ(1u, ProcessDialogs(pid, "Orvanta customizing").size()) << "never opened twice";
     bool frameAbove = false;
     for (HWND w = GetTopWindow(NULL); w; w = GetWindow(w, GW_HWNDNEXT)) {
         if (w == frame) { frameAbove = true; break; }
@@ -169,7 +135,7 @@ TEST_F(SettingsE2E, DeleteRemovesTheConnectionFromPhonebookProgramAndList)
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(1012, BN_CLICKED), (LPARAM)GetDlgItem(frame, 1012));
     HWND box = NULL;
     for (DWORD start = GetTickCount(); !box && GetTickCount() - start < 10000; Sleep(20)) {
-        std::vector<HWND> d = Dialogs(pid, "Delete connection");
+        std::vector<HWND> d = ProcessDialogs(pid, "Delete connection");
         if (!d.empty() && IsWindowVisible(d[0]))
             box = d[0];
     }
@@ -193,7 +159,7 @@ TEST_F(SettingsE2E, NewAddsTheServicesEntryToProgramAndList)
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(1032, BN_CLICKED), (LPARAM)GetDlgItem(frame, 1032));
     HWND entry = NULL;
     for (DWORD start = GetTickCount(); !entry && GetTickCount() - start < 10000; Sleep(20)) {
-        std::vector<HWND> d = Dialogs(pid, "rassim: new phonebook entry");
+        std::vector<HWND> d = ProcessDialogs(pid, "rassim: new phonebook entry");
         if (!d.empty() && IsWindowVisible(d[0]))
             entry = d[0];
     }

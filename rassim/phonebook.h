@@ -41,6 +41,7 @@ struct Phonebook {
     char     Path[MAX_PATH];
     int      Exists;
     DWORD    Devices;
+    int      WindowsNotices;                     // Notices=windows: nothing after Connected
     PbkEntry* Entries;
     int      EntryCount;
     PbkLine* Lines;

@@ -22,7 +22,7 @@ enum SectionKind { SEC_NONE, SEC_ENTRY, SEC_SETTINGS, SEC_LINES, SEC_SKIP };
 // Keys of an entry, as bits, so that the first of a repeated key wins as in any INI file.
 enum {
     KEY_PHONE = 1, KEY_ALTERNATES = 2, KEY_USER = 4, KEY_PASSWORD = 8, KEY_DOMAIN = 16,
-    KEY_DEVICES = 32
+    KEY_DEVICES = 32, KEY_NOTICES = 64
 };
 
 const DWORD kMaxPasswordValue = 4200;   // room for the protected form of a PWLEN password
@@ -267,6 +267,13 @@ int ParseLine(Parser* ps, Span line, int lineNo)
                 PbkAddProblem(ps->Pb, lineNo, "Devices must be a number from 0 to %d; 1 is used", PBK_MAX_DEVICES);
                 ps->Pb->Devices = 1;
             }
+        }
+        if (SpanIs(key, "Notices") && !(ps->KeysSeen & KEY_NOTICES)) {
+            ps->KeysSeen |= KEY_NOTICES;
+            if (SpanIs(value, "windows"))
+                ps->Pb->WindowsNotices = 1;
+            else if (!SpanIs(value, "all"))
+                PbkAddProblem(ps->Pb, lineNo, "Notices must be all or windows; all is used");
         }
         return 1;
     case SEC_LINES:

@@ -284,6 +284,7 @@ void Dial(LONG index)
             return;
         }
         e->LinkEvents = 0;   // a line dialed here is never one the scan found
+        ForgetWaitingDial(e->EntryName);
         DWORD attempt = e->DialState & DS_ATTEMPT_MASK;
         attempt = (attempt >= DS_ATTEMPT_MASK ? 0 : attempt) + 1;
         e->DialState = attempt | DS_DIALING;

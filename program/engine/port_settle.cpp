@@ -78,6 +78,16 @@ int DeferDial(const char* entry)
     return 1;
 }
 
+void ForgetWaitingDial(const char* entry)
+{
+    for (int i = 0; i < s_waitingCount; i++)
+        if (strncmp(s_waiting[i], entry, RAS_MaxEntryName + 1) == 0) {
+            memmove(s_waiting[i], s_waiting[i + 1], (s_waitingCount - i - 1) * sizeof s_waiting[0]);
+            s_waitingCount--;
+            return;
+        }
+}
+
 int TakeWaitingDials(char names[][RAS_MaxEntryName + 1], int room)
 {
     if (s_waitingCount == 0 || PortsSettling())

@@ -18,6 +18,8 @@ void WaitPortsSettled();
 // The dial of the connection named `entry` waits for the ports (TakeWaitingDials hands it back).
 // 0 when no room is left: the dial is then made at once.
 int  DeferDial(const char* entry);
+// The connection named `entry` dials now: a wait of it that is still listed is over.
+void ForgetWaitingDial(const char* entry);
 // Tick: once no port settles, the connections whose dial waited, by name; their count.
 int  TakeWaitingDials(char names[][RAS_MaxEntryName + 1], int room);
 // Forgets every handle and waiting dial (tests).

@@ -42,6 +42,7 @@ const char* StateWord(DWORD state)
     switch (state) {
     case CONN_DIALING:   return "dialing";
     case CONN_CONNECTED: return "connected";
+    case CONN_SETTLING:  return "settling";
     default:             return "ended";
     }
 }

@@ -2,6 +2,7 @@
 // thread that plays a line's progress states to the caller's notifier and then watches the
 // connection for drops, deadlines and hang-ups made by other processes.
 #include "rassim/dialing.h"
+#include "rassim/conn_status.h"
 #include "rassim/paths.h"
 #include "rassim/phonebook.h"
 #include "rassim/store.h"
@@ -25,6 +26,9 @@ struct LocalConn {
     ULONG_PTR     CallbackId;
     UINT          WindowMessage;
     LineBehaviour Line;
+    int           QuietAfterConnected;   // Notices=windows: the notifier hears nothing after Connected
+    volatile LONG Established;           // Connected has been reported
+    volatile LONG LastState;
 };
 
 const int kMaxLocal = 256;
@@ -96,7 +100,7 @@ void WakeWatcher(DWORD handle)
 
 void Notify(LocalConn* c, DWORD state, DWORD error)
 {
-    if (c->HungUp || c->Silenced || !c->Notifier)
+    if (c->HungUp || c->Silenced || !c->Notifier || (c->QuietAfterConnected && c->Established))
         return;
     HRASCONN h = (HRASCONN)(ULONG_PTR)c->Handle;
     RASCONNSTATE s = (RASCONNSTATE)state;
@@ -133,8 +137,10 @@ void EndConnection(LocalConn* c, DWORD state, DWORD error)
         }
         StoreClose(&store);
     }
-    if (exists)
+    if (exists) {
         Notify(c, state, error);
+        SignalConnectionEvent(c->Handle, RASCN_Disconnection);
+    }
 }
 
 enum Check { CHECK_GOING, CHECK_OVER };
@@ -150,7 +156,7 @@ Check CheckStore(LocalConn* c, DWORD state, ULONGLONG* nextDeadline)
     StoredConn* r = StoreFind(&store, c->Handle);
     DWORD endState = 0, endError = 0;
     int ended = 0;
-    if (!r) {
+    if (!r || r->State == CONN_SETTLING) {   // hung up by another process, or vanished
         StoreClose(&store);
         return CHECK_OVER;
     }
@@ -177,6 +183,7 @@ Check CheckStore(LocalConn* c, DWORD state, ULONGLONG* nextDeadline)
         store.Dirty = 1;
         StoreClose(&store);
         Notify(c, endState, endError);
+        SignalConnectionEvent(c->Handle, RASCN_Disconnection);
         return CHECK_OVER;
     }
     if (nextDeadline) {
@@ -216,6 +223,7 @@ int Report(LocalConn* c, DWORD state)
 {
     if (c->HungUp)
         return 0;
+    InterlockedExchange(&c->LastState, (LONG)state);
     Notify(c, state, 0);
     return !c->HungUp;
 }
@@ -280,7 +288,10 @@ DWORD Progress(LocalConn* c)
     }
     if (c->HungUp || !MarkConnected(c))
         return ERROR_USER_DISCONNECTION;
+    InterlockedExchange(&c->LastState, RASCS_Connected);
     Notify(c, RASCS_Connected, 0);
+    InterlockedExchange(&c->Established, 1);
+    SignalConnectionEvent(c->Handle, RASCN_Connection);
     return 0;
 }
 
@@ -367,6 +378,11 @@ DWORD Reserve(const DialPlan* plan, DWORD state, DWORD* handle, HANDLE* watchEve
             StoreClose(&store);
             return ERROR_DIAL_ALREADY_IN_PROGRESS;
         }
+        // The entry's port is still being released after its hang-up.
+        if (r->State == CONN_SETTLING && _stricmp(r->Entry, plan->Entry) == 0) {
+            StoreClose(&store);
+            return ERROR_PORT_ALREADY_OPEN;
+        }
     }
     int device = StoreFreeDevice(&store, plan->Devices);
     StoredConn* r = device >= 0 ? StoreAdd(&store) : NULL;
@@ -377,6 +393,7 @@ DWORD Reserve(const DialPlan* plan, DWORD state, DWORD* handle, HANDLE* watchEve
     r->State = state;
     r->Device = (DWORD)device;
     r->NoIp = plan->Line.NoIp;
+    r->SettleMs = plan->Line.SettleMs;
     RsCopy(r->Entry, sizeof r->Entry, plan->Entry);
     RsCopy(r->Phonebook, sizeof r->Phonebook, plan->Phonebook);
     RsCopy(r->Number, sizeof r->Number, plan->Number);
@@ -429,12 +446,14 @@ DWORD PlanDial(LPCSTR phonebook, const char* entry, const char* number, DialPlan
         return error;
     }
     plan->Devices = pb.Devices;
+    plan->WindowsNotices = pb.WindowsNotices;
     if (explicitPath) {
         // The modems belong to the machine, that is to the default phonebook.
         char path[MAX_PATH];
         Phonebook machine;
         memset(&machine, 0, sizeof machine);
         plan->Devices = RsDefaultPhonebook(path, sizeof path) && PbkLoad(path, 1, &machine) == 0 ? machine.Devices : 1;
+        plan->WindowsNotices = machine.WindowsNotices;
         PbkFree(&machine);
     }
     if (entry[0]) {
@@ -488,6 +507,17 @@ DWORD DialConnected(const char* entry, const char* number, DWORD* handle, char* 
     if (problem && problemSize)
         RsCopy(problem, problemSize, plan.Problem);
     return error;
+}
+
+DWORD DialingState(DWORD handle)
+{
+    DWORD state = RASCS_OpenPort;
+    LockLocal();
+    for (int i = 0; i < kMaxLocal; i++)
+        if (g_Local[i] && g_Local[i]->Handle == handle)
+            state = (DWORD)g_Local[i]->LastState;
+    UnlockLocal();
+    return state;
 }
 
 int IsDialedHere(DWORD handle)
@@ -577,6 +607,7 @@ extern "C" DWORD WINAPI RasDialA(LPRASDIALEXTENSIONS extensions, LPCSTR phoneboo
     if (!c->WindowMessage)
         c->WindowMessage = WM_RASDIALEVENT;
     c->Line = plan.Line;
+    c->QuietAfterConnected = plan.WindowsNotices;
     if (!c->Stop) {
         Release(c);
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -626,18 +657,21 @@ extern "C" DWORD WINAPI RasHangUpA(HRASCONN connection)
     }
     Store store;
     DWORD error = StoreOpen(&store);
-    int found = c != NULL, wake = 0;
+    int found = c != NULL, wake = 0, ended = c != NULL;
     if (!error) {
         StoredConn* r = StoreFind(&store, handle);
         if (r) {
             found = 1;
-            wake = !c;
-            StoreRemove(&store, r);
+            ended = r->State != CONN_SETTLING;   // hanging up a settling port again changes nothing
+            wake = !c && ended;
+            StoreHangUp(&store, r);
         }
         StoreClose(&store);
     }
     if (wake)
         WakeWatcher(handle);
+    if (ended)
+        SignalConnectionEvent(handle, RASCN_Disconnection);
     if (c)
         Release(c);
     if (found)

@@ -19,6 +19,7 @@ struct DialPlan {
     char          Number[RAS_MaxPhoneNumber + 1];
     DWORD         Devices;
     LineBehaviour Line;
+    int           WindowsNotices;   // the machine's Notices=windows
     char          Problem[160];   // why the plan failed, for the command line
 };
 
@@ -32,6 +33,10 @@ DWORD DialConnected(const char* entry, const char* number, DWORD* handle, char* 
 
 // 1 when this process dialed the connection and has not hung it up yet.
 int IsDialedHere(DWORD handle);
+
+// The last progress state reported for a dial of this process (RASCS_OpenPort for one that
+// another process makes).
+DWORD DialingState(DWORD handle);
 
 // Name of a device: "rassim modem 1" for device index 0.
 void DeviceName(DWORD device, char* name, DWORD size);

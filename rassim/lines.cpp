@@ -170,6 +170,8 @@ int ParseLineBehaviour(const char* text, LineBehaviour* line, char* problem, DWO
             ok = ParseSeconds(value, &line->LostMs);
         else if (_stricmp(word, "remote") == 0)
             ok = ParseSeconds(value, &line->RemoteMs);
+        else if (_stricmp(word, "settle") == 0)
+            ok = ParseNumber(value, &line->SettleMs) && line->SettleMs <= 600000;
         else
             return Fail(problem, problemSize, "unknown option: %s", word);
         if (!ok)

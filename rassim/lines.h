@@ -23,6 +23,7 @@ struct LineBehaviour {
     DWORD DropMs;       // line lost with 628 after this long connected, or LINE_NEVER
     DWORD LostMs;       // connection vanishes silently after this long, or LINE_NEVER
     DWORD RemoteMs;     // remote end hangs up after this long, or LINE_NEVER
+    DWORD SettleMs;     // after a hang-up the port stays taken this long (0: freed at once)
 };
 
 #define LINE_DEFAULT_STEP_MS  300

@@ -43,6 +43,7 @@ struct Phonebook {
     DWORD    Devices;
     DWORD    ExtraCount;                         // devices other than the modems, listed after them
     BYTE     ExtraKinds[PBK_MAX_DEVICES];        // index into the kinds of PbkDeviceKind
+    int      WindowsNotices;                     // Notices=windows: nothing after Connected
     PbkEntry* Entries;
     int      EntryCount;
     PbkLine* Lines;

@@ -22,7 +22,7 @@ enum SectionKind { SEC_NONE, SEC_ENTRY, SEC_SETTINGS, SEC_LINES, SEC_SKIP };
 // Keys of an entry, as bits, so that the first of a repeated key wins as in any INI file.
 enum {
     KEY_PHONE = 1, KEY_ALTERNATES = 2, KEY_USER = 4, KEY_PASSWORD = 8, KEY_DOMAIN = 16,
-    KEY_DEVICES = 32, KEY_EXTRA_DEVICES = 64
+    KEY_DEVICES = 32, KEY_EXTRA_DEVICES = 64, KEY_NOTICES = 128
 };
 
 // Device kinds by their word in ExtraDevices= and the type string the service gives them.
@@ -312,6 +312,13 @@ int ParseLine(Parser* ps, Span line, int lineNo)
         } else if (SpanIs(key, "ExtraDevices") && !(ps->KeysSeen & KEY_EXTRA_DEVICES)) {
             ps->KeysSeen |= KEY_EXTRA_DEVICES;
             ParseExtraDevices(ps->Pb, value, lineNo);
+        }
+        if (SpanIs(key, "Notices") && !(ps->KeysSeen & KEY_NOTICES)) {
+            ps->KeysSeen |= KEY_NOTICES;
+            if (SpanIs(value, "windows"))
+                ps->Pb->WindowsNotices = 1;
+            else if (!SpanIs(value, "all"))
+                PbkAddProblem(ps->Pb, lineNo, "Notices must be all or windows; all is used");
         }
         return 1;
     case SEC_LINES:

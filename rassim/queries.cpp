@@ -378,7 +378,7 @@ extern "C" DWORD WINAPI RasGetProjectionInfoA(HRASCONN connection, RASPROJECTION
         return ERROR_PROTOCOL_NOT_CONFIGURED;
     if (copy.State == CONN_DIALING)
         return ERROR_PROJECTION_NOT_COMPLETE;
-    if (copy.State == CONN_ENDED)
+    if (copy.State == CONN_ENDED || copy.State == CONN_SETTLING)
         return ERROR_NO_CONNECTION;
     if (copy.NoIp)
         return ERROR_PROTOCOL_NOT_CONFIGURED;

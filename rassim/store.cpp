@@ -8,7 +8,7 @@
 #include <string.h>
 
 static const DWORD kMagic = 0x4D495352;   // "RSIM"
-static const DWORD kVersion = 1;
+static const DWORD kVersion = 2;
 static const DWORD kHeaderSize = offsetof(StoreData, Conns);
 static const DWORD kHandleBase = 0x00520000;
 
@@ -125,7 +125,9 @@ void StoreReap(Store* store, ULONGLONG now)
     for (DWORD i = 0; i < d->Count;) {
         StoredConn* c = &d->Conns[i];
         int gone = c->LostAt && now >= c->LostAt;
-        if (!gone && !StoreIsWatched(c->Handle))
+        if (c->State == CONN_SETTLING)
+            gone = now >= c->SettleAt;   // nobody watches a line that was hung up
+        else if (!gone && !StoreIsWatched(c->Handle))
             gone = c->State != CONN_CONNECTED || c->Request != REQ_NONE ||
                    (c->DropAt && now >= c->DropAt) || (c->RemoteAt && now >= c->RemoteAt);
         if (gone)
@@ -161,6 +163,21 @@ StoredConn* StoreAdd(Store* store)
     c->StartedAt = StoreNow();
     store->Dirty = 1;
     return c;
+}
+
+void StoreHangUp(Store* store, StoredConn* conn)
+{
+    if (conn->State == CONN_SETTLING)
+        return;
+    if (!conn->SettleMs) {
+        StoreRemove(store, conn);
+        return;
+    }
+    conn->State = CONN_SETTLING;
+    conn->SettleAt = StoreNow() + STORE_MS(conn->SettleMs);
+    conn->Request = REQ_NONE;
+    conn->DropAt = conn->LostAt = conn->RemoteAt = 0;
+    store->Dirty = 1;
 }
 
 void StoreRemove(Store* store, StoredConn* conn)

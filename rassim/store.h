@@ -11,7 +11,8 @@
 enum ConnState {
     CONN_DIALING = 1,    // progress states are being reported
     CONN_CONNECTED = 2,
-    CONN_ENDED = 3       // failed or disconnected: holds its device until RasHangUpA
+    CONN_ENDED = 3,      // failed or disconnected: holds its device until RasHangUpA
+    CONN_SETTLING = 4    // hung up, its port not yet free (the line's settle time)
 };
 
 enum ConnRequest {
@@ -28,12 +29,13 @@ struct StoredConn {
     DWORD     Request;      // REQ_..., taken by the watching process
     DWORD     RequestError;
     DWORD     EndError;     // error with which the connection ended
-    DWORD     Reserved;
+    DWORD     SettleMs;     // the line's settle time after a hang-up
     ULONGLONG StartedAt;    // system time, 100 ns units
     ULONGLONG ConnectedAt;
     ULONGLONG DropAt;       // 0 = never
     ULONGLONG LostAt;
     ULONGLONG RemoteAt;
+    ULONGLONG SettleAt;     // CONN_SETTLING: the port is free from then on
     char      Entry[RAS_MaxEntryName + 1];
     char      Phonebook[MAX_PATH];
     char      Number[RAS_MaxPhoneNumber + 1];
@@ -79,6 +81,10 @@ int StoreFreeDevice(const Store* store, DWORD devices);
 
 // Gives the connection its own address from 192.0.2.0/24 (or `fixedIp` when not empty).
 void StoreAssignIp(const Store* store, StoredConn* conn, const char* fixedIp);
+
+// After RasHangUpA: the record stays, holding its device, for the line's settle time; without one
+// it is removed. The caller's `conn` is invalid afterwards.
+void StoreHangUp(Store* store, StoredConn* conn);
 
 // 1 for a connection that is dialing or connected.
 int StoreIsLive(const StoredConn* conn);

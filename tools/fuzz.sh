@@ -50,7 +50,8 @@ run_target() {
   mapfile -t inputs < <(kept_inputs "$t")
   cp "${inputs[@]}" "$seeds"/ 2>/dev/null || true
   : > "$log"
-  # Replay: every kept input once, no mutation.
+  # Replay: every kept input once, no mutation. Without any input libFuzzer would fuzz without
+  # end instead, so an empty list replays nothing.
   if [ ${#inputs[@]} -gt 0 ] && ! "$bin" -artifact_prefix="$findings" "${inputs[@]}" >>"$log" 2>&1; then
     echo "fuzz $t: a kept input fails (see $log)"
     return 1

@@ -3,8 +3,10 @@
 // queued (notice_queue.cpp). Other parts ask for a dial or a hang-up only through
 // MSG_ENTRY_COMMAND.
 #include "program/engine/dialer.h"
+#include "program/engine/resume.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/port_settle.h"
 #include "program/engine/scheduler.h"
 #include "program/engine/actions.h"
 #include "program/engine/status_text.h"
@@ -237,8 +239,10 @@ BOOL StartRasDial(ConnectionEntry* entry)
     SecureZeroMemory(params.szPassword, sizeof params.szPassword);
     if (rc != 0) {
         // A refused dial may still have opened a handle; it must be released.
-        if (entry->RasConn && g_Ras.HangUp)
+        if (entry->RasConn && g_Ras.HangUp) {
             g_Ras.HangUp(entry->RasConn);
+            NoteHangUp(entry->RasConn);
+        }
         entry->RasConn = 0;
         return FALSE;
     }
@@ -264,6 +268,11 @@ void Dial(LONG index)
     } else {
         char number[RAS_MaxPhoneNumber + 1];
         bool fits = ComposePhoneNumber(index, number) != 0;
+        if (fits && !(row && row->Disabled) && PortsSettling() && DeferDial(e->EntryName)) {
+            // The port of a hang-up is not free yet: the dial follows once it is (OnTick).
+            e->DialState = (e->DialState & ~kStateBits) | DS_WAITING;
+            return;
+        }
         if ((row && row->Disabled) || !fits || !StartRasDial(e)) {
             DropInternalEvents(index);
             e->DialState &= ~kStateBits;
@@ -276,6 +285,7 @@ void Dial(LONG index)
             return;
         }
         e->LinkEvents = 0;   // a line dialed here is never one the scan found
+        ForgetWaitingDial(e->EntryName);
         DWORD attempt = e->DialState & DS_ATTEMPT_MASK;
         attempt = (attempt >= DS_ATTEMPT_MASK ? 0 : attempt) + 1;
         e->DialState = attempt | DS_DIALING;
@@ -296,8 +306,10 @@ void HangUp(LONG index)
     bool held = e->RasConn != 0;
     // A line the scan found and the tick has not yet adopted was never counted in ActiveCount.
     bool counted = held && !(e->LinkEvents & LINK_FOUND);
-    if (held && g_Ras.HangUp)
+    if (held && g_Ras.HangUp) {
         g_Ras.HangUp(e->RasConn);
+        NoteHangUp(e->RasConn);
+    }
     e->RasConn = 0;
     e->LinkEvents = 0;   // a notice about this line must not act on the connection's next one
     if (e->DialState & DS_CONNECTED) {
@@ -460,6 +472,55 @@ void OnRasNotify(HRASCONN handle, UINT state, DWORD error)
     SetNumberStatus(i, " :\n", Text(st->Text));
 }
 
+// A connected line that is gone without a reason: hang up, the close sound and the disconnect
+// applications, and with RestoreConnection a reconnect after Timeout.
+static void OnLinkLost(LONG i, DWORD now)
+{
+    EntryAt(i)->LinkEvents = 0;
+    SendCommand(CMD_HANG_UP, i);
+    ConnectionEntry* e = EntryAt(i);
+    PostLineLostActions(e);
+    if (e->RestoreConnection == 1) {
+        DropInternalEvents(i);
+        e->DialState &= ~kStateBits;
+        AddEvent(i, kReconnect, now + e->Timeout, 0, 0);
+    }
+}
+
+void OnLineEnded()
+{
+    // Without the status call the scan tells which lines are gone, though not why.
+    if (!g_Ras.GetConnectStatus)
+        ScanConnections(&g_Connections);
+    for (LONG i = 0; i < EntryCount(); i++) {
+        ConnectionEntry* e = EntryAt(i);
+        HRASCONN handle = e->RasConn;
+        if (!handle || !(e->DialState & DS_CONNECTED))
+            continue;
+        // A line that ended while the machine slept is signalled at the resume, before any
+        // tick: the sleep is not charged.
+        DWORD now = CurrentTick();
+        if (!g_Ras.GetConnectStatus) {
+            if (e->LinkEvents & LINK_LOST) {
+                CutPauseOfLostLine(e, now, now);
+                OnLinkLost(i, now);
+            }
+            continue;
+        }
+        RASCONNSTATUSA status;
+        memset(&status, 0, sizeof status);
+        status.dwSize = sizeof status;
+        DWORD rc = g_Ras.GetConnectStatus(handle, &status);
+        if (rc == 0 && status.rasconnstate == RASCS_Disconnected) {
+            CutPauseOfLostLine(e, now, now);
+            OnRasNotify(handle, RASCS_Disconnected, status.dwError);   // 628, 629 or a remote hang-up
+        } else if (rc == ERROR_INVALID_HANDLE) {
+            CutPauseOfLostLine(e, now, now);
+            OnLinkLost(i, now);
+        }
+    }
+}
+
 // The once-a-second work of the tick.
 static void OncePerSecond()
 {
@@ -474,15 +535,8 @@ static void OncePerSecond()
         if (!(e->DialState & DS_CONNECTED))
             continue;
         if (e->LinkEvents & LINK_LOST) {
-            e->LinkEvents = 0;
-            SendCommand(CMD_HANG_UP, i);
+            OnLinkLost(i, now);
             e = EntryAt(i);
-            PostLineLostActions(e);
-            if (e->RestoreConnection == 1) {
-                DropInternalEvents(i);
-                e->DialState &= ~kStateBits;
-                AddEvent(i, kReconnect, now + e->Timeout, 0, 0);
-            }
         } else if ((e->LinkEvents & LINK_FOUND) && e->RasConn) {
             // Adopted at once: a posted command could arrive after a hang-up and dial the
             // then idle connection unasked.
@@ -495,10 +549,27 @@ static void OncePerSecond()
     SaveCountersPeriodically(now);
 }
 
+// Dials that waited for the port of a hang-up, once it is free (or its wait is over).
+static void ResumeWaitingDials()
+{
+    char names[16][RAS_MaxEntryName + 1];
+    int n = TakeWaitingDials(names, 16);
+    for (int k = 0; k < n; k++) {
+        ConnectionEntry* e = FindEntry(&g_Connections, names[k]);
+        LONG i = e ? DynFind(&g_Connections, e) : -1;
+        // A hang-up, a stop or a new dial run meanwhile has taken the wait back.
+        if (i < 0 || e->RasConn || !(e->DialState & DS_WAITING))
+            continue;
+        Dial(i);
+        RedrawWindowNow();
+    }
+}
+
 void OnTick(HWND)
 {
     g_App.TickCount++;
     DrainRasNotices();   // notices whose wake-up message could not be posted
+    ResumeWaitingDials();
     if (g_App.TickCount % 4 == 3)
         OncePerSecond();
     if (g_App.TickCount % 32 == 31)

@@ -20,6 +20,9 @@ BOOL StartRasDial(ConnectionEntry* entry);
 void HangUp(LONG index);
 int  AdvancePhone(LONG index);
 void OnRasNotify(HRASCONN handle, UINT state, DWORD error);
+// The service signalled that a connection ended: each connected line that is gone takes its
+// lost-line path at once, with the reason the service gives for it.
+void OnLineEnded();
 void UserDial(LONG index);
 // A click on a busy row: ends the dial run and hangs up, queued, or done before the call returns
 // with `atOnce` (the confirmation menu's choice).

@@ -99,8 +99,12 @@ void DrainRasNotices()
     s_queue.WakePending = false;
     LeaveCriticalSection(&s_queue.Lock);
     RasNotice n;
-    while (PopRasNotice(&n))
-        OnRasNotify(n.Handle, n.State, n.Error);
+    while (PopRasNotice(&n)) {
+        if (n.State == RAS_NOTICE_LINE_ENDED)
+            OnLineEnded();
+        else
+            OnRasNotify(n.Handle, n.State, n.Error);
+    }
     s_draining = false;
 }
 

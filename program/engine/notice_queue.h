@@ -9,6 +9,10 @@
 // Posted to the main window when the queue has notices; outside the private messages 1..25.
 #define MSG_RAS_NOTICE (WM_APP + 100)
 
+// The State of a notice that says some connection ended (the service's connection notification,
+// line_watch.cpp); its Handle is null. No connection state has this value.
+#define RAS_NOTICE_LINE_ENDED 0xFFFFFFFFu
+
 struct RasNotice {
     HRASCONN Handle;
     UINT     State;
@@ -19,7 +23,8 @@ struct RasNotice {
 int  PushRasNotice(HRASCONN handle, UINT state, DWORD error);
 // UI thread: takes the oldest notice; 0 when the queue is empty.
 int  PopRasNotice(RasNotice* notice);
-// UI thread: hands every queued notice, oldest first, to OnRasNotify.
+// UI thread: hands every queued notice, oldest first, to OnRasNotify (OnLineEnded for
+// RAS_NOTICE_LINE_ENDED).
 void DrainRasNotices();
 // Number of queued notices.
 LONG PendingRasNotices();

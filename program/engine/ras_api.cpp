@@ -74,6 +74,8 @@ int BindRasApi(char* problem, int problemSize)
     BindOptional(lib, "RasCreatePhonebookEntryA", &t.CreatePhonebookEntry);
     BindOptional(lib, "RasEditPhonebookEntryA", &t.EditPhonebookEntry);
     BindOptional(lib, "RasDeleteEntryA", &t.DeleteEntry);
+    BindOptional(lib, "RasConnectionNotificationA", &t.ConnectionNotification);
+    BindOptional(lib, "RasGetConnectStatusA", &t.GetConnectStatus);
     g_Ras = t;   // the library stays loaded for the whole run
     return 1;
 }

@@ -20,6 +20,10 @@ struct RasApi {
     DWORD (WINAPI* CreatePhonebookEntry)(HWND owner, LPCSTR phonebook);
     DWORD (WINAPI* EditPhonebookEntry)(HWND owner, LPCSTR phonebook, LPCSTR entry);
     DWORD (WINAPI* DeleteEntry)(LPCSTR phonebook, LPCSTR entry);
+    // Optional: the event signalled when a connection ends, and a connection's state (a hung-up
+    // handle answers ERROR_INVALID_HANDLE once its port is free).
+    DWORD (WINAPI* ConnectionNotification)(HRASCONN conn, HANDLE event, DWORD flags);
+    DWORD (WINAPI* GetConnectStatus)(HRASCONN conn, LPRASCONNSTATUSA status);
 };
 
 extern RasApi g_Ras;
@@ -29,5 +33,6 @@ extern RasApi g_Ras;
 int RasLibraryPath(char* path, DWORD size);
 // Loads the service library and binds every entry point by name. Returns 0 and names the first
 // missing piece in `problem` (at least 128 bytes) when the library or a required entry point is
-// absent; the phonebook-editing calls are optional.
+// absent; the phonebook-editing calls, the connection notification and the connection
+// status are optional.
 int BindRasApi(char* problem, int problemSize);

@@ -9,6 +9,8 @@
 #include "program/store/entry_settings.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/line_watch.h"
+#include "program/engine/port_settle.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
 #include "program/tariff/calendar.h"
@@ -174,6 +176,8 @@ void ShutdownProgram()
         SaveEntrySettings(e);
         SaveEntryPhones(EntryAt(i));
     }
+    StopLineWatch();
+    WaitPortsSettled();   // a port left open at exit may stay unusable
     RemoveTrayIcon(g_App.MainWindow);
     if (g_App.Font)
         DeleteObject(g_App.Font);
@@ -218,6 +222,7 @@ int OrvantaMain(HINSTANCE instance)
     }
     if (!InitializeProgram(window))
         return 1;
+    StartLineWatch();
 
     if (OptionOn(g_Options.AlwaysTop)) {
         SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, 0, 0,

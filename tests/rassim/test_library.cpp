@@ -1,4 +1,4 @@
-// rassim.dll as the program binds it: exactly the twelve entry points by undecorated name, working
+// rassim.dll as the program binds it: exactly the fourteen entry points by undecorated name, working
 // when called through the library; the default phonebook beside the module; the error texts.
 #include "rassim_support.h"
 #include "rassim/paths.h"
@@ -19,12 +19,14 @@ TEST(Library, ExportsExactlyTheServiceEntryPoints)
     for (DWORD i = 0; i < exports->NumberOfNames; i++)
         found.push_back((const char*)(base + names[i]));
     std::sort(found.begin(), found.end());
-    EXPECT_EQ((std::vector<std::string>{ "RasCreatePhonebookEntryA", "RasDeleteEntryA", "RasDialA",
-                                         "RasEditPhonebookEntryA", "RasEnumConnectionsA", "RasEnumDevicesA",
-                                         "RasEnumEntriesA", "RasGetEntryDialParamsA", "RasGetEntryPropertiesA",
-                                         "RasGetErrorStringA", "RasGetProjectionInfoA", "RasHangUpA" }),
+    EXPECT_EQ((std::vector<std::string>{ "RasConnectionNotificationA", "RasCreatePhonebookEntryA",
+                                         "RasDeleteEntryA", "RasDialA", "RasEditPhonebookEntryA",
+                                         "RasEnumConnectionsA", "RasEnumDevicesA", "RasEnumEntriesA",
+                                         "RasGetConnectStatusA", "RasGetEntryDialParamsA",
+                                         "RasGetEntryPropertiesA", "RasGetErrorStringA",
+                                         "RasGetProjectionInfoA", "RasHangUpA" }),
               found);
-    EXPECT_EQ(12u, exports->NumberOfFunctions);
+    EXPECT_EQ(14u, exports->NumberOfFunctions);
 
     // Called through the library, with the stdcall convention the program uses.
     ScratchPhonebook book("[rassim]\nDevices=3\n");

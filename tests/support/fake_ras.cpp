@@ -19,6 +19,10 @@ struct Connection {
     std::string Entry;
     RASDIALFUNC1 Notifier;
     bool Active;
+    bool Ended = false;      // EndLine: Disconnected with EndError
+    DWORD EndError = 0;
+    bool HungUp = false;     // settling since HungUpAt
+    DWORD HungUpAt = 0;
 };
 
 std::recursive_mutex g_lock;
@@ -33,6 +37,24 @@ Lie g_lie = LIE_NONE;
 int g_undersized = 0;
 RASDIALFUNC1 g_lastNotifier;
 HRASCONN g_lastDial;
+std::vector<HANDLE> g_ended;   // events of RasConnectionNotification
+DWORD g_settleMs = 0;
+
+// Forgets hung-up connections whose settle time is over.
+void Settle()
+{
+    for (size_t i = 0; i < g_connections.size(); i++)
+        if (g_connections[i].HungUp && CurrentTick() - g_connections[i].HungUpAt >= g_settleMs)
+            g_connections.erase(g_connections.begin() + i--);
+}
+
+int CountSettling()
+{
+    int n = 0;
+    for (const Connection& c : g_connections)
+        n += c.HungUp;
+    return n;
+}
 
 struct Line {
     DWORD Tick;
@@ -257,7 +279,11 @@ DWORD WINAPI Dial(LPRASDIALEXTENSIONS, LPCSTR, LPRASDIALPARAMSA params, DWORD no
     if (*conn)
         return ERROR_ALREADY_DISCONNECTING;   // the caller must pass a cleared handle
     DWORD rc = g_dialResult;
-    if (rc == 0 && CountActive() >= g_devices)
+    Settle();
+    for (const Connection& c : g_connections)
+        if (rc == 0 && c.HungUp && c.Entry == params->szEntryName)
+            rc = ERROR_PORT_ALREADY_OPEN;
+    if (rc == 0 && CountActive() + CountSettling() >= g_devices)
         rc = ERROR_PORT_NOT_AVAILABLE;
     if (rc != 0 && !g_writeHandleOnRefusal)
         return rc;
@@ -274,13 +300,44 @@ DWORD WINAPI HangUp(HRASCONN h)
 {
     std::lock_guard<std::recursive_mutex> hold(g_lock);
     Record("RasHangUp " + HandleText(h));
+    Settle();
     for (size_t i = 0; i < g_connections.size(); i++) {
-        if (g_connections[i].Handle == h) {
+        Connection& c = g_connections[i];
+        if (c.Handle != h)
+            continue;
+        if (g_settleMs && !c.HungUp) {
+            c.HungUp = true;
+            c.Active = false;
+            c.HungUpAt = CurrentTick();
+        } else if (!c.HungUp) {
             g_connections.erase(g_connections.begin() + i);
-            return 0;
         }
+        return 0;
     }
     return ERROR_INVALID_HANDLE;
+}
+
+DWORD WINAPI ConnectionNotification(HRASCONN h, HANDLE event, DWORD flags)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!event || h != (HRASCONN)INVALID_HANDLE_VALUE || flags != RASCN_Disconnection)
+        return ERROR_INVALID_PARAMETER;
+    g_ended.push_back(event);
+    return 0;
+}
+
+DWORD WINAPI GetConnectStatus(HRASCONN h, LPRASCONNSTATUSA status)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    if (!status || status->dwSize != sizeof(RASCONNSTATUSA))
+        return ERROR_INVALID_PARAMETER;
+    Settle();
+    Connection* c = Find(h);
+    if (!c)
+        return ERROR_INVALID_HANDLE;
+    status->rasconnstate = c->Active ? RASCS_Connected : RASCS_Disconnected;
+    status->dwError = c->Ended ? c->EndError : 0;
+    return 0;
 }
 
 DWORD WINAPI GetErrorString(UINT error, LPSTR buffer, DWORD size)
@@ -326,13 +383,15 @@ void Install(int devices, const std::vector<Entry>& phonebook)
     g_undersized = 0;
     g_lastNotifier = nullptr;
     g_lastDial = 0;
+    g_ended.clear();
+    g_settleMs = 0;
     {
         std::lock_guard<std::mutex> t(g_timelineLock);
         g_timeline.clear();
     }
     g_Ras = RasApi{EnumDevices, EnumEntries, GetEntryDialParams, GetEntryProperties, EnumConnections,
                    GetProjectionInfo, Dial, HangUp, GetErrorString, CreatePhonebookEntry,
-                   EditPhonebookEntry, DeleteEntry};
+                   EditPhonebookEntry, DeleteEntry, ConnectionNotification, GetConnectStatus};
 }
 
 void SetDeviceTypes(const std::vector<std::string>& types)
@@ -399,6 +458,31 @@ void Vanish(HRASCONN handle)
     for (size_t i = 0; i < g_connections.size(); i++)
         if (g_connections[i].Handle == handle)
             g_connections.erase(g_connections.begin() + i--);
+}
+
+void EndLine(HRASCONN handle, DWORD error)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    Connection* c = Find(handle);
+    if (c) {
+        c->Active = false;
+        c->Ended = true;
+        c->EndError = error;
+    }
+    for (HANDLE e : g_ended)
+        SetEvent(e);
+}
+
+int Registrations()
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return (int)g_ended.size();
+}
+
+void SetSettleTime(DWORD ms)
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    g_settleMs = ms;
 }
 
 void Notify(HRASCONN handle, UINT state, DWORD error)

@@ -52,6 +52,16 @@ HRASCONN OpenExternal(const char* entry);
 // The connection disappears without any notice (a line the service forgets).
 void Vanish(HRASCONN handle);
 
+// The line ends as Windows reports it: no notice, the status call answers Disconnected with
+// `error` (0 for a remote hang-up), and every event registered through RasConnectionNotification
+// is signalled. The connection is no longer enumerated.
+void EndLine(HRASCONN handle, DWORD error);
+// Events registered through RasConnectionNotification since Install.
+int  Registrations();
+// After RasHangUp a handle still answers the status call for `ms` of the simulated clock; a dial
+// meanwhile fails with 602 for the same entry and counts the port as in use.
+void SetSettleTime(DWORD ms);
+
 // Calls the notifier of the dial that produced `handle`, on the calling thread. A handle without
 // a notifier of its own uses the notifier of the last dial (a notice for a stranger's handle).
 void Notify(HRASCONN handle, UINT state, DWORD error = 0);

@@ -1,5 +1,7 @@
 // A connected line that goes away: error 628, the Disconnected state and a line the scan no
-// longer finds (LINK_LOST), each with and without RestoreConnection.
+// longer finds (LINK_LOST), each with and without RestoreConnection, on a service that reports
+// the end to the dial notifier and on one that only signals its connection notification (as
+// Windows does after Connected): the program takes the same path at the same time in both.
 #include "scenario.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
@@ -16,18 +18,19 @@ struct LossCase {
     int StatusText;       // program text the status line ends with, 0 when not checked
 };
 
-void PrintTo(const LossCase& c, std::ostream* os)
+[[maybe_unused]] void PrintTo(const LossCase& c, std::ostream* os)
 {
     *os << c.Name;
 }
 
 }  // namespace
 
-class LineLoss : public Scenario, public ::testing::WithParamInterface<LossCase> {};
+class LineLoss : public Scenario, public ::testing::WithParamInterface<std::tuple<LossCase, bool>> {};
 
 TEST_P(LineLoss, HangsUpAndReconnectsOnlyWhenAsked)
 {
-    const LossCase& c = GetParam();
+    const LossCase& c = std::get<0>(GetParam());
+    bool windows = std::get<1>(GetParam());   // no notice after Connected
     AddConnection({"Work", {"111", "222"}, [&](ConnectionEntry* e) {
         e->RestoreConnection = c.Restore;
         e->UseSound = 1;
@@ -43,9 +46,9 @@ TEST_P(LineLoss, HangsUpAndReconnectsOnlyWhenAsked)
     Take();
 
     switch (c.How) {
-    case Loss::Error628: Notice(0, 628); break;
-    case Loss::Error629: Notice(0, 629); break;
-    case Loss::Disconnected: Notice(RASCS_Disconnected); break;
+    case Loss::Error628: windows ? LineEnds(628) : Notice(0, 628); break;
+    case Loss::Error629: windows ? LineEnds(629) : Notice(0, 629); break;
+    case Loss::Disconnected: windows ? LineEnds(0) : Notice(RASCS_Disconnected); break;
     case Loss::LinkLost:
         // What the scan does when the line is gone without a notice.
         fake_ras::Vanish(Entry(0)->RasConn);
@@ -64,7 +67,7 @@ TEST_P(LineLoss, HangsUpAndReconnectsOnlyWhenAsked)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Losses, LineLoss, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Losses, LineLoss, ::testing::Combine(::testing::Values(
     LossCase{"Error628Restored", Loss::Error628, 1,
              {"1750 sent CMD_HANG_UP 0", "1750 RasHangUp 1", "1750 posted MSG_PLAY_EVENT_SOUND 2 #0",
               "1750 posted MSG_RUN_APPS 2 #0", "3750 posted CMD_DIAL 0", "3750 RasDial Work ' 111'"}, 0},
@@ -84,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Losses, LineLoss, ::testing::Values(
               "2750 posted MSG_RUN_APPS 2 #0", "4750 posted CMD_DIAL 0", "4750 RasDial Work ' 111'"}, 0},
     LossCase{"LinkLostNotRestored", Loss::LinkLost, 0,
              {"2750 sent CMD_HANG_UP 0", "2750 RasHangUp 1", "2750 posted MSG_PLAY_EVENT_SOUND 2 #0",
-              "2750 posted MSG_RUN_APPS 2 #0"}, 0}),
-    [](const ::testing::TestParamInfo<LossCase>& i) { return std::string(i.param.Name); });
+              "2750 posted MSG_RUN_APPS 2 #0"}, 0}), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<LossCase, bool>>& i) {
+        return std::string(std::get<0>(i.param).Name) + (std::get<1>(i.param) ? "Windows" : "Notifier");
+    });
 
 TEST_F(Scenario, DisconnectedWhileDialingLeavesNoDialingState)
 {

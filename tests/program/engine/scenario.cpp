@@ -7,6 +7,8 @@
 #include "program/shell/main_window.h"
 #include "program/engine/dialer.h"
 #include "program/engine/notice_queue.h"
+#include "program/engine/line_watch.h"
+#include "program/engine/port_settle.h"
 #include "program/tariff/calendar.h"
 #include "program/tariff/timesource.h"
 #include <string.h>
@@ -156,6 +158,9 @@ void Scenario::SetUp()
     DynClear(&g_Events);
     DrainRasNotices();   // leftovers of an earlier test find no connection
     fake_ras::Install(Devices);
+    ForgetSettling();
+    StopLineWatch();
+    StartLineWatch();   // registers with this test's fake service
     ShowWindow(Window, SW_HIDE);
     Pump();
     Take();
@@ -209,6 +214,16 @@ void Scenario::RunFor(DWORD ms)
 void Scenario::Notice(UINT state, DWORD error, HRASCONN handle)
 {
     fake_ras::Notify(handle ? handle : fake_ras::LastHandle(), state, error);
+    Pump();
+}
+
+void Scenario::LineEnds(DWORD error, HRASCONN handle)
+{
+    fake_ras::EndLine(handle ? handle : fake_ras::LastHandle(), error);
+    for (DWORD start = GetTickCount(); PendingRasNotices() == 0 && GetTickCount() - start < 2000;)
+        Sleep(1);
+    for (DWORD start = GetTickCount(); PendingRasNotices() > 0 && GetTickCount() - start < 2000;)
+        Pump();
     Pump();
 }
 

@@ -14,6 +14,7 @@ struct SleepCase {
     WPARAM Broadcast;  // the resume broadcast sent before the next tick, or 0
     bool HungUp;       // within the second after the pause
     DWORD Charged;     // online time added by that second, ms; 0: the whole pause and more
+    bool Signalled;    // the line ends as Windows reports it (no notice, the connection event)
 };
 
 void PrintTo(const SleepCase& c, std::ostream* os)
@@ -45,7 +46,9 @@ TEST_P(SleepAndResume, ALineLostInThePauseIsChargedOneStep)
     Take();
 
     AdvanceSimulatedClock(c.PauseMs);
-    if (c.Lost)
+    if (c.Lost && c.Signalled)
+        LineEnds(628, Entry(0)->RasConn);   // handled at once, before the next tick
+    else if (c.Lost)
         fake_ras::Vanish(Entry(0)->RasConn);
     if (c.Broadcast)
         SendMessageA(Window, WM_POWERBROADCAST, c.Broadcast, 0);
@@ -71,5 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Pauses, SleepAndResume, ::testing::Values(
     SleepCase{"UpThroughASleep", 2 * 3600000, false, 0, false, 0},
     // No pause by the clock, but the system says it resumed: the next tick scans.
     SleepCase{"LostAtAResume", 0, true, PBT_APMRESUMESUSPEND, true, 1000},
-    SleepCase{"LostAtAResumeUnannounced", 0, true, 0, false, 1000}),   // found by the 8 s scan later
+    SleepCase{"LostAtAResumeUnannounced", 0, true, 0, false, 1000},   // found by the 8 s scan later
+    // The service signals the line's end at the resume, before any tick has run.
+    SleepCase{"EndedInASleepSignalled", 2 * 3600000, true, 0, true, 1000, true}),
     [](const ::testing::TestParamInfo<SleepCase>& info) { return std::string(info.param.Name); });

@@ -38,6 +38,38 @@ static DWORD CountInBuffer(DWORD count, DWORD allocated, DWORD record)
     return count < room ? count : room;
 }
 
+// Keeps, in order, the first `count` records of `record` bytes that the service filled, and
+// returns how many. The buffer was zeroed, so a record it counted but never wrote is empty.
+static DWORD KeepFilled(void* records, DWORD count, DWORD record, bool (*filled)(const void*))
+{
+    BYTE* base = (BYTE*)records;
+    DWORD kept = 0;
+    for (DWORD i = 0; i < count; i++) {
+        if (!filled(base + i * record))
+            continue;
+        if (kept != i)
+            memcpy(base + kept * record, base + i * record, record);
+        kept++;
+    }
+    return kept;
+}
+
+static bool DeviceFilled(const void* r)
+{
+    const RASDEVINFOA* d = (const RASDEVINFOA*)r;
+    return d->szDeviceType[0] || d->szDeviceName[0];
+}
+
+static bool NameFilled(const void* r)
+{
+    return ((const RASENTRYNAMEA*)r)->szEntryName[0] != 0;   // no entry has an empty name
+}
+
+static bool ConnectionFilled(const void* r)
+{
+    return ((const RASCONNA*)r)->hrasconn != NULL;
+}
+
 DWORD CountDialDevices()
 {
     DWORD bytes = 2 * sizeof(RASDEVINFOA), count = 0;
@@ -56,8 +88,11 @@ DWORD CountDialDevices()
         devices[0].dwSize = sizeof(RASDEVINFOA);
         rc = g_Ras.EnumDevices(devices, &bytes, &count);
     }
+    if (rc == 0)
+        count = KeepFilled(devices, CountInBuffer(count, allocated, sizeof(RASDEVINFOA)),
+                           sizeof(RASDEVINFOA), DeviceFilled);
     FreeBuffer(devices);
-    return rc == 0 ? CountInBuffer(count, allocated, sizeof(RASDEVINFOA)) : 0;
+    return rc == 0 ? count : 0;
 }
 
 // The phonebook's entry names in its order; null on failure. Free with FreeBuffer.
@@ -88,6 +123,7 @@ static RASENTRYNAMEA* EnumerateEntryNames(DWORD* count)
     *count = CountInBuffer(*count, allocated, sizeof(RASENTRYNAMEA));
     for (DWORD i = 0; i < *count; i++)
         names[i].szEntryName[RAS_MaxEntryName] = 0;
+    *count = KeepFilled(names, *count, sizeof(RASENTRYNAMEA), NameFilled);
     return names;
 }
 
@@ -131,6 +167,7 @@ int ReadPhonebookEntry(DynArray* array, LONG index)
     SecureZeroMemory(params.szPassword, sizeof params.szPassword);
 
     DWORD bytes = sizeof(RASENTRYA);
+    DWORD filled = bytes;   // the bytes the service was given to fill
     RASENTRYA* props = (RASENTRYA*)AllocZeroed(bytes);
     if (!props)
         return 0;
@@ -138,6 +175,7 @@ int ReadPhonebookEntry(DynArray* array, LONG index)
     DWORD rc = g_Ras.GetEntryProperties(NULL, e->EntryName, props, &bytes, NULL, NULL);
     if (rc == ERROR_BUFFER_TOO_SMALL && bytes >= sizeof(RASENTRYA)) {
         FreeBuffer(props);
+        filled = bytes;
         props = (RASENTRYA*)AllocZeroed(bytes + 2);   // two spare NULs end a cut-off list
         if (!props)
             return 0;
@@ -152,7 +190,9 @@ int ReadPhonebookEntry(DynArray* array, LONG index)
     AddPhoneIfNew(array, index, props->szLocalPhoneNumber);
 
     // Alternates: strings ended by an empty one, at the offset the record gives. The walk stays
-    // inside the buffer the service filled.
+    // inside the buffer the service was given, whatever size it reports after filling it.
+    if (bytes > filled)
+        bytes = filled;
     DWORD offset = props->dwAlternateOffset;
     if (offset >= sizeof(RASENTRYA) && offset < bytes) {
         const char* p = (const char*)props + offset;
@@ -342,7 +382,8 @@ int ScanConnections(DynArray* array)
         FreeBuffer(conns);
         return 0;
     }
-    count = CountInBuffer(count, allocated, sizeof(RASCONNA));
+    count = KeepFilled(conns, CountInBuffer(count, allocated, sizeof(RASCONNA)), sizeof(RASCONNA),
+                       ConnectionFilled);
     for (DWORD k = 0; k < count; k++) {
         conns[k].szEntryName[RAS_MaxEntryName] = 0;
         conns[k].szDeviceName[RAS_MaxDeviceName] = 0;

@@ -287,12 +287,9 @@ static bool KeyShared(DynArray* array, LONG index)
     return false;
 }
 
-int SyncEntries(DynArray* array)
+// SyncEntries on the names of one enumeration.
+static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD count)
 {
-    DWORD count = 0;
-    RASENTRYNAMEA* names = EnumerateEntryNames(&count);
-    if (!names)
-        return 0;   // a failed enumeration is not an empty phonebook: keep every record
     int changed = 0;
     for (DWORD i = 0; i < count; i++) {
         const char* name = names[i].szEntryName;
@@ -331,6 +328,16 @@ int SyncEntries(DynArray* array)
             changed = 1;
         }
     }
+    return changed;
+}
+
+int SyncEntries(DynArray* array)
+{
+    DWORD count = 0;
+    RASENTRYNAMEA* names = EnumerateEntryNames(&count);
+    if (!names)
+        return 0;   // a failed enumeration is not an empty phonebook: keep every record
+    int changed = SyncWithNames(array, names, count);
     FreeBuffer(names);
     return changed;
 }
@@ -414,10 +421,18 @@ int ScanConnections(DynArray* array)
 
 int RefreshEntries(DynArray* callerArray)
 {
-    if (!SyncEntries(&g_Connections))
+    // Both arrays follow one enumeration: a second one could list a phonebook changed in
+    // between, and the copy array would no longer hold the program's entries.
+    DWORD count = 0;
+    RASENTRYNAMEA* names = EnumerateEntryNames(&count);
+    if (!names)
         return 0;
-    if (callerArray)
-        SyncEntries(callerArray);
+    int changed = SyncWithNames(&g_Connections, names, count);
+    if (changed && callerArray)
+        SyncWithNames(callerArray, names, count);
+    FreeBuffer(names);
+    if (!changed)
+        return 0;
     for (LONG i = 0; i < EntryCount(); i++)
         SaveEntrySettings(EntryAt(i));
     Layout(g_App.MainWindow, TRUE);

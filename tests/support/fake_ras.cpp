@@ -214,6 +214,8 @@ DWORD WINAPI EnumEntries(LPCSTR, LPCSTR, LPRASENTRYNAMEA names, LPDWORD bytes, L
         FillText(names[i].szEntryName, sizeof names[i].szEntryName, g_phonebook[i].Name);
     }
     LieAfter(CALL_ENTRIES, bytes, count, sizeof(RASENTRYNAMEA));
+    if (g_lie == LIE_VANISHING_ENTRY && !g_phonebook.empty())
+        g_phonebook.pop_back();
     return 0;
 }
 

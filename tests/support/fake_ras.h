@@ -50,6 +50,8 @@ enum Lie {
     // A listed connection is gone when its projection is asked for: ERROR_INVALID_HANDLE, and the
     // connection no longer exists.
     LIE_VANISHING_HANDLE,
+    // The last phonebook entry is deleted right after each entry enumeration that listed it.
+    LIE_VANISHING_ENTRY,
 };
 void SetLie(Lie lie);
 // Enumeration calls that came with a buffer smaller than one record since Install.

@@ -35,6 +35,7 @@ const char* LieName(Lie lie)
     case fake_ras::LIE_SMALL_RETRY: return "small_retry";
     case fake_ras::LIE_COUNT_EVERY_CALL: return "count_every_call";
     case fake_ras::LIE_VANISHING_HANDLE: return "vanishing_handle";
+    case fake_ras::LIE_VANISHING_ENTRY: return "vanishing_entry";
     }
     return "?";
 }
@@ -198,6 +199,9 @@ TEST_F(LyingPhonebook, SyncKeepsEveryRecordAndKeyAndTheCopyArrayFollows)
         {fake_ras::LIE_SMALL_RETRY, false},
         {fake_ras::LIE_COUNT_EVERY_CALL, true},
         {fake_ras::LIE_VANISHING_HANDLE, true},
+        // The entry added is deleted right after the program's enumeration listed it: the copy
+        // array still ends with the program's entries.
+        {fake_ras::LIE_VANISHING_ENTRY, true},
     };
     const std::vector<std::string> three = {"Alpha", kLongName, "Gamma"};
     std::vector<std::string> four = three;

@@ -295,7 +295,7 @@ TEST_F(LyingPhonebook, ScanKeepsTheLinesItHasAndReadsInsideTheBuffers)
     const ScanRow rows[] = {
         {fake_ras::LIE_SMALL_SIZE, 0, nullptr, false},
         {fake_ras::LIE_LARGE_COUNT, 2, nullptr, false},
-        {fake_ras::LIE_UNTERMINATED, 2, "192.000.002.00", false},
+        {fake_ras::LIE_UNTERMINATED, 2, "192.000.002.00", false},   // 15 characters, cut there
         {fake_ras::LIE_TOO_SMALL_TWICE, 0, nullptr, false},
         {fake_ras::LIE_SMALL_RETRY, 0, nullptr, false},
         {fake_ras::LIE_COUNT_EVERY_CALL, 2, nullptr, false},   // not three: one was never written
@@ -331,10 +331,13 @@ TEST_F(LyingPhonebook, ScanKeepsTheLinesItHasAndReadsInsideTheBuffers)
         for (LONG i = 0; i < 2; i++) {
             const char* device = r.Lie == fake_ras::LIE_UNTERMINATED ? kFullDevice.c_str() : "Fake modem 1";
             EXPECT_STREQ(device, EntryAt(i)->DeviceName) << lie;
+            std::string ip = EntryAt(i)->IpAddress;
             if (!r.Ip)
-                EXPECT_EQ(honestIp[i], EntryAt(i)->IpAddress) << lie;
+                EXPECT_EQ(honestIp[i], ip) << lie;
+            else if (!*r.Ip)
+                EXPECT_EQ("", ip) << lie;
             else
-                EXPECT_EQ(0, strncmp(r.Ip, EntryAt(i)->IpAddress, strlen(r.Ip))) << lie;
+                EXPECT_EQ(r.Ip, ip.substr(0, strlen(r.Ip))) << lie << " " << ip;
         }
 
         ScanConnections(&g_Connections);

@@ -56,6 +56,32 @@ static bool IsDialDevice(const RASDEVINFOA* device)
     return false;
 }
 
+// Keeps, in order, the first `count` records of `record` bytes that the service filled, and
+// returns how many. The buffer was zeroed, so a record it counted but never wrote is empty.
+static DWORD KeepFilled(void* records, DWORD count, DWORD record, bool (*filled)(const void*))
+{
+    BYTE* base = (BYTE*)records;
+    DWORD kept = 0;
+    for (DWORD i = 0; i < count; i++) {
+        if (!filled(base + i * record))
+            continue;
+        if (kept != i)
+            memcpy(base + kept * record, base + i * record, record);
+        kept++;
+    }
+    return kept;
+}
+
+static bool NameFilled(const void* r)
+{
+    return ((const RASENTRYNAMEA*)r)->szEntryName[0] != 0;   // no entry has an empty name
+}
+
+static bool ConnectionFilled(const void* r)
+{
+    return ((const RASCONNA*)r)->hrasconn != NULL;
+}
+
 DWORD CountDialDevices()
 {
     DWORD bytes = 2 * sizeof(RASDEVINFOA), count = 0;
@@ -112,6 +138,7 @@ static RASENTRYNAMEA* EnumerateEntryNames(DWORD* count)
     *count = CountInBuffer(*count, allocated, sizeof(RASENTRYNAMEA));
     for (DWORD i = 0; i < *count; i++)
         names[i].szEntryName[RAS_MaxEntryName] = 0;
+    *count = KeepFilled(names, *count, sizeof(RASENTRYNAMEA), NameFilled);
     return names;
 }
 
@@ -155,6 +182,7 @@ int ReadPhonebookEntry(DynArray* array, LONG index)
     SecureZeroMemory(params.szPassword, sizeof params.szPassword);
 
     DWORD bytes = sizeof(RASENTRYA);
+    DWORD filled = bytes;   // the bytes the service was given to fill
     RASENTRYA* props = (RASENTRYA*)AllocZeroed(bytes);
     if (!props)
         return 0;
@@ -162,6 +190,7 @@ int ReadPhonebookEntry(DynArray* array, LONG index)
     DWORD rc = g_Ras.GetEntryProperties(NULL, e->EntryName, props, &bytes, NULL, NULL);
     if (rc == ERROR_BUFFER_TOO_SMALL && bytes >= sizeof(RASENTRYA)) {
         FreeBuffer(props);
+        filled = bytes;
         props = (RASENTRYA*)AllocZeroed(bytes + 2);   // two spare NULs end a cut-off list
         if (!props)
             return 0;
@@ -176,7 +205,9 @@ int ReadPhonebookEntry(DynArray* array, LONG index)
     AddPhoneIfNew(array, index, props->szLocalPhoneNumber);
 
     // Alternates: strings ended by an empty one, at the offset the record gives. The walk stays
-    // inside the buffer the service filled.
+    // inside the buffer the service was given, whatever size it reports after filling it.
+    if (bytes > filled)
+        bytes = filled;
     DWORD offset = props->dwAlternateOffset;
     if (offset >= sizeof(RASENTRYA) && offset < bytes) {
         const char* p = (const char*)props + offset;
@@ -271,12 +302,9 @@ static bool KeyShared(DynArray* array, LONG index)
     return false;
 }
 
-int SyncEntries(DynArray* array)
+// SyncEntries on the names of one enumeration.
+static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD count)
 {
-    DWORD count = 0;
-    RASENTRYNAMEA* names = EnumerateEntryNames(&count);
-    if (!names)
-        return 0;   // a failed enumeration is not an empty phonebook: keep every record
     int changed = 0;
     for (DWORD i = 0; i < count; i++) {
         const char* name = names[i].szEntryName;
@@ -315,6 +343,16 @@ int SyncEntries(DynArray* array)
             changed = 1;
         }
     }
+    return changed;
+}
+
+int SyncEntries(DynArray* array)
+{
+    DWORD count = 0;
+    RASENTRYNAMEA* names = EnumerateEntryNames(&count);
+    if (!names)
+        return 0;   // a failed enumeration is not an empty phonebook: keep every record
+    int changed = SyncWithNames(array, names, count);
     FreeBuffer(names);
     return changed;
 }
@@ -366,7 +404,8 @@ int ScanConnections(DynArray* array)
         FreeBuffer(conns);
         return 0;
     }
-    count = CountInBuffer(count, allocated, sizeof(RASCONNA));
+    count = KeepFilled(conns, CountInBuffer(count, allocated, sizeof(RASCONNA)), sizeof(RASCONNA),
+                       ConnectionFilled);
     for (DWORD k = 0; k < count; k++) {
         conns[k].szEntryName[RAS_MaxEntryName] = 0;
         conns[k].szDeviceName[RAS_MaxDeviceName] = 0;
@@ -397,10 +436,18 @@ int ScanConnections(DynArray* array)
 
 int RefreshEntries(DynArray* callerArray)
 {
-    if (!SyncEntries(&g_Connections))
+    // Both arrays follow one enumeration: a second one could list a phonebook changed in
+    // between, and the copy array would no longer hold the program's entries.
+    DWORD count = 0;
+    RASENTRYNAMEA* names = EnumerateEntryNames(&count);
+    if (!names)
         return 0;
-    if (callerArray)
-        SyncEntries(callerArray);
+    int changed = SyncWithNames(&g_Connections, names, count);
+    if (changed && callerArray)
+        SyncWithNames(callerArray, names, count);
+    FreeBuffer(names);
+    if (!changed)
+        return 0;
     for (LONG i = 0; i < EntryCount(); i++)
         SaveEntrySettings(EntryAt(i));
     Layout(g_App.MainWindow, TRUE);

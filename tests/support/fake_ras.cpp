@@ -35,6 +35,12 @@ DWORD g_dialResult = 0;
 bool g_writeHandleOnRefusal = false;
 Lie g_lie = LIE_NONE;
 int g_undersized = 0;
+int g_overclaimed = 0;
+
+// The buffer calls a lie keeps apart: what each was given last, and the size it last reported.
+enum BufferCall { CALL_DEVICES, CALL_ENTRIES, CALL_CONNECTIONS, CALL_PROPERTIES, CALL_PROJECTION, CALL_COUNT };
+DWORD g_given[CALL_COUNT];
+DWORD g_reported[CALL_COUNT];
 RASDIALFUNC1 g_lastNotifier;
 HRASCONN g_lastDial;
 std::vector<HANDLE> g_ended;   // events of RasConnectionNotification
@@ -92,6 +98,46 @@ const Entry* FindEntry(const char* name)
     return nullptr;
 }
 
+// A text into a field of `size` bytes. Under LIE_UNTERMINATED the field's last byte is never a
+// zero: a text that fills the room runs to the end, a shorter one has filler after its terminator.
+void FillText(char* field, size_t size, const std::string& text)
+{
+    if (g_lie != LIE_UNTERMINATED) {
+        lstrcpynA(field, text.c_str(), (int)size);
+        return;
+    }
+    memset(field, '#', size);
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    memcpy(field, text.data(), n);
+    if (text.size() < size - 1)
+        field[n] = 0;
+}
+
+// Texts that fill their field when the service lies about terminators.
+std::string DeviceName(int i)
+{
+    std::string name = "Fake modem " + std::to_string(i);
+    if (g_lie == LIE_UNTERMINATED)
+        name.resize(RAS_MaxDeviceName, 'm');
+    return name;
+}
+
+std::string IpText(HRASCONN h)
+{
+    char ip[32];
+    unsigned n = (unsigned)((DWORD)(UINT_PTR)h % 250 + 1);
+    wsprintfA(ip, g_lie == LIE_UNTERMINATED ? "192.000.002.%03u" : "192.0.2.%u", n);
+    return ip;
+}
+
+// A caller's buffer from the process heap must hold the size it states.
+void CheckClaim(const void* buffer, DWORD bytes)
+{
+    HANDLE heap = GetProcessHeap();
+    if (buffer && HeapValidate(heap, 0, buffer) && HeapSize(heap, 0, buffer) < bytes)
+        g_overclaimed++;
+}
+
 // The buffer protocol: 603 and the size needed when the caller's bytes fall short.
 bool Fits(LPDWORD bytes, DWORD needed)
 {
@@ -100,25 +146,51 @@ bool Fits(LPDWORD bytes, DWORD needed)
     return fits;
 }
 
-// An enumeration of `n` records of `record` bytes under the current lie. Returns true when the
-// call is to answer `*rc` at once; else the records are written and *count, *bytes set after.
-bool LieBefore(LPDWORD bytes, DWORD record, DWORD* rc)
+// A buffer call that needs `needed` bytes in records of `record` bytes, under the current lie
+// (`count` null for the calls that fill one record). Returns true when the call is to answer
+// `*rc` at once; else the records are written and LieAfter runs.
+bool LieBefore(BufferCall call, LPDWORD bytes, LPDWORD count, DWORD record, DWORD needed, DWORD* rc)
 {
-    if (*bytes < record)
+    if (count && *bytes < record)
         g_undersized++;
-    if (g_lie != LIE_SMALL_SIZE)
+    g_given[call] = *bytes;
+    DWORD larger = needed + record + 1;   // more than needed, and no first buffer's size
+    bool retry = g_reported[call] && *bytes == g_reported[call];
+    switch (g_lie) {
+    case LIE_SMALL_SIZE:
+        if (!count)
+            return false;
+        *bytes = record / 2;
+        break;
+    case LIE_TOO_SMALL_TWICE:
+        *bytes = larger;
+        break;
+    case LIE_SMALL_RETRY:
+        *bytes = retry ? record / 2 : larger;
+        break;
+    case LIE_COUNT_EVERY_CALL:
+        if (retry || !count)
+            return false;
+        *count = needed / record + 50;
+        *bytes = larger;
+        break;
+    default:
         return false;
-    *bytes = record / 2;
+    }
+    g_reported[call] = *bytes;
     *rc = ERROR_BUFFER_TOO_SMALL;
     return true;
 }
 
-void LieAfter(LPDWORD bytes, LPDWORD count, DWORD record)
+void LieAfter(BufferCall call, LPDWORD bytes, LPDWORD count, DWORD record)
 {
-    if (g_lie != LIE_LARGE_COUNT)
-        return;
-    *count += 50;
-    *bytes = *count * record;
+    if (g_lie == LIE_LARGE_COUNT) {
+        *count += 50;
+        *bytes = *count * record;
+    } else if (g_lie == LIE_COUNT_EVERY_CALL) {
+        *count = g_given[call] / record + 50;
+        *bytes = *count * record;
+    }
 }
 
 DWORD WINAPI EnumDevices(LPRASDEVINFOA devices, LPDWORD bytes, LPDWORD count)
@@ -127,15 +199,16 @@ DWORD WINAPI EnumDevices(LPRASDEVINFOA devices, LPDWORD bytes, LPDWORD count)
         return ERROR_INVALID_PARAMETER;
     if (devices && devices->dwSize != sizeof(RASDEVINFOA))
         return ERROR_INVALID_SIZE;
-    DWORD lie = 0;
-    if (LieBefore(bytes, sizeof(RASDEVINFOA), &lie))
-        return lie;
+    CheckClaim(devices, *bytes);
     std::lock_guard<std::recursive_mutex> hold(g_lock);
     std::vector<std::string> types = g_deviceTypes;
     if (types.empty())
         types.assign(g_devices, "modem");
     DWORD n = (DWORD)types.size();
     DWORD needed = n * sizeof(RASDEVINFOA);
+    DWORD lie = 0;
+    if (LieBefore(CALL_DEVICES, bytes, count, sizeof(RASDEVINFOA), needed, &lie))
+        return lie;
     *count = n;
     if (!Fits(bytes, needed) || !devices)
         return ERROR_BUFFER_TOO_SMALL;
@@ -143,10 +216,14 @@ DWORD WINAPI EnumDevices(LPRASDEVINFOA devices, LPDWORD bytes, LPDWORD count)
         memset(&devices[i], 0, sizeof devices[i]);
         devices[i].dwSize = sizeof(RASDEVINFOA);
         // A type as long as the field fills it to the end, without a terminator.
-        memcpy(devices[i].szDeviceType, types[i].data(), std::min(types[i].size(), sizeof devices[i].szDeviceType));
-        wsprintfA(devices[i].szDeviceName, "Fake %s %lu", types[i].c_str(), i + 1);
+        if (g_lie == LIE_UNTERMINATED)
+            FillText(devices[i].szDeviceType, sizeof devices[i].szDeviceType, types[i]);
+        else
+            memcpy(devices[i].szDeviceType, types[i].data(), std::min(types[i].size(), sizeof devices[i].szDeviceType));
+        std::string name = types[i] == "modem" ? DeviceName(i + 1) : "Fake " + types[i] + " " + std::to_string(i + 1);
+        FillText(devices[i].szDeviceName, sizeof devices[i].szDeviceName, name);
     }
-    LieAfter(bytes, count, sizeof(RASDEVINFOA));
+    LieAfter(CALL_DEVICES, bytes, count, sizeof(RASDEVINFOA));
     return 0;
 }
 
@@ -157,19 +234,22 @@ DWORD WINAPI EnumEntries(LPCSTR, LPCSTR, LPRASENTRYNAMEA names, LPDWORD bytes, L
         return ERROR_INVALID_PARAMETER;
     if (names && names->dwSize != sizeof(RASENTRYNAMEA))
         return ERROR_INVALID_SIZE;
-    DWORD lie = 0;
-    if (LieBefore(bytes, sizeof(RASENTRYNAMEA), &lie))
-        return lie;
+    CheckClaim(names, *bytes);
     DWORD needed = (DWORD)g_phonebook.size() * sizeof(RASENTRYNAMEA);
+    DWORD lie = 0;
+    if (LieBefore(CALL_ENTRIES, bytes, count, sizeof(RASENTRYNAMEA), needed, &lie))
+        return lie;
     *count = (DWORD)g_phonebook.size();
     if (!Fits(bytes, needed) || !names)
         return ERROR_BUFFER_TOO_SMALL;
     for (size_t i = 0; i < g_phonebook.size(); i++) {
         memset(&names[i], 0, sizeof names[i]);
         names[i].dwSize = sizeof(RASENTRYNAMEA);
-        lstrcpynA(names[i].szEntryName, g_phonebook[i].Name.c_str(), sizeof names[i].szEntryName);
+        FillText(names[i].szEntryName, sizeof names[i].szEntryName, g_phonebook[i].Name);
     }
-    LieAfter(bytes, count, sizeof(RASENTRYNAMEA));
+    LieAfter(CALL_ENTRIES, bytes, count, sizeof(RASENTRYNAMEA));
+    if (g_lie == LIE_VANISHING_ENTRY && !g_phonebook.empty())
+        g_phonebook.pop_back();
     return 0;
 }
 
@@ -181,10 +261,15 @@ DWORD WINAPI GetEntryDialParams(LPCSTR, LPRASDIALPARAMSA params, LPBOOL password
     const Entry* e = FindEntry(params->szEntryName);
     if (!e)
         return ERROR_CANNOT_FIND_PHONEBOOK_ENTRY;
-    lstrcpynA(params->szUserName, e->UserName.c_str(), sizeof params->szUserName);
+    FillText(params->szUserName, sizeof params->szUserName, e->UserName);
     params->szPassword[0] = 0;
     if (passwordSaved)
         *passwordSaved = FALSE;
+    if (g_lie == LIE_UNTERMINATED) {
+        FillText(params->szPassword, sizeof params->szPassword, std::string(PWLEN, 'p'));
+        if (passwordSaved)
+            *passwordSaved = TRUE;
+    }
     return 0;
 }
 
@@ -198,25 +283,43 @@ DWORD WINAPI GetEntryProperties(LPCSTR, LPCSTR name, LPRASENTRYA props, LPDWORD 
         return ERROR_INVALID_PARAMETER;
     if (props && props->dwSize != sizeof(RASENTRYA))
         return ERROR_INVALID_SIZE;
+    CheckClaim(props, *bytes);
     DWORD alternates = 0;
     for (const std::string& a : e->Alternates)
         alternates += (DWORD)a.size() + 1;
-    if (alternates)
-        alternates++;
+    if (alternates && g_lie == LIE_UNTERMINATED)
+        alternates--;   // the last one without its terminator, and no empty string after it
+    else if (alternates)
+        alternates++;   // the empty string that ends the list
     DWORD needed = sizeof(RASENTRYA) + alternates;
     if (devBytes)
         *devBytes = 0;
+    DWORD lie = 0;
+    if (props && LieBefore(CALL_PROPERTIES, bytes, nullptr, sizeof(RASENTRYA), needed, &lie))
+        return lie;
+    if (g_lie == LIE_COUNT_EVERY_CALL && props && *bytes >= sizeof(RASENTRYA) && *bytes < needed) {
+        // Success at once, the alternates said to lie past the buffer given, and a size beyond it.
+        DWORD given = *bytes;
+        memset(props, 0, sizeof(RASENTRYA));
+        props->dwSize = sizeof(RASENTRYA);
+        FillText(props->szLocalPhoneNumber, sizeof props->szLocalPhoneNumber, e->Phone);
+        props->dwAlternateOffset = given;
+        *bytes = needed + 4096;
+        return 0;
+    }
     if (!Fits(bytes, needed) || !props)
         return ERROR_BUFFER_TOO_SMALL;
     memset(props, 0, needed);
     props->dwSize = sizeof(RASENTRYA);
-    lstrcpynA(props->szLocalPhoneNumber, e->Phone.c_str(), sizeof props->szLocalPhoneNumber);
+    FillText(props->szLocalPhoneNumber, sizeof props->szLocalPhoneNumber, e->Phone);
     if (alternates) {
         props->dwAlternateOffset = sizeof(RASENTRYA);
         char* p = (char*)props + sizeof(RASENTRYA);
+        char* end = (char*)props + needed;
         for (const std::string& a : e->Alternates) {
-            memcpy(p, a.c_str(), a.size() + 1);
-            p += a.size() + 1;
+            size_t n = a.size() + 1 <= (size_t)(end - p) ? a.size() + 1 : (size_t)(end - p);
+            memcpy(p, a.c_str(), n);
+            p += n;
         }
     }
     return 0;
@@ -229,10 +332,11 @@ DWORD WINAPI EnumConnections(LPRASCONNA conns, LPDWORD bytes, LPDWORD count)
         return ERROR_INVALID_PARAMETER;
     if (conns->dwSize != sizeof(RASCONNA))
         return ERROR_INVALID_SIZE;
-    DWORD lie = 0;
-    if (LieBefore(bytes, sizeof(RASCONNA), &lie))
-        return lie;
+    CheckClaim(conns, *bytes);
     DWORD n = (DWORD)CountActive();
+    DWORD lie = 0;
+    if (LieBefore(CALL_CONNECTIONS, bytes, count, sizeof(RASCONNA), n * sizeof(RASCONNA), &lie))
+        return lie;
     *count = n;
     if (!Fits(bytes, n * sizeof(RASCONNA)))
         return ERROR_BUFFER_TOO_SMALL;
@@ -243,12 +347,12 @@ DWORD WINAPI EnumConnections(LPRASCONNA conns, LPDWORD bytes, LPDWORD count)
         memset(&conns[i], 0, sizeof conns[i]);
         conns[i].dwSize = sizeof(RASCONNA);
         conns[i].hrasconn = c.Handle;
-        lstrcpynA(conns[i].szEntryName, c.Entry.c_str(), sizeof conns[i].szEntryName);
-        lstrcpyA(conns[i].szDeviceType, "modem");
-        lstrcpyA(conns[i].szDeviceName, "Fake modem 1");
+        FillText(conns[i].szEntryName, sizeof conns[i].szEntryName, c.Entry);
+        FillText(conns[i].szDeviceType, sizeof conns[i].szDeviceType, "modem");
+        FillText(conns[i].szDeviceName, sizeof conns[i].szDeviceName, DeviceName(1));
         i++;
     }
-    LieAfter(bytes, count, sizeof(RASCONNA));
+    LieAfter(CALL_CONNECTIONS, bytes, count, sizeof(RASCONNA));
     return 0;
 }
 
@@ -256,6 +360,10 @@ DWORD WINAPI GetProjectionInfo(HRASCONN h, RASPROJECTION projection, LPVOID info
 {
     std::lock_guard<std::recursive_mutex> hold(g_lock);
     Connection* c = Find(h);
+    if (c && g_lie == LIE_VANISHING_HANDLE) {
+        Vanish(h);
+        c = nullptr;
+    }
     if (!c || !c->Active)
         return ERROR_INVALID_HANDLE;
     if (projection != RASP_PppIp || !info || !bytes)
@@ -263,10 +371,17 @@ DWORD WINAPI GetProjectionInfo(HRASCONN h, RASPROJECTION projection, LPVOID info
     RASPPPIPA* ip = (RASPPPIPA*)info;
     if (ip->dwSize != sizeof(RASPPPIPA))
         return ERROR_INVALID_SIZE;
+    CheckClaim(info, *bytes);
+    DWORD lie = 0;
+    if (LieBefore(CALL_PROJECTION, bytes, nullptr, sizeof(RASPPPIPA), sizeof(RASPPPIPA), &lie))
+        return lie;
+    DWORD given = *bytes;
     if (!Fits(bytes, sizeof(RASPPPIPA)))
         return ERROR_BUFFER_TOO_SMALL;
     ip->dwError = 0;
-    wsprintfA(ip->szIpAddress, "192.0.2.%u", (unsigned)((DWORD)(UINT_PTR)h % 250 + 1));
+    FillText(ip->szIpAddress, sizeof ip->szIpAddress, IpText(h));
+    if (g_lie == LIE_COUNT_EVERY_CALL)
+        *bytes = given + 4096;
     return 0;
 }
 
@@ -343,6 +458,12 @@ DWORD WINAPI GetConnectStatus(HRASCONN h, LPRASCONNSTATUSA status)
 DWORD WINAPI GetErrorString(UINT error, LPSTR buffer, DWORD size)
 {
     std::string text = ErrorText(error);
+    if (g_lie == LIE_TOO_SMALL_TWICE)
+        return ERROR_BUFFER_TOO_SMALL;
+    if (g_lie == LIE_UNTERMINATED && buffer && size) {
+        memset(buffer, 'e', size);   // the whole buffer, no terminator
+        return 0;
+    }
     if (!buffer || size < text.size() + 1)
         return ERROR_INSUFFICIENT_BUFFER;
     memcpy(buffer, text.c_str(), text.size() + 1);
@@ -381,6 +502,7 @@ void Install(int devices, const std::vector<Entry>& phonebook)
     g_writeHandleOnRefusal = false;
     g_lie = LIE_NONE;
     g_undersized = 0;
+    g_overclaimed = 0;
     g_lastNotifier = nullptr;
     g_lastDial = 0;
     g_ended.clear();
@@ -410,6 +532,13 @@ void SetLie(Lie lie)
 {
     std::lock_guard<std::recursive_mutex> hold(g_lock);
     g_lie = lie;
+    memset(g_reported, 0, sizeof g_reported);
+}
+
+int OverclaimedCalls()
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_overclaimed;
 }
 
 int UndersizedCalls()

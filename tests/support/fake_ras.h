@@ -33,10 +33,36 @@ void SetDeviceTypes(const std::vector<std::string>& types);
 // A service that lies in its answers to the three enumerations (devices, entries, connections):
 // LIE_SMALL_SIZE answers 603 with a size smaller than one record; LIE_LARGE_COUNT fills the
 // buffer with what is there but reports 50 records more than that, and their size.
-enum Lie { LIE_NONE, LIE_SMALL_SIZE, LIE_LARGE_COUNT };
+enum Lie {
+    LIE_NONE, LIE_SMALL_SIZE, LIE_LARGE_COUNT,
+    // Every text field the service fills has no zero in its last byte: a text as long as the
+    // field's room runs to its end unterminated (entry, device and user names, password, local
+    // number, IP address); the alternate numbers fill the buffer with the last one unterminated
+    // and no empty string after it; an error text fills the whole buffer it is given.
+    LIE_UNTERMINATED,
+    // Every buffer call (the enumerations, entry properties, projection, error text) answers 603,
+    // also the retry with the size it reported.
+    LIE_TOO_SMALL_TWICE,
+    // The first call is answered 603 with a size larger than needed, the retry with that size 603
+    // again and a size smaller than one record.
+    LIE_SMALL_RETRY,
+    // Each enumeration answers a count larger than the buffer it was given, on the first call
+    // (603, with a size that holds one record more than there are) and on the retry (the records
+    // there are, with 50 more counted). The entry properties answer at once with the alternate
+    // numbers placed past the buffer given and a size beyond it; the projection a size beyond it.
+    LIE_COUNT_EVERY_CALL,
+    // A listed connection is gone when its projection is asked for: ERROR_INVALID_HANDLE, and the
+    // connection no longer exists.
+    LIE_VANISHING_HANDLE,
+    // The last phonebook entry is deleted right after each entry enumeration that listed it.
+    LIE_VANISHING_ENTRY,
+};
 void SetLie(Lie lie);
 // Enumeration calls that came with a buffer smaller than one record since Install.
 int  UndersizedCalls();
+// Buffer calls since Install whose stated size was larger than the heap block they came with:
+// the service would have been allowed to write past the caller's buffer.
+int  OverclaimedCalls();
 
 // RasDial answers `rc` from now on (0: accept). With `writeHandle`, a refused dial still writes
 // a handle, as the real service may.

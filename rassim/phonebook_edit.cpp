@@ -258,6 +258,7 @@ DWORD WriteWhole(const char* path, const Text* t)
         DeleteFileA(temp);
         return ERROR_CANNOT_WRITE_PHONEBOOK;
     }
+    PbkForget();
     return 0;
 }
 

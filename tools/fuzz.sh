@@ -31,7 +31,10 @@ cmake --build "$work" -j"${ORVANTA_FUZZ_JOBS:-8}" -- --no-print-directory >/dev/
 
 # Kept inputs of a target: its folder in the repository, and for the phonebook every fixture.
 kept_inputs() {
-  find "$root/tests/fuzz/corpus/$1" -type f
+  # A target may have no kept inputs of its own yet.
+  if [ -d "$root/tests/fuzz/corpus/$1" ]; then
+    find "$root/tests/fuzz/corpus/$1" -type f
+  fi
   if [ "$1" = phonebook ]; then
     find "$root/tests/fixtures" "$root/tools" -name '*.pbk' -type f
   fi
@@ -46,8 +49,8 @@ run_target() {
   mapfile -t inputs < <(kept_inputs "$t")
   cp "${inputs[@]}" "$seeds"/ 2>/dev/null || true
   : > "$log"
-  # Replay: every kept input once, no mutation.
-  if ! "$bin" -artifact_prefix="$findings" "${inputs[@]}" >>"$log" 2>&1; then
+  # Replay: every kept input once, no mutation (without inputs the fuzzer would run unbounded).
+  if [ ${#inputs[@]} -gt 0 ] && ! "$bin" -artifact_prefix="$findings" "${inputs[@]}" >>"$log" 2>&1; then
     echo "fuzz $t: a kept input fails (see $log)"
     return 1
   fi

@@ -58,17 +58,21 @@ static DWORD PackedDate(DWORD year, DWORD month, DWORD day)
     return year << 16 | month << 8 | day;
 }
 
-static BOOL IsAfterKeptDate(const SYSTEMTIME* st)
-{
-    return PackedDate(st->wYear, st->wMonth, st->wDay) >
-           PackedDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
-}
-
 static BOOL IsValidDate(DWORD year, DWORD month, DWORD day)
 {
     static const BYTE kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return year >= 1601 && year <= 30827 && month >= 1 && month <= 12 && day >= 1 &&
            day <= kDays[month - 1];
+}
+
+// A kept date that is no date at all (a damaged store: month 34) is behind every real one, so
+// the first look at the clock replaces it; compared as a number it could lie ahead for good.
+static BOOL IsAfterKeptDate(const SYSTEMTIME* st)
+{
+    if (!IsValidDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay))
+        return TRUE;
+    return PackedDate(st->wYear, st->wMonth, st->wDay) >
+           PackedDate(g_Options.CurrentYear, g_Options.CurrentMonth, g_Options.CurrentDay);
 }
 
 // Days since 1 January 1970 of a date of the proleptic Gregorian calendar.

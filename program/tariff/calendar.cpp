@@ -2,6 +2,7 @@
 // midnight mark, the date change found at start and at midnight, and the roll-over of today's,
 // this week's and this month's counters of every connection.
 #include "program/tariff/calendar.h"
+#include "program/store/password.h"
 #include "program/tariff/accounting.h"
 #include "program/tariff/timesource.h"
 #include "program/shell/app.h"
@@ -187,6 +188,7 @@ static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
 
 void RollOverCounters(DWORD bits)
 {
+    BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++) {
         if (!EntryAt(i))
             continue;
@@ -206,6 +208,7 @@ void RollOverCounters(DWORD bits)
         // the old month's counters under the new date.
         SaveEntrySettings(e);
     }
+    EndPasswordBatch();
     SaveGlobalOptions();
     if (bits & DATE_NEW_YEAR)
         g_YearMessageBox(NULL, Text(44), Text(2), MB_OK);

@@ -648,6 +648,13 @@ std::string CheckRepairedStore(const char* entry, const HostileStore& w, const S
     for (int i = 0; i < 4; i++)
         ReadableDword(Find(w.Program, dateNames[i]), &kept[i]);
     bool newMonth = kept[2] != today.wMonth || kept[3] != today.wYear;
+    // A kept date later than today (a clock set back) stays until the local date passes it; any
+    // other, and every weekday, becomes today's.
+    static const BYTE kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool keptValid = kept[3] >= 1601 && kept[3] <= 30827 && kept[2] >= 1 && kept[2] <= 12 && kept[0] >= 1 &&
+                     kept[0] <= kDays[kept[2] - 1];
+    bool keptLater = keptValid && (kept[3] << 16 | kept[2] << 8 | kept[0]) >
+                                      ((DWORD)today.wYear << 16 | (DWORD)today.wMonth << 8 | today.wDay);
 
     for (const Catalogued& c : kProgramValues) {
         const RegValue* v = Find(pa, c.Name);
@@ -659,10 +666,13 @@ std::string CheckRepairedStore(const char* entry, const HostileStore& w, const S
         }
         if (c.Form == F_DATE) {
             DWORD todays[] = {today.wDay, today.wDayOfWeek, today.wMonth, today.wYear};
-            for (int i = 0; i < 4; i++)
-                if (strcmp(c.Name, dateNames[i]) == 0 && value != todays[i])
+            for (int i = 0; i < 4; i++) {
+                DWORD expected = keptLater && i != 1 ? kept[i] : todays[i];
+                if (strcmp(c.Name, dateNames[i]) == 0 && value != expected)
                     p.Add("program", c.Name, "is " + std::to_string(value) + ", the date seen was " +
-                                                 std::to_string(todays[i]));
+                                                 std::to_string(todays[i]) + ", expected " +
+                                                 std::to_string(expected));
+            }
         } else if (c.Form == F_POSITION && windowPlaced && value != before) {
             // A corner the window was placed at comes back on the screen; an unused one stays.
             int limit = GetSystemMetrics(strcmp(c.Name, "XPos") == 0 ? SM_CXSCREEN : SM_CYSCREEN);

@@ -72,6 +72,15 @@ void PbkFree(Phonebook* pb);
 const char* PbkDeviceKindWord(BYTE kind);
 const char* PbkDeviceKindType(BYTE kind);
 
+// The phonebook at `path` as PbkLoad gives it, from the parse kept by the last call when the
+// file's size and last write time are unchanged. The phonebook stays valid, and other callers
+// wait, until PbkRelease, which follows every call whatever it returned. Read only. A null
+// path (none could be made) gives an empty phonebook and ERROR_CANNOT_OPEN_PHONEBOOK.
+DWORD PbkAcquire(const char* path, int missingIsEmpty, const Phonebook** pb);
+void PbkRelease();
+// Drops the kept parse (after this process rewrote the file).
+void PbkForget();
+
 // The entry of that name (compared ignoring case, as section names are), or NULL.
 const PbkEntry* PbkFindEntry(const Phonebook* pb, const char* name);
 

@@ -10,11 +10,35 @@
 
 static const char kProtectedPrefix[] = "protected:";
 
+// The data-protection library is loaded from the system folder at the first protected password,
+// not with rassim: most phonebooks hold none, and it is a large part of a process's memory.
+typedef BOOL (WINAPI* ProtectFn)(DATA_BLOB*, LPCWSTR, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
+                                 DATA_BLOB*);
+typedef BOOL (WINAPI* UnprotectFn)(DATA_BLOB*, LPWSTR*, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
+                                   DATA_BLOB*);
+
+static FARPROC DataProtection(const char* name)
+{
+    static HMODULE crypt32;
+    if (!crypt32) {
+        char path[MAX_PATH];
+        UINT n = GetSystemDirectoryA(path, MAX_PATH - 16);
+        if (n == 0 || n >= MAX_PATH - 16)
+            return NULL;
+        strcpy(path + n, "\\crypt32.dll");
+        crypt32 = LoadLibraryA(path);
+        if (!crypt32)
+            return NULL;
+    }
+    return GetProcAddress(crypt32, name);
+}
+
 int PbkProtectPassword(const char* plain, char* value, DWORD size)
 {
     DATA_BLOB in = { (DWORD)strlen(plain), (BYTE*)plain };
     DATA_BLOB out = { 0, NULL };
-    if (!CryptProtectData(&in, L"rassim", NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    ProtectFn protect = (ProtectFn)(void*)DataProtection("CryptProtectData");
+    if (!protect || !protect(&in, L"rassim", NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return 0;
     int ok = sizeof kProtectedPrefix - 1 + out.cbData * 2 + 1 <= size;
     if (ok) {
@@ -54,7 +78,8 @@ int PbkUnprotectPassword(const char* value, char* plain, DWORD size)
     }
     DATA_BLOB in = { (DWORD)(digits / 2), blob };
     DATA_BLOB out = { 0, NULL };
-    if (!CryptUnprotectData(&in, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out))
+    UnprotectFn unprotect = (UnprotectFn)(void*)DataProtection("CryptUnprotectData");
+    if (!unprotect || !unprotect(&in, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return 0;
     int ok = out.cbData + 1 <= size;
     if (ok) {
@@ -258,6 +283,7 @@ DWORD WriteWhole(const char* path, const Text* t)
         DeleteFileA(temp);
         return ERROR_CANNOT_WRITE_PHONEBOOK;
     }
+    PbkForget();
     return 0;
 }
 

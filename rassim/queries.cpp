@@ -89,25 +89,19 @@ GUID GuidOf(const char* name)
     return g;
 }
 
-DWORD LoadDefault(Phonebook* pb)
+// The default or the named phonebook from the kept parse (PbkAcquire); PbkRelease follows.
+DWORD LoadDefault(const Phonebook** pb)
 {
     char path[MAX_PATH];
-    if (!RsDefaultPhonebook(path, sizeof path)) {
-        memset(pb, 0, sizeof *pb);
-        return ERROR_CANNOT_OPEN_PHONEBOOK;
-    }
-    return PbkLoad(path, 1, pb);
+    return PbkAcquire(RsDefaultPhonebook(path, sizeof path) ? path : NULL, 1, pb);
 }
 
-DWORD LoadNamed(LPCSTR phonebook, Phonebook* pb)
+DWORD LoadNamed(LPCSTR phonebook, const Phonebook** pb)
 {
     char path[MAX_PATH];
     int explicitPath = 0;
-    if (!RsResolvePhonebook(phonebook, path, sizeof path, &explicitPath)) {
-        memset(pb, 0, sizeof *pb);
-        return ERROR_CANNOT_OPEN_PHONEBOOK;
-    }
-    return PbkLoad(path, !explicitPath, pb);
+    int resolved = RsResolvePhonebook(phonebook, path, sizeof path, &explicitPath);
+    return PbkAcquire(resolved ? path : NULL, !explicitPath, pb);
 }
 
 // Bytes of the double-NUL-terminated alternates list (0 when there are none); -1 when one is too long.
@@ -132,12 +126,12 @@ extern "C" DWORD WINAPI RasEnumDevicesA(LPRASDEVINFOA devices, LPDWORD bytes, LP
     DWORD error = CheckEnum(devices, bytes, count, kDevInfoSizes, &recordSize);
     if (error)
         return error;
-    Phonebook pb;
+    const Phonebook* pb;
     error = LoadDefault(&pb);
-    DWORD modems = pb.Devices, n = pb.Devices + pb.ExtraCount;
+    DWORD modems = pb->Devices, n = pb->Devices + pb->ExtraCount;
     BYTE extras[PBK_MAX_DEVICES];
-    memcpy(extras, pb.ExtraKinds, sizeof extras);
-    PbkFree(&pb);
+    memcpy(extras, pb->ExtraKinds, sizeof extras);
+    PbkRelease();
     if (error)
         return error;
     if ((error = Fit(devices, bytes, count, n, recordSize)) != 0)
@@ -171,25 +165,25 @@ extern "C" DWORD WINAPI RasEnumEntriesA(LPCSTR reserved, LPCSTR phonebook, LPRAS
     DWORD error = CheckEnum(names, bytes, count, kEntryNameSizes, &recordSize);
     if (error)
         return error;
-    Phonebook pb;
+    const Phonebook* pb;
     error = LoadNamed(phonebook, &pb);
     if (!error)
-        error = Fit(names, bytes, count, (DWORD)pb.EntryCount, recordSize);
+        error = Fit(names, bytes, count, (DWORD)pb->EntryCount, recordSize);
     if (!error) {
-        for (int i = 0; i < pb.EntryCount; i++) {
+        for (int i = 0; i < pb->EntryCount; i++) {
             RASENTRYNAMEA* r = (RASENTRYNAMEA*)((BYTE*)names + i * recordSize);
             memset(r, 0, recordSize);
             r->dwSize = recordSize;
-            strcpy(r->szEntryName, pb.Entries[i].Name);
+            strcpy(r->szEntryName, pb->Entries[i].Name);
             if (HAS_FIELD(RASENTRYNAMEA, szPhonebookPath, recordSize)) {
                 r->dwFlags = REN_User;
-                RsCopy(r->szPhonebookPath, sizeof r->szPhonebookPath, pb.Path);
+                RsCopy(r->szPhonebookPath, sizeof r->szPhonebookPath, pb->Path);
             }
         }
-        *bytes = pb.EntryCount * recordSize;
-        *count = (DWORD)pb.EntryCount;
+        *bytes = pb->EntryCount * recordSize;
+        *count = (DWORD)pb->EntryCount;
     }
-    PbkFree(&pb);
+    PbkRelease();
     return error;
 }
 
@@ -202,9 +196,9 @@ extern "C" DWORD WINAPI RasGetEntryDialParamsA(LPCSTR phonebook, LPRASDIALPARAMS
         return ERROR_INVALID_SIZE;
     if (RsFieldLength(params->szEntryName, sizeof params->szEntryName) < 0)
         return ERROR_BUFFER_INVALID;
-    Phonebook pb;
+    const Phonebook* pb;
     DWORD error = LoadNamed(phonebook, &pb);
-    const PbkEntry* e = error ? NULL : PbkFindEntry(&pb, params->szEntryName);
+    const PbkEntry* e = error ? NULL : PbkFindEntry(pb, params->szEntryName);
     if (!error && !e)
         error = ERROR_CANNOT_FIND_PHONEBOOK_ENTRY;
     if (!error && e->Corrupt)
@@ -223,9 +217,7 @@ extern "C" DWORD WINAPI RasGetEntryDialParamsA(LPCSTR phonebook, LPRASDIALPARAMS
         }
         *passwordSaved = e->HasPassword;
     }
-    if (pb.Entries)
-        SecureZeroMemory(pb.Entries, pb.EntryCount * sizeof(PbkEntry));
-    PbkFree(&pb);
+    PbkRelease();
     return error;
 }
 
@@ -247,13 +239,13 @@ extern "C" DWORD WINAPI RasGetEntryPropertiesA(LPCSTR phonebook, LPCSTR entry, L
         *deviceInfoBytes = 0;   // no device-specific information is kept
 
     // Without an entry name the call describes a new entry: the defaults, no numbers.
-    Phonebook pb;
-    memset(&pb, 0, sizeof pb);
     const PbkEntry* e = NULL;
     DWORD error = 0;
-    if (entry && entry[0]) {
+    int acquired = entry && entry[0];
+    if (acquired) {
+        const Phonebook* pb;
         error = LoadNamed(phonebook, &pb);
-        e = error ? NULL : PbkFindEntry(&pb, entry);
+        e = error ? NULL : PbkFindEntry(pb, entry);
         if (!error && !e)
             error = ERROR_CANNOT_FIND_PHONEBOOK_ENTRY;
         if (!error && e->Corrupt)
@@ -268,7 +260,8 @@ extern "C" DWORD WINAPI RasGetEntryPropertiesA(LPCSTR phonebook, LPCSTR entry, L
         error = ERROR_BUFFER_TOO_SMALL;
     }
     if (error) {
-        PbkFree(&pb);
+        if (acquired)
+            PbkRelease();
         return error;
     }
 
@@ -307,7 +300,8 @@ extern "C" DWORD WINAPI RasGetEntryPropertiesA(LPCSTR phonebook, LPCSTR entry, L
         *out = 0;
     }
     *bytes = need;
-    PbkFree(&pb);
+    if (acquired)
+        PbkRelease();
     return 0;
 }
 

@@ -3,11 +3,25 @@
 #include "program/engine/actions.h"
 #include "program/shell/app.h"
 #include "program/store/lists.h"
+#include "program/shell/program_path.h"
 #include <mmsystem.h>
 #include <stdio.h>
 #include <string.h>
 
-PlaySoundFn g_PlaySound = PlaySoundA;
+// The sound library is loaded at the first sound, not at start: most runs play none.
+static BOOL WINAPI PlaySoundOnDemand(LPCSTR sound, HMODULE module, DWORD flags)
+{
+    static PlaySoundFn play;
+    if (!play) {
+        HMODULE winmm = LoadSystemLibrary("winmm.dll");
+        play = winmm ? (PlaySoundFn)(void*)GetProcAddress(winmm, "PlaySoundA") : NULL;
+        if (!play)
+            return FALSE;
+    }
+    return play(sound, module, flags);
+}
+
+PlaySoundFn g_PlaySound = PlaySoundOnDemand;
 
 // Copies a fixed-size text field, always terminated.
 static void CopyField(char* out, size_t outSize, const char* field, size_t fieldSize)

@@ -1,6 +1,7 @@
 // Phonebook entries model. Every call that fills a buffer of records sets the record size,
 // tries a first buffer and, on ERROR_BUFFER_TOO_SMALL, retries once with the size reported.
 #include "program/engine/phonebook.h"
+#include "program/store/password.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/dialer.h"
 #include "program/shell/app.h"
@@ -448,8 +449,10 @@ int RefreshEntries(DynArray* callerArray)
     FreeBuffer(names);
     if (!changed)
         return 0;
+    BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++)
         SaveEntrySettings(EntryAt(i));
+    EndPasswordBatch();
     Layout(g_App.MainWindow, TRUE);
     return 1;
 }

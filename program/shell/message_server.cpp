@@ -1,6 +1,7 @@
 // Server side of the private messages: one handler per message, in a table indexed by the
 // message number. Requests naming a connection that does not exist answer 0 and change nothing.
 #include "program/shell/message_server.h"
+#include "program/store/password.h"
 #include "program/shell/program_path.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
@@ -64,6 +65,7 @@ static LRESULT OnDateChanged(HWND, WPARAM wParam, LPARAM)
 
 static LRESULT OnSettingsChanged(HWND, WPARAM, LPARAM pages)
 {
+    BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++) {
         if (pages & PAGE_CONNECTION)
             SaveEntryPhones(EntryAt(i));
@@ -72,6 +74,7 @@ static LRESULT OnSettingsChanged(HWND, WPARAM, LPARAM pages)
         if (pages & (PAGE_RATES | PAGE_CONNECTION | PAGE_OTHER))
             SaveEntrySettings(EntryAt(i));
     }
+    EndPasswordBatch();
     return 0;
 }
 

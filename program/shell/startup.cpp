@@ -1,5 +1,6 @@
 // Start-up, message loop and shutdown of orvanta.exe.
 #include "program/shell/startup.h"
+#include "program/store/password.h"
 #include "program/shell/program_path.h"
 #include "program/shell/app.h"
 #include "program/shell/window_proc.h"
@@ -115,12 +116,14 @@ int InitializeProgram(HWND window)
     OpenStore();
     DynClear(&g_Connections);
     SyncEntries(&g_Connections);
+    BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++) {
         if (OpenEntryKey(&g_Connections, i)) {
             LoadEntrySettings(i);
             LoadEntryPhones(i);
         }
     }
+    EndPasswordBatch();
     CheckDateChange();
     for (LONG i = 0; i < EntryCount(); i++)
         ExpandTimers(i);
@@ -168,6 +171,7 @@ void ShutdownProgram()
         return;
     done = true;
     KillTimer(g_App.MainWindow, ORV_TIMER_ID);
+    BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
         if (e->RasConn && e->HungUpOnExit == 1)
@@ -176,6 +180,7 @@ void ShutdownProgram()
         SaveEntrySettings(e);
         SaveEntryPhones(EntryAt(i));
     }
+    EndPasswordBatch();
     StopLineWatch();
     WaitPortsSettled();   // a port left open at exit may stay unusable
     RemoveTrayIcon(g_App.MainWindow);

@@ -177,8 +177,12 @@ void LoadEntrySettings(LONG index)
     }
 }
 
+// Counted so that SaveEntryCounters knows its record of what is stored may be out of date.
+static DWORD s_settingsSaves;
+
 void SaveEntrySettings(ConnectionEntry* e)
 {
+    s_settingsSaves++;
     if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
         return;
     HKEY key = e->SettingsKey;
@@ -198,4 +202,49 @@ void SaveEntrySettings(ConnectionEntry* e)
         }
     }
     FlushKey(key);
+}
+
+// The counters the accounting step changes, in the order of the COUNTER_ indexes.
+static const StoredValue s_counters[ENTRY_COUNTER_VALUES] = {
+    DWORDV(DayFreeHours),
+    DWORDV(NightFreeHours),
+    DWORDV(WeekendFreeHours),
+    DWORDV(DayCounter),
+    DWORDV(NightCounter),
+    DWORDV(WeekendCounter),
+    DWORDV(TodayDayCounter),
+    DWORDV(TodayNightCounter),
+    DWORDV(TodayWeekendCounter),
+    DWORDV(WeekDayCounter),
+    DWORDV(WeekNightCounter),
+    DWORDV(WeekWeekendCounter),
+    DWORDV(MonthCost),
+};
+
+void TakeStoredCounters(const ConnectionEntry* e, DWORD unknown, StoredCounters* stored)
+{
+    for (int i = 0; i < ENTRY_COUNTER_VALUES; i++)
+        stored->Values[i] = *(const DWORD*)((const BYTE*)e + s_counters[i].Offset);
+    stored->Unknown = unknown;
+    stored->Generation = s_settingsSaves;
+}
+
+void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
+{
+    if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
+        return;
+    if (stored->Generation != s_settingsSaves)
+        stored->Unknown = (1u << ENTRY_COUNTER_VALUES) - 1;
+    for (int i = 0; i < ENTRY_COUNTER_VALUES; i++) {
+        DWORD value = *(DWORD*)Field(e, s_counters[i]);
+        DWORD bit = 1u << i;
+        if (!(stored->Unknown & bit) && stored->Values[i] == value)
+            continue;
+        // A failed write stays unknown and is tried again at the next store.
+        if (WriteDword(e->SettingsKey, s_counters[i].Name, value, 0)) {
+            stored->Values[i] = value;
+            stored->Unknown &= ~bit;
+        }
+    }
+    stored->Generation = s_settingsSaves;
 }

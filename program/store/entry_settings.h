@@ -9,6 +9,27 @@
 void LoadEntrySettings(LONG index);
 // Writes every setting of the record (opening its subkey when needed), then flushes the key.
 void SaveEntrySettings(ConnectionEntry* entry);
+// The values the once-a-second accounting changes, in this order: the free time used of the day,
+// night and weekend periods, their month, today and week counters, and the month's cost.
+#define ENTRY_COUNTER_VALUES 13
+#define COUNTER_FREE_USED(period) (period)
+#define COUNTER_MONTH(period)     (3 + (period))
+#define COUNTER_TODAY(period)     (6 + (period))
+#define COUNTER_WEEK(period)      (9 + (period))
+#define COUNTER_MONTH_COST        12
+// What SaveEntryCounters takes to be stored: Values, except the values whose bit (1 << index)
+// is set in Unknown. Any SaveEntrySettings since it was taken makes every value unknown.
+struct StoredCounters {
+    DWORD Unknown;
+    DWORD Generation;
+    DWORD Values[ENTRY_COUNTER_VALUES];
+};
+// Takes the record's counter values as stored, but for those in `unknown`.
+void TakeStoredCounters(const ConnectionEntry* entry, DWORD unknown, StoredCounters* stored);
+// Writes the counter values that are unknown or differ from `stored`, and records what it wrote;
+// no flush. The store of a connection's counters while it is online: the other settings change
+// only with their own saves.
+void SaveEntryCounters(ConnectionEntry* entry, StoredCounters* stored);
 // Merges the stored phone numbers of connection `index` into its list; the record may move.
 void LoadEntryPhones(LONG index);
 // Replaces the stored phone numbers by the record's list.

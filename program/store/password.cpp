@@ -1,8 +1,64 @@
 // Protected and older scrambled forms of the stored dial-up password (see password.h).
 #include "program/store/password.h"
 #include "program/store/registry.h"
+#include "program/shell/program_path.h"
 #include <wincrypt.h>
 #include <string.h>
+
+// The data-protection library is loaded when a password is protected or unprotected, and freed
+// again after the call, or after the batch of calls (start-up, a save of every connection) in
+// which the cryptographic provider is kept loaded too: loaded for good it would be most of the
+// program's memory, and without the kept provider every call would load and free it again.
+typedef BOOL (WINAPI* ProtectFn)(DATA_BLOB*, LPCWSTR, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
+                                 DATA_BLOB*);
+typedef BOOL (WINAPI* UnprotectFn)(DATA_BLOB*, LPWSTR*, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
+                                   DATA_BLOB*);
+
+static HMODULE     s_crypt32;
+static ProtectFn   s_protect;
+static UnprotectFn s_unprotect;
+static LONG        s_batchDepth;
+static HCRYPTPROV  s_keptProvider;
+
+static int BindDataProtection()
+{
+    if (!s_crypt32) {
+        s_crypt32 = LoadSystemLibrary("crypt32.dll");
+        if (!s_crypt32)
+            return 0;
+        s_protect = (ProtectFn)(void*)GetProcAddress(s_crypt32, "CryptProtectData");
+        s_unprotect = (UnprotectFn)(void*)GetProcAddress(s_crypt32, "CryptUnprotectData");
+    }
+    if (s_batchDepth > 0 && !s_keptProvider &&
+        !CryptAcquireContextA(&s_keptProvider, NULL, NULL, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+        s_keptProvider = 0;
+    return s_protect && s_unprotect;
+}
+
+static void UnbindDataProtection()
+{
+    if (s_batchDepth > 0)
+        return;
+    if (s_keptProvider)
+        CryptReleaseContext(s_keptProvider, 0);
+    s_keptProvider = 0;
+    if (s_crypt32)
+        FreeLibrary(s_crypt32);
+    s_crypt32 = NULL;
+    s_protect = NULL;
+    s_unprotect = NULL;
+}
+
+void BeginPasswordBatch()
+{
+    s_batchDepth++;
+}
+
+void EndPasswordBatch()
+{
+    if (s_batchDepth > 0 && --s_batchDepth == 0)
+        UnbindDataProtection();
+}
 
 // The older form scrambled the password as text in a REG_SZ: the first byte XOR a mask, and the
 // byte at position j (1, 2, ...) XOR entry (k + j - 1) mod 256 of a fixed table, where k is the
@@ -57,9 +113,12 @@ int SavePassword(HKEY key, const ConnectionEntry* entry)
     DWORD length = (DWORD)strnlen(entry->UserPassword, sizeof entry->UserPassword - 1);
     DATA_BLOB plain = {length, (BYTE*)entry->UserPassword};
     DATA_BLOB blob = {0, NULL};
-    if (!CryptProtectData(&plain, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &blob))
+    int ok = BindDataProtection() &&
+             s_protect(&plain, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &blob);
+    UnbindDataProtection();
+    if (!ok)
         return 0;
-    int ok = WriteBinary(key, "UserPassword", REG_BINARY, blob.pbData, blob.cbData, 0);
+    ok = WriteBinary(key, "UserPassword", REG_BINARY, blob.pbData, blob.cbData, 0);
     LocalFree(blob.pbData);
     return ok;
 }
@@ -69,7 +128,10 @@ static int UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* entry)
 {
     DATA_BLOB blob = {size, (BYTE*)data};
     DATA_BLOB plain = {0, NULL};
-    if (!CryptUnprotectData(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain))
+    int done = BindDataProtection() &&
+               s_unprotect(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain);
+    UnbindDataProtection();
+    if (!done)
         return 0;
     int fits = plain.cbData < sizeof entry->UserPassword;
     if (fits) {

@@ -12,6 +12,11 @@ void LoadPassword(HKEY key, ConnectionEntry* entry);
 // Writes entry->UserPassword protected; when the protection fails nothing is written.
 int  SavePassword(HKEY key, const ConnectionEntry* entry);
 
+// Around a run of loads or saves of many connections: the data protection stays loaded from the
+// first call inside until the outermost End, instead of being loaded and freed for each call.
+void BeginPasswordBatch();
+void EndPasswordBatch();
+
 // The older scrambler, on `length` bytes without terminator; applying it with the same first
 // stored byte undoes it, so Scramble and Unscramble differ only in where that byte comes from.
 void ScramblePassword(const char* plain, char* stored, DWORD length);

@@ -194,27 +194,93 @@ void ClearMonthCounters(ConnectionEntry* e)
     e->MonthCost = 0;
 }
 
-static BOOL  s_counterSaveArmed;
-static DWORD s_lastCounterSave;
+// The periodic store is spread over the ticks: each once-a-second pass stores at most a few
+// connections, the one whose last store is oldest first, as soon as it falls due within as many
+// seconds as there are connections to store. So even when all came up in the same second each is
+// stored once within the interval, and no tick stores them all at once. A connection is counted
+// as stored when it is first seen connected; one whose record moved is due at once. Only the
+// counters are stored, and of them only what changed since the last store: the settings have
+// their own saves, and the password's protection is far too costly for every minute.
+struct CounterSave {
+    const ConnectionEntry* Record;   // the record seen at this index; another one starts afresh
+    DWORD SavedAt;
+    StoredCounters Stored;           // what the last store wrote
+};
+
+static BOOL         s_counterSaveArmed;
+static CounterSave* s_counterSaves;
+static LONG         s_counterSaveRoom;
 
 void RestartCounterSaves()
 {
     s_counterSaveArmed = FALSE;
+    for (LONG i = 0; i < s_counterSaveRoom; i++)
+        s_counterSaves[i].Record = NULL;
+}
+
+// The counter values that the accounting step at `now` changes.
+static DWORD StepCounters(const ConnectionEntry* e, DWORD now)
+{
+    DWORD p = (DWORD)ChoosePeriod(e, TimeOfDayAt(now));
+    return 1u << COUNTER_FREE_USED(p) | 1u << COUNTER_MONTH(p) | 1u << COUNTER_TODAY(p) |
+           1u << COUNTER_WEEK(p) | 1u << COUNTER_MONTH_COST;
+}
+
+static BOOL RoomForCounterSaves(LONG count)
+{
+    if (count <= s_counterSaveRoom)
+        return TRUE;
+    HANDLE heap = GetProcessHeap();
+    DWORD bytes = (DWORD)count * sizeof(CounterSave);
+    void* p = s_counterSaves ? HeapReAlloc(heap, HEAP_ZERO_MEMORY, s_counterSaves, bytes)
+                             : HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes);
+    if (!p)
+        return FALSE;
+    s_counterSaves = (CounterSave*)p;
+    s_counterSaveRoom = count;
+    return TRUE;
 }
 
 void SaveCountersPeriodically(DWORD now)
 {
-    if (!s_counterSaveArmed) {
-        s_counterSaveArmed = TRUE;
-        s_lastCounterSave = now;
+    LONG count = EntryCount();
+    if (!RoomForCounterSaves(count))
         return;
+    DWORD connected = 0;
+    for (LONG i = 0; i < count; i++) {
+        const ConnectionEntry* e = EntryAt(i);
+        CounterSave& s = s_counterSaves[i];
+        if (!e || !(e->DialState & DS_CONNECTED)) {
+            s.Record = NULL;
+            continue;
+        }
+        if (!s.Record || !s_counterSaveArmed)
+            s.SavedAt = now;
+        else if (s.Record != e)
+            s.SavedAt = now - COUNTER_SAVE_INTERVAL;   // moved or replaced: due at once
+        // A connection first seen holds what was stored before it came up, but for the values
+        // of the accounting step that has just run; a moved record may hold anything new.
+        if (s.Record != e)
+            TakeStoredCounters(e, s.Record ? (1u << ENTRY_COUNTER_VALUES) - 1 : StepCounters(e, now), &s.Stored);
+        s.Record = e;
+        connected++;
     }
-    if (now - s_lastCounterSave < COUNTER_SAVE_INTERVAL)
+    s_counterSaveArmed = TRUE;
+    if (connected == 0)
         return;
-    s_lastCounterSave = now;
-    for (LONG i = 0; i < EntryCount(); i++) {
-        ConnectionEntry* e = EntryAt(i);
-        if (e && (e->DialState & DS_CONNECTED))
-            SaveEntrySettings(e);
+    // Stores due within `lead` are made now; one a second keeps up with up to 50 connections.
+    DWORD lead = connected * 1000;
+    DWORD perPass = (connected + 49) / 50;
+    for (DWORD k = 0; k < perPass; k++) {
+        LONG oldest = -1;
+        for (LONG i = 0; i < count; i++) {
+            const CounterSave& s = s_counterSaves[i];
+            if (s.Record && (oldest < 0 || (LONG)(s.SavedAt - s_counterSaves[oldest].SavedAt) < 0))
+                oldest = i;
+        }
+        if (oldest < 0 || now - s_counterSaves[oldest].SavedAt + lead < COUNTER_SAVE_INTERVAL)
+            return;
+        SaveEntryCounters(EntryAt(oldest), &s_counterSaves[oldest].Stored);
+        s_counterSaves[oldest].SavedAt = now;
     }
 }

@@ -19,9 +19,9 @@ DWORD MinimumFee(const ConnectionEntry* entry);
 // Month change: clears the month's counters, free time and cost. A call that is under way
 // keeps the cost it has run up so far in its SessionCost.
 void  ClearMonthCounters(ConnectionEntry* entry);
-// Stores the settings and counters of every connected connection at most once a minute, so a
-// killed program loses at most a minute of accounted time. Called by the tick once a second,
-// after the accounting step.
+// Stores the settings and counters of every connected connection once within a minute, so a
+// killed program loses at most a minute of accounted time; the stores are spread over the calls,
+// a few at a time. Called by the tick once a second, after the accounting step.
 void  SaveCountersPeriodically(DWORD now);
 // Starts the saving interval anew from the next SaveCountersPeriodically call.
 void  RestartCounterSaves();

@@ -175,6 +175,59 @@ TEST(PhonebookCalls, MissingPhonebook)
     EXPECT_EQ((DWORD)ERROR_CANNOT_OPEN_PHONEBOOK, RasEnumEntriesA(NULL, book.Path().c_str(), names, &bytes, &count));
 }
 
+namespace {
+
+std::string LocalNumber(const char* entry)
+{
+    RASENTRYA props;
+    props.dwSize = sizeof props;
+    DWORD bytes = sizeof props;
+    DWORD rc = RasGetEntryPropertiesA(NULL, entry, &props, &bytes, NULL, NULL);
+    return rc ? "error " + std::to_string(rc) : std::string(props.szLocalPhoneNumber);
+}
+
+void BackdateWriteTime(const std::string& path)
+{
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                           OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
+    t.QuadPart -= 3600ull * 10000000;   // an hour ago
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = t.HighPart;
+    EXPECT_TRUE(SetFileTime(f, NULL, NULL, &ft));
+    CloseHandle(f);
+}
+
+}  // namespace
+
+// The calls keep the parsed file; every change of the file is still seen by the next call: one
+// of the same size written at once (same coarse write time), one after the file had settled, and
+// one made through the entry calls of this process.
+TEST(PhonebookCalls, KeptParseSeesEveryChangeOfTheFile)
+{
+    ScratchPhonebook book("[One]\r\nPhoneNumber=111\r\n");
+    EXPECT_EQ("111", LocalNumber("One"));
+    book.Write("[One]\r\nPhoneNumber=222\r\n");
+    EXPECT_EQ("222", LocalNumber("One")) << "same size, written at once";
+
+    BackdateWriteTime(book.Path());
+    EXPECT_EQ("222", LocalNumber("One"));
+    EXPECT_EQ("222", LocalNumber("One")) << "settled: the kept parse";
+    book.Write("[One]\r\nPhoneNumber=333\r\n");
+    EXPECT_EQ("333", LocalNumber("One")) << "a write after the file had settled";
+
+    BackdateWriteTime(book.Path());
+    EXPECT_EQ("333", LocalNumber("One"));
+    PbkEntryFields edited = { "One", "444", "", "", "", 0 };
+    ASSERT_EQ(0u, PbkWriteEntry(book.Path().c_str(), "One", &edited));
+    EXPECT_EQ("444", LocalNumber("One")) << "an edit through this process";
+    DeleteFileA(book.Path().c_str());
+    EXPECT_EQ("error " + std::to_string(ERROR_CANNOT_FIND_PHONEBOOK_ENTRY), LocalNumber("One")) << "file removed";
+}
+
 TEST(PhonebookCalls, PropertiesCarryTheAlternatesAfterTheRecord)
 {
     ScratchPhonebook book(FixtureText("forms.pbk"));

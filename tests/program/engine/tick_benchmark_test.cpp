@@ -1,13 +1,23 @@
 // Benchmark, not a check: the cost of one OnTick with 50 connected connections, median over
-// 10 000 ticks. Run with --gtest_also_run_disabled_tests --gtest_filter='*TickBenchmark*'.
+// 10 000 ticks, and the worst tick, on a real (sandboxed) store so that the periodic stores of
+// the counters are real registry writes. Run with --gtest_also_run_disabled_tests
+// --gtest_filter='*TickBenchmark*'.
 #include "scenario.h"
+#include "support/registry_sandbox.h"
 #include "program/engine/dialer.h"
+#include "program/store/registry.h"
+#include "program/tariff/accounting.h"
 #include "program/tariff/timesource.h"
 #include <algorithm>
 #include <stdio.h>
 
 TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
 {
+    RegistrySandbox sandbox;
+    ASSERT_TRUE(sandbox.Active());
+    OpenStore();
+    ASSERT_NE(nullptr, g_EntriesKey);
+    RestartCounterSaves();
     Devices = 64;
     fake_ras::Install(Devices);
     g_App.DeviceCount = Devices;
@@ -44,10 +54,12 @@ TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
     }
     std::sort(micro.begin(), micro.end());
     std::sort(accounting.begin(), accounting.end());
-    printf("OnTick, 50 connected connections: median %.1f us over 10000 ticks (max %.1f us); "
-           "median of the once-a-second ticks %.1f us\n",
-           micro[micro.size() / 2], micro.back(), accounting[accounting.size() / 2]);
+    printf("OnTick, 50 connected connections: median %.1f us over 10000 ticks, 99.9th percentile %.1f us, "
+           "max %.1f us; once-a-second ticks: median %.1f us, max %.1f us\n",
+           micro[micro.size() / 2], micro[micro.size() * 999 / 1000], micro.back(),
+           accounting[accounting.size() / 2], accounting.back());
     EXPECT_EQ(50, fake_ras::ActiveCount());
     for (LONG i = 0; i < EntryCount(); i++)   // every line stayed up and was accounted
         EXPECT_GE(Entry(i)->DayCounter, 9990u * ORV_TICK_MS) << i;
+    CloseStore();
 }

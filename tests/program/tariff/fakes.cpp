@@ -100,6 +100,11 @@ void SaveEntrySettings(ConnectionEntry* e)
                             e->TodayDayCounter, e->MonthCost});
 }
 
+void SaveEntryCounters(ConnectionEntry* e, StoredCounters*)
+{
+    SaveEntrySettings(e);
+}
+
 void SaveGlobalOptions()
 {
     g_Fake.GlobalSaves++;

@@ -1,6 +1,9 @@
 // Tariff accounting: period choice, counters, free time, the cost modes, the cost of a call, the
 // rounding at hang-up, the limit of a 32-bit cost and the periodic store of the counters.
 #include "tariff_fixture.h"
+#include <algorithm>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -390,3 +393,42 @@ TEST_F(Accounting, CountersOfConnectedLinesAreStoredAtLeastOnceAMinute)
 }
 
 }  // namespace
+
+// Many connections that came up in the same second: each is stored within every minute, yet
+// the stores are spread, a few per pass, never all at once. Table: connections up; most stores
+// one pass may make.
+TEST_F(Accounting, StoresOfManyConnectedLinesAreSpreadOverThePasses)
+{
+    struct Case { int Lines; size_t MostPerPass; } cases[] = {{50, 1}, {120, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        DynClear(&g_Connections);
+        DynClear(&g_Rows);
+        g_Fake.Saves.clear();
+        RestartCounterSaves();
+        std::map<const ConnectionEntry*, DWORD> lastStore;
+        for (int i = 0; i < c.Lines; i++)
+            AddConnection(("Line " + std::to_string(i)).c_str())->DayRate = 278;
+        DWORD start = CurrentTick();
+        for (int i = 0; i < c.Lines; i++) {
+            Connect(i);
+            lastStore[EntryAt(i)] = start;
+        }
+        size_t seen = 0, mostPerPass = 0;
+        DWORD worstGap = 0;
+        for (int s = 0; s < 5 * 60; s++) {
+            RunSeconds(1);
+            mostPerPass = std::max(mostPerPass, g_Fake.Saves.size() - seen);
+            for (; seen < g_Fake.Saves.size(); seen++) {
+                const SavedCounters& saved = g_Fake.Saves[seen];
+                worstGap = std::max(worstGap, saved.Tick - lastStore[saved.Entry]);
+                lastStore[saved.Entry] = saved.Tick;
+            }
+            for (auto& [entry, tick] : lastStore)
+                worstGap = std::max(worstGap, CurrentTick() - tick);
+        }
+        EXPECT_LE(worstGap, 60000u) << "each line stored within every minute";
+        EXPECT_LE(mostPerPass, c.MostPerPass);
+        EXPECT_GE(g_Fake.Saves.size(), (size_t)c.Lines * 5) << "five minutes, every line";
+    }
+}

@@ -137,16 +137,15 @@ TEST(HelpTexts, KeepTheProductsWording)
         EXPECT_FALSE(TableString(id).empty()) << id;
 }
 
-// The same on the real pages, once their controls exist: "&Add phone" of the connection page, and
-// the rates page's controls with and without a text.
+// The same on the real pages: "&Add phone" of the connection page, and the rates page's controls
+// with and without a text.
 TEST(HelpHook, RealPagesShowTheirOwnTexts)
 {
     FrameFixture f;
     f.Main.AddEntry("Home");
     ASSERT_NE(nullptr, f.Open(false, true));
     HWND addPhone = GetDlgItem(g_Prop.CurrentPage, 1009);
-    if (!addPhone)
-        GTEST_SKIP() << "the connection page has no \"&Add phone\" yet";
+    ASSERT_NE(nullptr, addPhone) << "the connection page's \"&Add phone\"";
     EnableWindow(addPhone, TRUE);   // a disabled button gets no mouse messages
     MarkModified(&ConnectionModified);
     PointAt(f.Item(IDC_FRAME_APPLY));
@@ -156,14 +155,12 @@ TEST(HelpHook, RealPagesShowTheirOwnTexts)
 
     f.ChooseTab(2);
     HWND fee = GetDlgItem(g_Prop.CurrentPage, 1017);
-    if (!fee)
-        GTEST_SKIP() << "the rates page has no controls yet";
+    ASSERT_NE(nullptr, fee) << "the rates page's minimum fee";
     PointAt(fee);
     EXPECT_EQ(TableString(103), f.HelpText());
     for (int id : {1176, 1180, 1184}) {   // "Round a seconds...", "Minutely", "Hourly": no text
         HWND w = GetDlgItem(g_Prop.CurrentPage, id);
-        if (!w)
-            continue;
+        ASSERT_NE(nullptr, w) << id;
         PointAt(w);
         EXPECT_EQ(TableString(103), f.HelpText()) << id;
     }

@@ -83,14 +83,13 @@ struct WriteLog {
 };
 
 // The value formats are a library of their own; tests that need a text to read back as a value
-// skip while it cannot convert.
+// fail at once when it cannot convert.
 inline bool FormatsConvert()
 {
     unsigned long v = 0;
     return ReadTimeFromString("01:00", &v) && v == 3600000 && ReadRateFromString("1.00", &v) && v == 278;
 }
-#define REQUIRE_FORMATS() \
-    if (!FormatsConvert()) GTEST_SKIP() << "value formats library cannot convert yet"
+#define REQUIRE_FORMATS() ASSERT_TRUE(FormatsConvert()) << "the value formats library does not convert"
 
 class StoreTest : public testing::Test {
 protected:

@@ -211,17 +211,33 @@ static int ServiceOffers(const char* call, int available)
     return 0;
 }
 
-static void OnNew()
+enum PhonebookCall { CALL_CREATE, CALL_EDIT, CALL_DELETE };
+
+// Runs one phonebook call of the service on entry `name` (the new-entry dialog takes none): 0 when
+// it succeeded. A service without the call says so, and that counts as a failure.
+static DWORD RunPhonebookCall(PhonebookCall call, const char* name)
 {
-    if (!CommitPage())
-        return;
+    static const char* const kNames[] = {"RasCreatePhonebookEntryA", "RasEditPhonebookEntryA", "RasDeleteEntryA"};
     PhonebookService service;
     int bound = BindPhonebookService(&service);
+    bool offered = bound && (call == CALL_CREATE ? service.CreateEntry != NULL
+                             : call == CALL_EDIT ? service.EditEntry != NULL
+                                                 : service.DeleteEntry != NULL);
     DWORD error = 1;
-    if (ServiceOffers("RasCreatePhonebookEntryA", bound && service.CreateEntry))
-        error = service.CreateEntry(g_Prop.Frame, NULL);
+    if (ServiceOffers(kNames[call], offered)) {
+        switch (call) {
+        case CALL_CREATE: error = service.CreateEntry(g_Prop.Frame, NULL); break;
+        case CALL_EDIT:   error = service.EditEntry(g_Prop.Frame, NULL, name); break;
+        case CALL_DELETE: error = service.DeleteEntry(NULL, name); break;
+        }
+    }
     ReleasePhonebookService(&service);
-    if (error)
+    return error;
+}
+
+static void OnNew()
+{
+    if (!CommitPage() || RunPhonebookCall(CALL_CREATE, NULL))
         return;
     if (SendMessageA(g_Prop.MainWindow, MSG_ENTRY_ADDED, 0, (LPARAM)&WorkingCopy) == 1)
         RefillAndSelectFirst();
@@ -236,13 +252,7 @@ static void OnDelete()
         return;
     char name[257];
     lstrcpynA(name, e->EntryName, sizeof name);
-    PhonebookService service;
-    int bound = BindPhonebookService(&service);
-    DWORD error = 1;
-    if (ServiceOffers("RasDeleteEntryA", bound && service.DeleteEntry))
-        error = service.DeleteEntry(NULL, name);
-    ReleasePhonebookService(&service);
-    if (error)
+    if (RunPhonebookCall(CALL_DELETE, name))
         return;
     if (SendMessageA(g_Prop.MainWindow, MSG_ENTRY_DELETED, 0, (LPARAM)&WorkingCopy) == 1)
         RefillAndSelectFirst();
@@ -255,13 +265,7 @@ static void OnEdit()
         return;
     char name[257];
     lstrcpynA(name, e->EntryName, sizeof name);
-    PhonebookService service;
-    int bound = BindPhonebookService(&service);
-    DWORD error = 1;
-    if (ServiceOffers("RasEditPhonebookEntryA", bound && service.EditEntry))
-        error = service.EditEntry(g_Prop.Frame, NULL, name);
-    ReleasePhonebookService(&service);
-    if (error)
+    if (RunPhonebookCall(CALL_EDIT, name))
         return;
     // A renamed entry changes the program's array (the old name leaves, the new one is appended):
     // then the list no longer matches the working copies and is filled again.

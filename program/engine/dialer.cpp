@@ -18,6 +18,7 @@
 #include "program/tariff/calendar.h"
 #include "program/tariff/timesource.h"
 #include "program/store/entry_settings.h"
+#include "program/store/password.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -232,6 +233,7 @@ BOOL StartRasDial(ConnectionEntry* entry)
     lstrcpynA(params.szEntryName, entry->EntryName, sizeof params.szEntryName);
     lstrcpynA(params.szCallbackNumber, entry->CallbackNumber, sizeof params.szCallbackNumber);
     lstrcpynA(params.szUserName, entry->UserName, sizeof params.szUserName);
+    ResolvePassword(entry);
     lstrcpynA(params.szPassword, entry->UserPassword, sizeof params.szPassword);
     lstrcpynA(params.szDomain, entry->Domain, sizeof params.szDomain);
     entry->RasConn = 0;

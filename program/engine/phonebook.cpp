@@ -336,7 +336,7 @@ static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD coun
                 HangUpBeforeChange(array, i);
                 e = EntryAt(i);
                 if (KeyShared(array, i))
-                    CloseKey(&e->SettingsKey);   // the key is still another record's
+                    CloseEntryKey(e);   // the key is still another record's
                 else
                     DeleteEntryKey(e);
             }

@@ -252,6 +252,11 @@ void OpenSettingsDialogFrom(const char* path)
         SetForegroundWindow(g_App.SettingsDialog);
         return;
     }
+    // The dialog shows and copies every record's password: the kept ones are turned back first.
+    BeginPasswordBatch();
+    for (LONG i = 0; i < EntryCount(); i++)
+        ResolvePassword(EntryAt(i));
+    EndPasswordBatch();
     g_App.SettingsLibrary = LoadLibraryA(path);
     if (!g_App.SettingsLibrary) {
         ShowInLastRow(8);

@@ -116,13 +116,13 @@ int InitializeProgram(HWND window)
     OpenStore();
     DynClear(&g_Connections);
     SyncEntries(&g_Connections);
-    BeginPasswordBatch();
-    for (LONG i = 0; i < EntryCount(); i++) {
-        if (OpenEntryKey(&g_Connections, i)) {
-            LoadEntrySettings(i);
+    // SyncEntries opened the keys and merged the stored phones; a key it could not open is
+    // tried once more here.
+    for (LONG i = 0; i < EntryCount(); i++)
+        if (!EntryAt(i)->SettingsKey && OpenEntryKey(&g_Connections, i))
             LoadEntryPhones(i);
-        }
-    }
+    BeginPasswordBatch();
+    LoadAllEntrySettings();
     EndPasswordBatch();
     CheckDateChange();
     for (LONG i = 0; i < EntryCount(); i++)

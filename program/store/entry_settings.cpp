@@ -177,6 +177,54 @@ void LoadEntrySettings(LONG index)
     }
 }
 
+// Under Wine every registry read is a round trip to the server that waits far longer than the
+// server works, and the round trips of a few threads overlap: a start with 200 connections reads
+// about 10 000 values. Each thread takes the next connection not yet taken until none is left.
+#define ENTRIES_PER_LOAD_THREAD 16
+#define MAX_LOAD_THREADS        4
+#define LOAD_THREAD_STACK       (64 * 1024)
+
+struct LoadRun {
+    LONG Next;
+    LONG Count;
+};
+
+static DWORD WINAPI LoadEntries(LPVOID param)
+{
+    LoadRun* run = (LoadRun*)param;
+    for (;;) {
+        LONG i = InterlockedIncrement(&run->Next) - 1;
+        if (i >= run->Count)
+            return 0;
+        LoadEntrySettings(i);
+    }
+}
+
+void LoadAllEntrySettings()
+{
+    LoadRun run = {0, EntryCount()};
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    LONG helpers = run.Count / ENTRIES_PER_LOAD_THREAD;
+    if (helpers > (LONG)system.dwNumberOfProcessors - 1)
+        helpers = (LONG)system.dwNumberOfProcessors - 1;
+    if (helpers > MAX_LOAD_THREADS - 1)
+        helpers = MAX_LOAD_THREADS - 1;
+    HANDLE threads[MAX_LOAD_THREADS];
+    DWORD started = 0;
+    for (LONG t = 0; t < helpers; t++) {
+        threads[started] = CreateThread(NULL, LOAD_THREAD_STACK, LoadEntries, &run,
+                                        STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+        if (threads[started])
+            started++;   // one that fails to start leaves its share to the others
+    }
+    LoadEntries(&run);
+    if (started)
+        WaitForMultipleObjects(started, threads, TRUE, INFINITE);
+    for (DWORD t = 0; t < started; t++)
+        CloseHandle(threads[t]);
+}
+
 // Counted so that SaveEntryCounters knows its record of what is stored may be out of date.
 static DWORD s_settingsSaves;
 

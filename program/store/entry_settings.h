@@ -5,8 +5,12 @@
 #include "common/records.h"
 
 // Reads every stored setting of connection `index` into its record, repairing missing or
-// unreadable values with the record's current ones. Needs the record's SettingsKey.
+// unreadable values with the record's current ones. Needs the record's SettingsKey. A protected
+// password is kept to be turned back when first needed (password.h).
 void LoadEntrySettings(LONG index);
+// LoadEntrySettings for every connection whose SettingsKey is open. Many connections are shared
+// out over a few threads, each loading whole records; the array must not change meanwhile.
+void LoadAllEntrySettings();
 // Writes every setting of the record (opening its subkey when needed), then flushes the key.
 void SaveEntrySettings(ConnectionEntry* entry);
 // The values the once-a-second accounting changes, in this order: the free time used of the day,

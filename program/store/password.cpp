@@ -20,6 +20,16 @@ static UnprotectFn s_unprotect;
 static LONG        s_batchDepth;
 static HCRYPTPROV  s_keptProvider;
 
+// Loads of many connections may run on several threads at once (entry_settings.cpp): the library
+// binding and the kept protected values are shared, so every use of them holds this lock.
+static struct PasswordLock {
+    CRITICAL_SECTION Section;
+    PasswordLock() { InitializeCriticalSection(&Section); }
+} s_lock;
+
+static void Lock() { EnterCriticalSection(&s_lock.Section); }
+static void Unlock() { LeaveCriticalSection(&s_lock.Section); }
+
 static int BindDataProtection()
 {
     if (!s_crypt32) {
@@ -51,13 +61,50 @@ static void UnbindDataProtection()
 
 void BeginPasswordBatch()
 {
+    Lock();
     s_batchDepth++;
+    Unlock();
 }
 
 void EndPasswordBatch()
 {
+    Lock();
     if (s_batchDepth > 0 && --s_batchDepth == 0)
         UnbindDataProtection();
+    Unlock();
+}
+
+// A protected value read at load, kept as stored until the password is first needed: turning it
+// back is the costliest part of loading a connection, and most runs never need most passwords.
+// Kept per settings key; the blob is the stored protected form, never the text.
+struct KeptPassword {
+    KeptPassword* Next;
+    HKEY          Key;
+    DWORD         Size;
+    BYTE          Data[1];
+};
+
+static KeptPassword* s_kept;
+
+// Unlinks and returns the kept value of `key`, or NULL. Called with the lock held.
+static KeptPassword* TakeKept(HKEY key)
+{
+    for (KeptPassword** at = &s_kept; *at; at = &(*at)->Next) {
+        KeptPassword* k = *at;
+        if (k->Key == key) {
+            *at = k->Next;
+            return k;
+        }
+    }
+    return NULL;
+}
+
+static void FreeKept(KeptPassword* k)
+{
+    if (!k)
+        return;
+    SecureZeroMemory(k->Data, k->Size);
+    HeapFree(GetProcessHeap(), 0, k);
 }
 
 // The older form scrambled the password as text in a REG_SZ: the first byte XOR a mask, and the
@@ -108,7 +155,7 @@ void UnscramblePassword(const char* stored, char* plain, DWORD length)
     Xor(stored, plain, length, k);
 }
 
-int SavePassword(HKEY key, const ConnectionEntry* entry)
+static int ProtectAndWrite(HKEY key, const ConnectionEntry* entry)
 {
     DWORD length = (DWORD)strnlen(entry->UserPassword, sizeof entry->UserPassword - 1);
     DATA_BLOB plain = {length, (BYTE*)entry->UserPassword};
@@ -143,17 +190,69 @@ static int UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* entry)
     return fits;
 }
 
+// Turns the kept value of `key` into entry's text. One that cannot be turned back leaves the
+// field's text, which is then stored protected in its place. Called with the lock held.
+static void ResolveKept(HKEY key, ConnectionEntry* entry)
+{
+    KeptPassword* k = TakeKept(key);
+    if (!k)
+        return;
+    if (!UnprotectInto(k->Data, k->Size, entry))
+        ProtectAndWrite(key, entry);
+    FreeKept(k);
+}
+
+int SavePassword(HKEY key, ConnectionEntry* entry)
+{
+    Lock();
+    ResolveKept(key, entry);   // the field holds the stored password only once it is turned back
+    int ok = ProtectAndWrite(key, entry);
+    Unlock();
+    return ok;
+}
+
+void ResolvePassword(ConnectionEntry* entry)
+{
+    if (!entry || !entry->SettingsKey)
+        return;
+    Lock();
+    ResolveKept(entry->SettingsKey, entry);
+    Unlock();
+}
+
+void ForgetKeptPassword(HKEY key)
+{
+    Lock();
+    FreeKept(TakeKept(key));
+    Unlock();
+}
+
+int PasswordKept(HKEY key)
+{
+    Lock();
+    int kept = 0;
+    for (KeptPassword* k = s_kept; k && !kept; k = k->Next)
+        kept = k->Key == key;
+    Unlock();
+    return kept;
+}
+
 void LoadPassword(HKEY key, ConnectionEntry* entry)
 {
     // A protected 256-character password takes a few hundred bytes; anything larger is not ours.
     static const DWORD maxBlob = 4096;
-    BYTE* blob = (BYTE*)HeapAlloc(GetProcessHeap(), 0, maxBlob);
-    if (!blob)
+    KeptPassword* k = (KeptPassword*)HeapAlloc(GetProcessHeap(), 0, sizeof(KeptPassword) + maxBlob);
+    if (!k)
         return;
-    DWORD size = 0;
-    if (ReadValue(key, "UserPassword", blob, REG_BINARY, maxBlob, &size)) {
-        if (!UnprotectInto(blob, size, entry))
-            SavePassword(key, entry);
+    k->Key = key;
+    k->Size = 0;
+    int isBlob = ReadValue(key, "UserPassword", k->Data, REG_BINARY, maxBlob, &k->Size);
+    Lock();
+    FreeKept(TakeKept(key));   // a value read again replaces the one kept before
+    if (isBlob) {
+        k->Next = s_kept;
+        s_kept = k;
+        k = NULL;
     } else {
         char stored[sizeof entry->UserPassword];
         if (ReadText(key, "UserPassword", stored, sizeof stored)) {
@@ -162,8 +261,10 @@ void LoadPassword(HKEY key, ConnectionEntry* entry)
             UnscramblePassword(stored, entry->UserPassword, length);
             SecureZeroMemory(stored, sizeof stored);
         } else {
-            SavePassword(key, entry);
+            ProtectAndWrite(key, entry);
         }
     }
-    HeapFree(GetProcessHeap(), 0, blob);
+    Unlock();
+    if (k)
+        HeapFree(GetProcessHeap(), 0, k);
 }

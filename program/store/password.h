@@ -5,12 +5,22 @@
 #include <windows.h>
 #include "common/records.h"
 
-// Reads "UserPassword" into entry->UserPassword. A protected value that cannot be turned back
-// into text of at most 256 characters, or a missing or unreadable value, keeps the field's text
-// and writes it protected; an older scrambled value is read and left for the next save.
+// Reads "UserPassword" for entry, whose SettingsKey is `key`. A protected value is kept as it is
+// stored and turned back into text only when first needed (ResolvePassword, SavePassword); until
+// then the field keeps its text. An older scrambled value is read at once and left for the next
+// save. A missing or unreadable value keeps the field's text and writes it protected; so does a
+// protected value that, once turned back, is no text of at most 256 characters.
 void LoadPassword(HKEY key, ConnectionEntry* entry);
-// Writes entry->UserPassword protected; when the protection fails nothing is written.
-int  SavePassword(HKEY key, const ConnectionEntry* entry);
+// Puts the kept password of entry's SettingsKey, if any, into entry->UserPassword. Every user of
+// the field other than the store calls it first (dialing, the settings dialog).
+void ResolvePassword(ConnectionEntry* entry);
+// Writes entry->UserPassword protected, after resolving a kept one; when the protection fails
+// nothing is written.
+int  SavePassword(HKEY key, ConnectionEntry* entry);
+// Drops what is kept for a settings key that is being closed.
+void ForgetKeptPassword(HKEY key);
+// 1 while a protected value of `key` waits to be turned back.
+int  PasswordKept(HKEY key);
 
 // Around a run of loads or saves of many connections: the data protection stays loaded from the
 // first call inside until the outermost End, instead of being loaded and freed for each call.

@@ -1,6 +1,7 @@
 // The program's key tree under HKEY_CURRENT_USER\Software\Menkor\Orvanta: opening and closing
 // the store, the global options, and the connections' subkeys of "Entries".
 #include "program/store/registry.h"
+#include "program/store/password.h"
 #include "program/shell/app.h"
 #include "program/tariff/timesource.h"
 #include <stddef.h>
@@ -103,7 +104,7 @@ void CloseStore()
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
         if (e)
-            CloseKey(&e->SettingsKey);
+            CloseEntryKey(e);
     }
     CloseKey(&g_EntriesKey);
     CloseKey(&g_ProgramKey);
@@ -117,11 +118,19 @@ static int IsSingleKeyName(const char* name, size_t size)
     return length > 0 && length < size && !memchr(name, '\\', length);
 }
 
+void CloseEntryKey(ConnectionEntry* entry)
+{
+    // A handle value is reused for the next key opened: what was kept for this one must go now.
+    ForgetKeptPassword(entry->SettingsKey);
+    CloseKey(&entry->SettingsKey);
+}
+
 int OpenEntryKeyFor(ConnectionEntry* entry)
 {
     if (!entry)
         return 0;
-    CloseKey(&entry->SettingsKey);
+    ResolvePassword(entry);   // the record keeps its password through the new key
+    CloseEntryKey(entry);
     if (!g_EntriesKey || !IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
         return 0;
     entry->SettingsKey = CreateKey(g_EntriesKey, entry->EntryName, NULL);
@@ -142,7 +151,7 @@ int DeleteEntryKey(ConnectionEntry* entry)
 {
     if (!entry)
         return 0;
-    CloseKey(&entry->SettingsKey);
+    CloseEntryKey(entry);
     if (!g_EntriesKey || !IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
         return 0;
     return DeleteKeyTree(g_EntriesKey, entry->EntryName);

@@ -19,6 +19,8 @@ void CloseStore();
 // Closes the record's SettingsKey if open, then creates or opens its subkey of "Entries" and
 // keeps the handle there (0 on failure). 1 when the key is open.
 int OpenEntryKeyFor(ConnectionEntry* entry);
+// Closes the record's SettingsKey (if open) and drops what the store kept for it.
+void CloseEntryKey(ConnectionEntry* entry);
 // 1 when two entry names open the same subkey of "Entries": the registry ignores letter case,
 // so "office" and "Office" are one key.
 int SameKeyName(const char* a, const char* b);

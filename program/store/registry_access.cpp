@@ -82,7 +82,7 @@ static int SetValue(HKEY key, const char* name, DWORD type, const void* data, DW
 {
     if (!key || !name)
         return 0;
-    g_RegistryWrites++;
+    InterlockedIncrement((LONG*)&g_RegistryWrites);   // loads may run on several threads
     if (g_RegistryWriteObserver)
         g_RegistryWriteObserver(name, type, data, size);
     if (RegSetValueExA(key, name, 0, type, (const BYTE*)data, size) != ERROR_SUCCESS)
@@ -124,7 +124,7 @@ int DeleteValue(HKEY key, const char* name)
 {
     if (!key || !name || RegDeleteValueA(key, name) != ERROR_SUCCESS)
         return 0;
-    g_RegistryDeletes++;
+    InterlockedIncrement((LONG*)&g_RegistryDeletes);
     return 1;
 }
 
@@ -253,7 +253,7 @@ static LONG DeleteTree(HKEY parent, const char* name)
     RegCloseKey(key);
     rc = RegDeleteKeyA(parent, name);
     if (rc == ERROR_SUCCESS)
-        g_RegistryDeletes++;
+        InterlockedIncrement((LONG*)&g_RegistryDeletes);
     return rc;
 }
 

@@ -43,6 +43,7 @@ DWORD g_given[CALL_COUNT];
 DWORD g_reported[CALL_COUNT];
 RASDIALFUNC1 g_lastNotifier;
 HRASCONN g_lastDial;
+std::string g_lastDialPassword;
 std::vector<HANDLE> g_ended;   // events of RasConnectionNotification
 DWORD g_settleMs = 0;
 
@@ -391,6 +392,7 @@ DWORD WINAPI Dial(LPRASDIALEXTENSIONS, LPCSTR, LPRASDIALPARAMSA params, DWORD no
     if (!params || !conn || params->dwSize != sizeof(RASDIALPARAMSA))
         return ERROR_INVALID_PARAMETER;
     Record(std::string("RasDial ") + params->szEntryName + " '" + params->szPhoneNumber + "'");
+    g_lastDialPassword.assign(params->szPassword, strnlen(params->szPassword, sizeof params->szPassword));
     if (*conn)
         return ERROR_ALREADY_DISCONNECTING;   // the caller must pass a cleared handle
     DWORD rc = g_dialResult;
@@ -505,6 +507,7 @@ void Install(int devices, const std::vector<Entry>& phonebook)
     g_overclaimed = 0;
     g_lastNotifier = nullptr;
     g_lastDial = 0;
+    g_lastDialPassword.clear();
     g_ended.clear();
     g_settleMs = 0;
     {
@@ -552,6 +555,12 @@ void SetDialResult(DWORD rc, bool writeHandle)
     std::lock_guard<std::recursive_mutex> hold(g_lock);
     g_dialResult = rc;
     g_writeHandleOnRefusal = writeHandle;
+}
+
+std::string LastDialPassword()
+{
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
+    return g_lastDialPassword;
 }
 
 HRASCONN LastHandle()

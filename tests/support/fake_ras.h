@@ -68,6 +68,8 @@ int  OverclaimedCalls();
 // a handle, as the real service may.
 void SetDialResult(DWORD rc, bool writeHandle = false);
 
+// The password the most recent dial was given.
+std::string LastDialPassword();
 // The handle written by the most recent dial (hung up or not), or 0.
 HRASCONN LastHandle();
 bool IsActive(HRASCONN handle);

@@ -8,6 +8,7 @@
 #include "program/engine/dialer.h"
 #include "program/engine/phonebook.h"
 #include "program/store/entry_settings.h"
+#include "program/store/password.h"
 #include "program/store/registry.h"
 #include "program/tariff/accounting.h"
 #include "common/entry_rules.h"
@@ -41,11 +42,9 @@ protected:
         OpenStore();
         ASSERT_NE(nullptr, g_EntriesKey);
         SyncEntries(&g_Connections);
-        for (LONG i = 0; i < EntryCount(); i++) {
-            ASSERT_TRUE(OpenEntryKey(&g_Connections, i));
-            LoadEntrySettings(i);
-            LoadEntryPhones(i);
-        }
+        for (LONG i = 0; i < EntryCount(); i++)
+            ASSERT_TRUE(EntryAt(i)->SettingsKey);
+        LoadAllEntrySettings();
         Layout();
         Take();
     }
@@ -131,6 +130,19 @@ TEST_F(StoredScenario, HangUpStoresTheCallsCountersWithItsLogRecord)
     for (const char* name : kCounters)
         EXPECT_EQ(CounterOf(e, name), StoredDword("Work", name)) << name;
     EXPECT_EQ((LRESULT)sizeof(LogRecord), SendMessageA(Window, MSG_READ_LOG, 0, 0)) << "and its log record";
+}
+
+// The stored password is turned back when the connection is dialed, not at the start.
+TEST_F(StoredScenario, StoredPasswordIsTheOneDialedAfterARestart)
+{
+    Start({{"Work", "111"}});
+    lstrcpyA(Entry(0)->UserPassword, "Dial-secret-9");
+    SaveEntrySettings(Entry(0));
+    Start({{"Work", "111"}});
+    EXPECT_TRUE(PasswordKept(Entry(0)->SettingsKey));
+    Connect(0);
+    EXPECT_EQ("Dial-secret-9", fake_ras::LastDialPassword());
+    EXPECT_STREQ("Dial-secret-9", Entry(0)->UserPassword);
 }
 
 // "office" renamed to "Office" in the phonebook: the registry ignores case, so both names open

@@ -346,4 +346,34 @@ TEST_F(EntrySettingsTest, WithoutAKeyNothingIsReadOrWritten)
     EXPECT_FALSE(e->SettingsKey);
 }
 
+// Many connections are loaded on several threads: each record gets its own values, and the
+// missing ones of a key are repaired in that key.
+TEST_F(EntrySettingsTest, LoadOfManyConnectionsGivesEveryRecordItsOwnValues)
+{
+    const int n = 70;
+    std::vector<LONG> index;
+    for (int k = 0; k < n; k++) {
+        char name[32];
+        wsprintfA(name, "Line %02d", k);
+        index.push_back(AddEntry(name));
+        if (k % 7 == 3)
+            continue;   // left without values: loads the defaults and stores them
+        HKEY key = KeyOf(index.back());
+        PutDword(key, "DayCounter", 1000 + k);
+        PutDword(key, "RedileAfter", 20000 + k);
+        wsprintfA(name, "user%02d", k);
+        PutText(key, "UserName", name);
+    }
+    LoadAllEntrySettings();
+    for (int k = 0; k < n; k++) {
+        ConnectionEntry* e = EntryAt(index[k]);
+        char user[32];
+        wsprintfA(user, k % 7 == 3 ? "" : "user%02d", k);
+        EXPECT_STREQ(user, e->UserName) << k;
+        EXPECT_EQ(k % 7 == 3 ? 0u : 1000u + k, e->DayCounter) << k;
+        EXPECT_EQ(k % 7 == 3 ? 10000u : 20000u + k, e->RedileAfter) << k;
+        EXPECT_EQ(sizeof kLoadOrder / sizeof kLoadOrder[0], ValueNames(KeyOf(index[k])).size()) << k;
+    }
+}
+
 }  // namespace

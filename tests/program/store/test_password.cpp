@@ -67,6 +67,7 @@ protected:
     {
         LONG i = AddEntry("Office");
         LoadEntrySettings(i);
+        ResolvePassword(EntryAt(i));
         return EntryAt(i);
     }
     LONG m_index = 0;
@@ -135,7 +136,7 @@ TEST_F(PasswordTest, ScrambledFormIsReadOnceAndReplacedAtTheNextSave)
 }
 
 // A value that cannot be turned back keeps the password the record had (the phonebook's) and
-// stores that one protected.
+// stores that one protected, at load or when first needed.
 TEST_F(PasswordTest, UnusableStoredValueKeepsThePhonebookPassword)
 {
     std::string tooLong = Protect(std::string(257, 'x'));
@@ -153,11 +154,46 @@ TEST_F(PasswordTest, UnusableStoredValueKeepsThePhonebookPassword)
             PutRaw(key, "UserPassword", c.Type, c.Bytes.data(), (DWORD)c.Bytes.size());
         lstrcpyA(EntryAt(m_index)->UserPassword, "phonebook pass");
         LoadEntrySettings(m_index);
+        ResolvePassword(EntryAt(m_index));   // where the password is first needed
         EXPECT_STREQ("phonebook pass", EntryAt(m_index)->UserPassword) << c.What;
         EXPECT_EQ((DWORD)REG_BINARY, ReadRaw(key, "UserPassword").Type) << c.What;
         EXPECT_FALSE(TreeHoldsInClear("phonebook pass")) << c.What;
         EXPECT_STREQ("phonebook pass", Reload()->UserPassword) << c.What;
     }
+}
+
+// A protected value is turned back only when the password is needed, and is lost on no path in
+// between: a save, a key opened anew, a key closed.
+TEST_F(PasswordTest, KeptPasswordIsTurnedBackWhenNeededAndSurvivesEveryPathBefore)
+{
+    lstrcpyA(EntryAt(m_index)->UserPassword, "Kept-secret-77");
+    SaveEntrySettings(EntryAt(m_index));
+
+    struct Case { const char* What; void (*Before)(ConnectionEntry*); } cases[] = {
+        {"resolved", [](ConnectionEntry* e) { ResolvePassword(e); }},
+        {"saved while kept", [](ConnectionEntry* e) { SaveEntrySettings(e); ResolvePassword(e); }},
+        {"key opened anew", [](ConnectionEntry* e) { OpenEntryKeyFor(e); }},
+    };
+    for (auto& c : cases) {
+        LONG i = AddEntry("Office");
+        lstrcpyA(EntryAt(i)->UserPassword, "phonebook pass");
+        LoadEntrySettings(i);
+        HKEY key = KeyOf(i);
+        EXPECT_TRUE(PasswordKept(key)) << c.What;
+        EXPECT_STREQ("phonebook pass", EntryAt(i)->UserPassword) << c.What;
+        c.Before(EntryAt(i));
+        EXPECT_STREQ("Kept-secret-77", EntryAt(i)->UserPassword) << c.What;
+        EXPECT_FALSE(PasswordKept(key)) << c.What;
+        EXPECT_STREQ("Kept-secret-77", Reload()->UserPassword) << c.What;
+    }
+
+    // A closed key's handle may come back for another key: nothing kept for it survives.
+    LONG i = AddEntry("Office");
+    LoadEntrySettings(i);
+    HKEY key = KeyOf(i);
+    CloseEntryKey(EntryAt(i));
+    EXPECT_FALSE(PasswordKept(key));
+    EXPECT_STREQ("Kept-secret-77", Reload()->UserPassword);
 }
 
 }  // namespace

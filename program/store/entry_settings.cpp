@@ -3,6 +3,7 @@
 #include "program/store/entry_settings.h"
 #include "program/store/registry.h"
 #include "program/store/password.h"
+#include "program/store/counter_writer.h"
 #include "program/shell/app.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
@@ -281,6 +282,8 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
 {
     if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
         return;
+    if (TakeCounterWriteFailure())
+        s_settingsSaves++;   // some connection's values may not be stored: all are unknown
     if (stored->Generation != s_settingsSaves)
         stored->Unknown = (1u << ENTRY_COUNTER_VALUES) - 1;
     for (int i = 0; i < ENTRY_COUNTER_VALUES; i++) {
@@ -288,8 +291,10 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
         DWORD bit = 1u << i;
         if (!(stored->Unknown & bit) && stored->Values[i] == value)
             continue;
-        // A failed write stays unknown and is tried again at the next store.
-        if (WriteDword(e->SettingsKey, s_counters[i].Name, value, 0)) {
+        // The writer thread takes the write; one it cannot take is made here. A failed write
+        // stays unknown and is tried again at the next store.
+        if (QueueCounterWrite(e->SettingsKey, s_counters[i].Name, value) ||
+            WriteDword(e->SettingsKey, s_counters[i].Name, value, 0)) {
             stored->Values[i] = value;
             stored->Unknown &= ~bit;
         }

@@ -2,6 +2,7 @@
 // the store, the global options, and the connections' subkeys of "Entries".
 #include "program/store/registry.h"
 #include "program/store/password.h"
+#include "program/store/counter_writer.h"
 #include "program/shell/app.h"
 #include "program/tariff/timesource.h"
 #include <stddef.h>
@@ -101,6 +102,7 @@ void SaveGlobalOptions()
 
 void CloseStore()
 {
+    StopCounterWriter();
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
         if (e)

@@ -1,6 +1,8 @@
 // The typed access functions of registry.h: the one place that queries, sets and deletes
-// registry values, and the index names of list values.
+// registry values, and the index names of list values. Each access first waits for the counter
+// writes handed to the writer thread (counter_writer.h), so that it sees and follows them.
 #include "program/store/registry.h"
+#include "program/store/counter_writer.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -10,6 +12,7 @@ RegistryWriteObserver g_RegistryWriteObserver;
 
 int ValueExists(HKEY key, const char* name)
 {
+    WaitCounterWrites();
     if (!key || !name)
         return 0;
     // Value names match ignoring case in the registry; a name that does not even match that way
@@ -31,6 +34,7 @@ int ValueExists(HKEY key, const char* name)
 
 int ReadValue(HKEY key, const char* name, void* buffer, DWORD type, DWORD size, DWORD* readSize)
 {
+    WaitCounterWrites();
     if (!key || !name || !buffer)
         return 0;
     // The query goes to a scratch buffer so that a failed read leaves the caller's untouched.
@@ -80,6 +84,7 @@ int ReadText(HKEY key, const char* name, char* text, DWORD size)
 // Every value write of the program passes here.
 static int SetValue(HKEY key, const char* name, DWORD type, const void* data, DWORD size, int flush)
 {
+    WaitCounterWrites();
     if (!key || !name)
         return 0;
     InterlockedIncrement((LONG*)&g_RegistryWrites);   // loads may run on several threads
@@ -122,6 +127,7 @@ int WriteBinary(HKEY key, const char* name, DWORD type, const void* data, DWORD 
 
 int DeleteValue(HKEY key, const char* name)
 {
+    WaitCounterWrites();
     if (!key || !name || RegDeleteValueA(key, name) != ERROR_SUCCESS)
         return 0;
     InterlockedIncrement((LONG*)&g_RegistryDeletes);
@@ -214,6 +220,7 @@ void ReadTimeOrDefault(HKEY key, const char* name, DWORD* field, int flush)
 
 HKEY CreateKey(HKEY parent, const char* name, int* created)
 {
+    WaitCounterWrites();
     if (created)
         *created = 0;
     if (!parent || !name)
@@ -230,6 +237,7 @@ HKEY CreateKey(HKEY parent, const char* name, int* created)
 
 void CloseKey(HKEY* key)
 {
+    WaitCounterWrites();
     if (*key)
         RegCloseKey(*key);
     *key = NULL;
@@ -259,6 +267,7 @@ static LONG DeleteTree(HKEY parent, const char* name)
 
 int DeleteKeyTree(HKEY parent, const char* name)
 {
+    WaitCounterWrites();
     if (!parent || !name || !name[0])
         return 0;
     LONG rc = DeleteTree(parent, name);
@@ -267,12 +276,14 @@ int DeleteKeyTree(HKEY parent, const char* name)
 
 int CountValues(HKEY key, DWORD* count)
 {
+    WaitCounterWrites();
     return key && RegQueryInfoKeyA(key, NULL, NULL, NULL, NULL, NULL, NULL, count, NULL, NULL,
                                    NULL, NULL) == ERROR_SUCCESS;
 }
 
 int EnumValueName(HKEY key, DWORD i, char* name, DWORD size)
 {
+    WaitCounterWrites();
     if (!key || size == 0)
         return 0;
     DWORD length = size;
@@ -288,6 +299,7 @@ int EnumValueName(HKEY key, DWORD i, char* name, DWORD size)
 
 void FlushKey(HKEY key)
 {
+    WaitCounterWrites();
     if (key)
         RegFlushKey(key);
 }

@@ -488,25 +488,49 @@ double LinuxProcessCpuMs(const std::string& exePath)
     return ms;
 }
 
-std::string LinuxProcessFile(const std::string& exePath, const char* file)
+// The /proc folder of the process whose command line begins with the program's path, or "".
+static std::string LinuxProcessDir(const std::string& exePath)
 {
     WIN32_FIND_DATAA fd;
     HANDLE find = FindFirstFileA("Z:\\proc\\*", &fd);
     if (find == INVALID_HANDLE_VALUE)
         return "";
-    std::string text;
+    std::string found;
     do {
         if (!isdigit((unsigned char)fd.cFileName[0]))
             continue;
         std::string dir = std::string("Z:\\proc\\") + fd.cFileName;
         std::string cmd = ProcFile(dir + "\\cmdline");
-        if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) != 0)
-            continue;
-        text = ProcFile(dir + "\\" + file);
-        break;
+        if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) == 0)
+            found = dir;
+    } while (found.empty() && FindNextFileA(find, &fd));
+    FindClose(find);
+    return found;
+}
+
+std::string LinuxProcessFile(const std::string& exePath, const char* file)
+{
+    std::string dir = LinuxProcessDir(exePath);
+    return dir.empty() ? "" : ProcFile(dir + "\\" + file);
+}
+
+double LinuxProcessCpuNs(const std::string& exePath)
+{
+    std::string dir = LinuxProcessDir(exePath);
+    if (dir.empty())
+        return -1;
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((dir + "\\task\\*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return -1;
+    double ns = 0;
+    do {
+        // schedstat: time on a CPU (ns), time waiting to run (ns), time slices run.
+        if (isdigit((unsigned char)fd.cFileName[0]))
+            ns += atof(ProcFile(dir + "\\task\\" + fd.cFileName + "\\schedstat").c_str());
     } while (FindNextFileA(find, &fd));
     FindClose(find);
-    return text;
+    return ns;
 }
 
 std::vector<COLORREF> RowIconPixels(HWND window, int row)

@@ -91,3 +91,6 @@ double LinuxProcessCpuMs(const std::string& exePath);
 // A file of /proc/PID (e.g. "smaps_rollup") of the Linux process behind the Wine process started
 // from `exePath`; "" when there is none.
 std::string LinuxProcessFile(const std::string& exePath, const char* file);
+// Nanoseconds on a CPU of every thread of that process (the threads that exist now); -1 when
+// there is none.
+double LinuxProcessCpuNs(const std::string& exePath);

@@ -146,12 +146,12 @@ int main()
         return 1;
     }
     Sleep(3000);
-    double pc0 = LinuxProcessCpuMs(program.Exe), fc0 = LinuxProcessCpuMs(floor.Exe);
+    double pc0 = LinuxProcessCpuNs(program.Exe), fc0 = LinuxProcessCpuNs(floor.Exe);
     Sleep(idleSeconds * 1000);
-    double pc1 = LinuxProcessCpuMs(program.Exe), fc1 = LinuxProcessCpuMs(floor.Exe);
+    double pc1 = LinuxProcessCpuNs(program.Exe), fc1 = LinuxProcessCpuNs(floor.Exe);
     double pm = PrivateDirtyKb(program.Exe), fm = PrivateDirtyKb(floor.Exe);
-    double pcpu = pc1 - pc0, fcpu = fc1 - fc0;
-    printf("idle CPU over %d s, one connection up: orvanta %.0f ms, floor %.0f ms, ratio %.2f\n", idleSeconds, pcpu,
+    double pcpu = (pc1 - pc0) / 1e6, fcpu = (fc1 - fc0) / 1e6;
+    printf("idle CPU over %d s, one connection up: orvanta %.1f ms, floor %.1f ms, ratio %.2f\n", idleSeconds, pcpu,
            fcpu, fcpu > 0 ? pcpu / fcpu : 0);
     printf("private dirty memory: orvanta %.0f kB, floor %.0f kB, ratio %.2f\n", pm, fm, fm > 0 ? pm / fm : 0);
     Stop(program, p);

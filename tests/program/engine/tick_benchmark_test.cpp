@@ -1,11 +1,12 @@
 // Benchmark, not a check: the cost of one OnTick with 50 connected connections, median over
 // 10 000 ticks, and the worst tick, on a real (sandboxed) store so that the periodic stores of
-// the counters are real registry writes. Run with --gtest_also_run_disabled_tests
+// the counters are real registry writes (made by the counter writer thread). Run with --gtest_also_run_disabled_tests
 // --gtest_filter='*TickBenchmark*'.
 #include "scenario.h"
 #include "support/registry_sandbox.h"
 #include "program/engine/dialer.h"
 #include "program/store/registry.h"
+#include "program/store/counter_writer.h"
 #include "program/tariff/accounting.h"
 #include "program/tariff/timesource.h"
 #include <algorithm>
@@ -39,7 +40,7 @@ TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
         e->DialState = DS_CONNECTED;
         e->ConnectTick = e->AccountedTick = now;
     }
-    std::vector<double> micro, accounting;   // every tick; the once-a-second ones
+    std::vector<double> micro, accounting, scans;   // every tick; the once-a-second ones; with a scan
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     for (int k = 0; k < 10000; k++) {
@@ -47,17 +48,23 @@ TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
         QueryPerformanceCounter(&t0);
         OnTick(Window);
         QueryPerformanceCounter(&t1);
+        WaitCounterWrites();   // the real ticks are 250 ms apart: the writer thread is done by the next
         double us = (t1.QuadPart - t0.QuadPart) * 1e6 / freq.QuadPart;
         micro.push_back(us);
-        if (g_App.TickCount % 4 == 3)
+        if (g_App.TickCount % 32 == 31)
+            scans.push_back(us);
+        else if (g_App.TickCount % 4 == 3)
             accounting.push_back(us);
     }
     std::sort(micro.begin(), micro.end());
     std::sort(accounting.begin(), accounting.end());
+    std::sort(scans.begin(), scans.end());
     printf("OnTick, 50 connected connections: median %.1f us over 10000 ticks, 99.9th percentile %.1f us, "
-           "max %.1f us; once-a-second ticks: median %.1f us, max %.1f us\n",
+           "max %.1f us; once-a-second ticks without a scan: median %.1f us, 99.9th percentile %.1f us, "
+           "max %.1f us; with the scan: median %.1f us, max %.1f us\n",
            micro[micro.size() / 2], micro[micro.size() * 999 / 1000], micro.back(),
-           accounting[accounting.size() / 2], accounting.back());
+           accounting[accounting.size() / 2], accounting[accounting.size() * 999 / 1000], accounting.back(),
+           scans[scans.size() / 2], scans.back());
     EXPECT_EQ(50, fake_ras::ActiveCount());
     for (LONG i = 0; i < EntryCount(); i++)   // every line stayed up and was accounted
         EXPECT_GE(Entry(i)->DayCounter, 9990u * ORV_TICK_MS) << i;

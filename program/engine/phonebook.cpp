@@ -419,14 +419,18 @@ int ScanConnections(DynArray* array)
             if (SameEntryName(conns[k].szEntryName, e->EntryName))
                 found = &conns[k];
         if (found) {
-            if (found->hrasconn != e->RasConn) {
+            bool fresh = found->hrasconn != e->RasConn;
+            if (fresh) {
                 e->RasConn = found->hrasconn;
                 e->ConnectTick = e->AccountedTick = now;
                 e->DialState = DS_CONNECTED;
                 e->LinkEvents |= LINK_FOUND;
             }
             lstrcpynA(e->DeviceName, found->szDeviceName, sizeof e->DeviceName);
-            ReadLocalIp(e->RasConn, e->IpAddress);
+            // A line keeps its address: it is asked for until the service has one, and again
+            // only for a line newly found.
+            if (fresh || !e->IpAddress[0])
+                ReadLocalIp(e->RasConn, e->IpAddress);
         } else if (e->RasConn && (e->DialState & DS_CONNECTED)) {
             e->LinkEvents |= LINK_LOST;
         }

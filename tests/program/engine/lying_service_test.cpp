@@ -286,7 +286,7 @@ TEST_F(LyingPhonebook, EntryReadStaysInsideItsBuffersAndFields)
 struct ScanRow {
     Lie Lie;
     int Open;                 // the scan's answer
-    const char* Ip;           // the address the lines then show; null: unchanged
+    const char* Ip;           // the address the lines then show; null: the honest one if listed
     bool LostAfter;           // an honest scan afterwards finds the lines gone
 };
 
@@ -315,6 +315,8 @@ TEST_F(LyingPhonebook, ScanKeepsTheLinesItHasAndReadsInsideTheBuffers)
         for (LONG i = 0; i < 3; i++)
             before[i] = Snapshot(EntryAt(i));
         std::string honestIp[2] = {EntryAt(0)->IpAddress, EntryAt(1)->IpAddress};
+        for (LONG i = 0; i < 2; i++)
+            EntryAt(i)->IpAddress[0] = 0;   // a line with no address yet: the scan asks for it
 
         fake_ras::SetLie(r.Lie);
         EXPECT_EQ(r.Open, ScanConnections(&g_Connections)) << lie;
@@ -333,7 +335,7 @@ TEST_F(LyingPhonebook, ScanKeepsTheLinesItHasAndReadsInsideTheBuffers)
             EXPECT_STREQ(device, EntryAt(i)->DeviceName) << lie;
             std::string ip = EntryAt(i)->IpAddress;
             if (!r.Ip)
-                EXPECT_EQ(honestIp[i], ip) << lie;
+                EXPECT_EQ(r.Open ? honestIp[i] : "", ip) << lie;
             else if (!*r.Ip)
                 EXPECT_EQ("", ip) << lie;
             else
@@ -382,6 +384,7 @@ TEST_P(LyingDialer, KeepsItsConnectionsThroughFailedAndLyingCalls)
     HRASCONN home = Entry(0)->RasConn;
     ASSERT_NE((HRASCONN)0, home);
     RunFor(1000);
+    Entry(0)->IpAddress[0] = 0;   // no address yet: the scans under the lie ask for it
 
     fake_ras::SetLie(GetParam());
     UserDial(1);

@@ -106,8 +106,11 @@ DWORD WINAPI FakeEnumConnections(LPRASCONNA conns, LPDWORD bytes, LPDWORD count)
     return 0;
 }
 
+int g_projectionCalls;
+
 DWORD WINAPI FakeProjection(HRASCONN handle, RASPROJECTION, LPVOID info, LPDWORD bytes)
 {
+    g_projectionCalls++;
     for (const ScriptConnection& c : g_script.Connections) {
         if (c.Handle != handle)
             continue;
@@ -278,6 +281,22 @@ TEST_F(Phonebook, ScanRaisesFoundAndLostAndFillsDeviceAndAddress)
     EXPECT_EQ(1, ScanConnections(&g_Connections));
     EXPECT_EQ(0u, EntryAt(0)->LinkEvents);
     EXPECT_EQ((DWORD)LINK_LOST, EntryAt(1)->LinkEvents);
+
+    // A line keeps its address: only one without an address yet, or a line newly found, is asked.
+    HRASCONN h4 = (HRASCONN)0x1004;
+    struct Step { HRASCONN AlphaHandle; const char* AlphaIp; int Asked; const char* AlphaHas; } steps[] = {
+        {h1, "192.0.2.99", 1, "192.0.2.7"},    // Beta still has none and is asked; Alpha is not
+        {h1, "192.0.2.99", 0, "192.0.2.7"},
+        {h4, "192.0.2.44", 1, "192.0.2.44"},   // Alpha's line is a new one
+    };
+    for (const Step& step : steps) {
+        g_script.Connections = {{step.AlphaHandle, "Alpha", "modem 1", step.AlphaIp}, {h2, "Beta", "modem 2", "192.0.2.8"}};
+        g_projectionCalls = 0;
+        EXPECT_EQ(2, ScanConnections(&g_Connections));
+        EXPECT_EQ(step.Asked, g_projectionCalls) << step.AlphaIp;
+        EXPECT_STREQ(step.AlphaHas, EntryAt(0)->IpAddress);
+        EXPECT_STREQ("192.0.2.8", EntryAt(1)->IpAddress);
+    }
 }
 
 TEST_F(Phonebook, ScanBufferRetryAndRefreshOfACopyArray)

@@ -76,10 +76,11 @@ T* Grow(T* items, int count, int* capacity)
 {
     if (count < *capacity)
         return items;
+    // The room ahead is not zeroed: each item is cleared when it is taken, so that the pages
+    // of a small phonebook's unused room (an entry is about 3 kB) are never written.
     int wanted = *capacity ? *capacity * 2 : 16;
     HANDLE heap = GetProcessHeap();
-    void* p = items ? HeapReAlloc(heap, HEAP_ZERO_MEMORY, items, wanted * sizeof(T))
-                    : HeapAlloc(heap, HEAP_ZERO_MEMORY, wanted * sizeof(T));
+    void* p = items ? HeapReAlloc(heap, 0, items, wanted * sizeof(T)) : HeapAlloc(heap, 0, wanted * sizeof(T));
     if (!p)
         return NULL;
     *capacity = wanted;
@@ -261,6 +262,7 @@ int LineValue(Parser* ps, Span key, Span value, int lineNo)
         return 0;
     pb->Lines = grown;
     PbkLine* line = &pb->Lines[pb->LineCount++];
+    memset(line, 0, sizeof *line);
     Store(line->Number, sizeof line->Number, key);
     Store(line->Behaviour, sizeof line->Behaviour, value);
     line->LineNo = lineNo;

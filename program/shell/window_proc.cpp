@@ -6,6 +6,7 @@
 #include "program/shell/tray.h"
 #include "program/shell/message_server.h"
 #include "program/engine/dialer.h"
+#include "program/engine/line_watch.h"
 #include "program/engine/scheduler.h"
 #include "program/engine/resume.h"
 #include "program/tariff/calendar.h"
@@ -41,6 +42,7 @@ static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
 static int OnTimer(HWND window, WPARAM wParam, LPARAM, LRESULT*)
 {
     if (wParam == ORV_TIMER_ID) {
+        CheckLineWatch();   // a line that ended meanwhile, as its signal came: before any scan
         CheckTickStep(CurrentTick());   // after a sleep: lines found lost before the accounting
         OnTick(window);
         RetryTrayIcon();

@@ -92,6 +92,23 @@ INSTANTIATE_TEST_SUITE_P(Losses, LineLoss, ::testing::Combine(::testing::Values(
         return std::string(std::get<0>(i.param).Name) + (std::get<1>(i.param) ? "Windows" : "Notifier");
     });
 
+// Nothing waits on the connection notification: the tick after the signal takes the line's end.
+TEST_F(Scenario, ASignalledLineEndIsTakenByTheNextTick)
+{
+    AddConnection({"Work", {"111"}, nullptr});
+    Layout();
+    UserDial(0);
+    Pump();
+    Notice(RASCS_Connected);
+    RunFor(1750);
+    Take();
+    fake_ras::EndLine(fake_ras::LastHandle(), 628);
+    Pump();
+    Tick();
+    EXPECT_EQ((Timeline{"2000 sent CMD_HANG_UP 0", "2000 RasHangUp 1", "2000 beep"}), Take());
+    EXPECT_EQ(0u, Entry(0)->RasConn);
+}
+
 TEST_F(Scenario, DisconnectedWhileDialingLeavesNoDialingState)
 {
     AddConnection({"Work", {"111"}, nullptr});

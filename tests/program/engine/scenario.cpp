@@ -220,10 +220,7 @@ void Scenario::Notice(UINT state, DWORD error, HRASCONN handle)
 void Scenario::LineEnds(DWORD error, HRASCONN handle)
 {
     fake_ras::EndLine(handle ? handle : fake_ras::LastHandle(), error);
-    for (DWORD start = GetTickCount(); PendingRasNotices() == 0 && GetTickCount() - start < 2000;)
-        Sleep(1);
-    for (DWORD start = GetTickCount(); PendingRasNotices() > 0 && GetTickCount() - start < 2000;)
-        Pump();
+    CheckLineWatch();
     Pump();
 }
 

@@ -38,8 +38,7 @@ protected:
     // A RAS notice for the last dial (or `handle`), then the queue pumped.
     void Notice(UINT state, DWORD error = 0, HRASCONN handle = 0);
     // The last dial's line ends as on Windows (no notice; the connection notification is
-    // signalled); returns once the program's waiting thread has handed the signal over and the
-    // queue was pumped.
+    // signalled), checked at once as the next tick would first, then the queue pumped.
     void LineEnds(DWORD error, HRASCONN handle = 0);
 
     // What happened since the last call: "<ms since the test began> <what>".

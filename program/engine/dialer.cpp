@@ -19,6 +19,7 @@
 #include "program/tariff/timesource.h"
 #include "program/store/entry_settings.h"
 #include "program/store/password.h"
+#include "program/store/counter_writer.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -576,6 +577,7 @@ void OnTick(HWND)
         OncePerSecond();
     if (g_App.TickCount % 32 == 31)
         ScanConnections(&g_Connections);
+    WriteQueuedCounters();   // a few of the counter writes the passes queued
     AnimationStep();
 }
 

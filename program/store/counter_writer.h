@@ -1,18 +1,18 @@
-// The writer thread of the counters stored while lines are up. Under Wine a registry write is a
-// round trip to the server, which now and then takes milliseconds; the once-a-second pass of the
-// user-interface thread hands its counter writes to this thread instead of waiting for them.
-// Every other registry access of the store first waits until the handed writes are done, so the
-// writes of the program land in the order in which it made them.
+// The counter writes of the stores made while lines are up, spread over the ticks. Under Wine a
+// registry write is a round trip to the server (about 20 µs here, at times far more); a store of
+// a connection writes up to 13 values, and the pass that decides it would wait for them all.
+// The writes wait in a queue instead, and each tick makes a few of them. Every other registry
+// access of the store first makes the ones still queued, so that the writes land in the order in
+// which the program made them and nothing reads past one.
 #pragma once
 #include <windows.h>
 
-// Hands a REG_DWORD write to the writer thread, started at the first one. `name` must stay valid
-// (a name of the store's tables). 0 when it cannot be handed (the queue is full, or the thread
-// cannot start); the caller then writes it itself.
+// Queues a REG_DWORD write. `name` must stay valid (a name of the store's tables). 0 when the
+// queue is full; the caller then writes it itself.
 int  QueueCounterWrite(HKEY key, const char* name, DWORD value);
-// Returns once every handed write is done; at once when none is waiting or on the writer thread.
-void WaitCounterWrites();
-// 1 once after a handed write failed: what the caller took to be stored is unknown.
+// Makes a few of the queued writes: two, or more while more than a few ticks' worth wait.
+void WriteQueuedCounters();
+// Makes every queued write now (user-interface thread only; a no-op while none is queued).
+void FlushCounterWrites();
+// 1 once after a queued write failed: what the caller took to be stored is unknown.
 int  TakeCounterWriteFailure();
-// Waits for the handed writes and ends the thread (the store closes); a later write starts it again.
-void StopCounterWriter();

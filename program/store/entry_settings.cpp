@@ -291,7 +291,7 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
         DWORD bit = 1u << i;
         if (!(stored->Unknown & bit) && stored->Values[i] == value)
             continue;
-        // The writer thread takes the write; one it cannot take is made here. A failed write
+        // Queued for the ticks to make; one the queue cannot take is made here. A failed write
         // stays unknown and is tried again at the next store.
         if (QueueCounterWrite(e->SettingsKey, s_counters[i].Name, value) ||
             WriteDword(e->SettingsKey, s_counters[i].Name, value, 0)) {

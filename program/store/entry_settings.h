@@ -31,7 +31,7 @@ struct StoredCounters {
 // Takes the record's counter values as stored, but for those in `unknown`.
 void TakeStoredCounters(const ConnectionEntry* entry, DWORD unknown, StoredCounters* stored);
 // Writes the counter values that are unknown or differ from `stored`, and records what it wrote;
-// no flush. The writes are handed to the counter writer thread (counter_writer.h). The store of a connection's counters while it is online: the other settings change
+// no flush. The writes are queued and made by the following ticks (counter_writer.h). The store of a connection's counters while it is online: the other settings change
 // only with their own saves.
 void SaveEntryCounters(ConnectionEntry* entry, StoredCounters* stored);
 // Merges the stored phone numbers of connection `index` into its list; the record may move.

@@ -102,7 +102,7 @@ void SaveGlobalOptions()
 
 void CloseStore()
 {
-    StopCounterWriter();
+    FlushCounterWrites();
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
         if (e)

@@ -1,6 +1,6 @@
 // The typed access functions of registry.h: the one place that queries, sets and deletes
-// registry values, and the index names of list values. Each access first waits for the counter
-// writes handed to the writer thread (counter_writer.h), so that it sees and follows them.
+// registry values, and the index names of list values. Each access first makes the counter
+// writes still queued (counter_writer.h), so that it sees and follows them.
 #include "program/store/registry.h"
 #include "program/store/counter_writer.h"
 #include "formats/orvanta1.h"
@@ -12,7 +12,7 @@ RegistryWriteObserver g_RegistryWriteObserver;
 
 int ValueExists(HKEY key, const char* name)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (!key || !name)
         return 0;
     // Value names match ignoring case in the registry; a name that does not even match that way
@@ -34,7 +34,7 @@ int ValueExists(HKEY key, const char* name)
 
 int ReadValue(HKEY key, const char* name, void* buffer, DWORD type, DWORD size, DWORD* readSize)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (!key || !name || !buffer)
         return 0;
     // The query goes to a scratch buffer so that a failed read leaves the caller's untouched.
@@ -84,7 +84,7 @@ int ReadText(HKEY key, const char* name, char* text, DWORD size)
 // Every value write of the program passes here.
 static int SetValue(HKEY key, const char* name, DWORD type, const void* data, DWORD size, int flush)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (!key || !name)
         return 0;
     InterlockedIncrement((LONG*)&g_RegistryWrites);   // loads may run on several threads
@@ -127,7 +127,7 @@ int WriteBinary(HKEY key, const char* name, DWORD type, const void* data, DWORD 
 
 int DeleteValue(HKEY key, const char* name)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (!key || !name || RegDeleteValueA(key, name) != ERROR_SUCCESS)
         return 0;
     InterlockedIncrement((LONG*)&g_RegistryDeletes);
@@ -220,7 +220,7 @@ void ReadTimeOrDefault(HKEY key, const char* name, DWORD* field, int flush)
 
 HKEY CreateKey(HKEY parent, const char* name, int* created)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (created)
         *created = 0;
     if (!parent || !name)
@@ -237,7 +237,7 @@ HKEY CreateKey(HKEY parent, const char* name, int* created)
 
 void CloseKey(HKEY* key)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (*key)
         RegCloseKey(*key);
     *key = NULL;
@@ -267,7 +267,7 @@ static LONG DeleteTree(HKEY parent, const char* name)
 
 int DeleteKeyTree(HKEY parent, const char* name)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (!parent || !name || !name[0])
         return 0;
     LONG rc = DeleteTree(parent, name);
@@ -276,14 +276,14 @@ int DeleteKeyTree(HKEY parent, const char* name)
 
 int CountValues(HKEY key, DWORD* count)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     return key && RegQueryInfoKeyA(key, NULL, NULL, NULL, NULL, NULL, NULL, count, NULL, NULL,
                                    NULL, NULL) == ERROR_SUCCESS;
 }
 
 int EnumValueName(HKEY key, DWORD i, char* name, DWORD size)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (!key || size == 0)
         return 0;
     DWORD length = size;
@@ -299,7 +299,7 @@ int EnumValueName(HKEY key, DWORD i, char* name, DWORD size)
 
 void FlushKey(HKEY key)
 {
-    WaitCounterWrites();
+    FlushCounterWrites();
     if (key)
         RegFlushKey(key);
 }

@@ -1,12 +1,11 @@
 // Benchmark, not a check: the cost of one OnTick with 50 connected connections, median over
 // 10 000 ticks, and the worst tick, on a real (sandboxed) store so that the periodic stores of
-// the counters are real registry writes (made by the counter writer thread). Run with --gtest_also_run_disabled_tests
+// the counters are real registry writes. Run with --gtest_also_run_disabled_tests
 // --gtest_filter='*TickBenchmark*'.
 #include "scenario.h"
 #include "support/registry_sandbox.h"
 #include "program/engine/dialer.h"
 #include "program/store/registry.h"
-#include "program/store/counter_writer.h"
 #include "program/tariff/accounting.h"
 #include "program/tariff/timesource.h"
 #include <algorithm>
@@ -48,7 +47,6 @@ TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
         QueryPerformanceCounter(&t0);
         OnTick(Window);
         QueryPerformanceCounter(&t1);
-        WaitCounterWrites();   // the real ticks are 250 ms apart: the writer thread is done by the next
         double us = (t1.QuadPart - t0.QuadPart) * 1e6 / freq.QuadPart;
         micro.push_back(us);
         if (g_App.TickCount % 32 == 31)

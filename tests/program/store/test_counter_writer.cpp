@@ -1,5 +1,5 @@
-// The counter writer thread: handed writes land, in order with the store's own writes, and a
-// failed one is reported.
+// The queue of counter writes: the ticks make a few at a time, every other access of the store
+// makes the rest first, and a failed one is reported.
 #include "store_fixture.h"
 #include "program/store/counter_writer.h"
 #include "program/store/entry_settings.h"
@@ -18,21 +18,37 @@ protected:
     LONG m_index = 0;
 };
 
-TEST_F(CounterWriterTest, HandedWritesLandBeforeTheStoresNextAccess)
+const char* const kNames[] = {"DayCounter", "NightCounter", "WeekendCounter", "MonthCost", "WeekDayCounter"};
+
+TEST_F(CounterWriterTest, TicksMakeAFewWritesAndAnyAccessMakesTheRestFirst)
 {
     HKEY key = KeyOf(m_index);
-    for (DWORD v = 1; v <= 300; v++)   // more than the queue holds: the rest is written at once
-        if (!QueueCounterWrite(key, "DayCounter", v))
-            WriteDword(key, "DayCounter", v, 0);
-    WriteDword(key, "DayCounter", 7777, 0);   // waits for the handed ones, so it comes last
-    WaitCounterWrites();
+    for (DWORD i = 0; i < 5; i++)
+        ASSERT_TRUE(QueueCounterWrite(key, kNames[i], 100 + i));
+    WriteQueuedCounters();
+    for (DWORD i = 0; i < 5; i++)
+        EXPECT_EQ(i < 2, ReadRaw(key, kNames[i]).Exists) << kNames[i];
+
+    DWORD value = 0;   // a read through the store sees every queued write
+    EXPECT_TRUE(ReadValue(key, kNames[4], &value, REG_DWORD, sizeof value));
+    EXPECT_EQ(104u, value);
+    for (DWORD i = 0; i < 5; i++)
+        EXPECT_EQ(100 + i, ReadRaw(key, kNames[i]).Dword()) << kNames[i];
+
+    // A write of the store comes after the queued ones, never before.
+    ASSERT_TRUE(QueueCounterWrite(key, "DayCounter", 1));
+    WriteDword(key, "DayCounter", 7777, 0);
     EXPECT_EQ(7777u, ReadRaw(key, "DayCounter").Dword());
 
-    // A read of the store sees a handed write.
-    ASSERT_TRUE(QueueCounterWrite(key, "MonthCost", 4242));
-    DWORD cost = 0;
-    EXPECT_TRUE(ReadValue(key, "MonthCost", &cost, REG_DWORD, sizeof cost));
-    EXPECT_EQ(4242u, cost);
+    // A full queue refuses; the ticks drain a long one faster than two a tick.
+    int taken = 0;
+    for (DWORD v = 0; v < 200; v++)
+        taken += QueueCounterWrite(key, "NightCounter", v);
+    EXPECT_EQ(128, taken);
+    int ticks = 0;
+    for (; ReadRaw(key, "NightCounter").Dword() != 127 && ticks < 100; ticks++)
+        WriteQueuedCounters();
+    EXPECT_LT(ticks, 40);
     EXPECT_FALSE(TakeCounterWriteFailure());
 }
 
@@ -45,15 +61,15 @@ TEST_F(CounterWriterTest, FailedWriteIsReportedAndTheNextStoreWritesEveryCounter
     TakeStoredCounters(e, 0, &stored);
 
     ASSERT_TRUE(QueueCounterWrite((HKEY)(UINT_PTR)0x7FFFFFF0, "DayCounter", 1));   // no such key
-    WaitCounterWrites();
+    FlushCounterWrites();
     RecordWrites();
     SaveEntryCounters(e, &stored);
-    WaitCounterWrites();
+    FlushCounterWrites();
     EXPECT_EQ((size_t)ENTRY_COUNTER_VALUES, WriteLog::Names().size());
 
     WriteLog::Writes().clear();
     SaveEntryCounters(e, &stored);   // nothing changed, nothing failed
-    WaitCounterWrites();
+    FlushCounterWrites();
     EXPECT_TRUE(WriteLog::Names().empty());
 }
 

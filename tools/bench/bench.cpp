@@ -86,14 +86,19 @@ static double ReadyMs(const Subject& s)
     return ms;
 }
 
-// Median of 5 warm starts, after one start that is not counted.
-static double ReadyMedian(const Subject& s)
+// Medians of 9 warm starts of each, after one start of each that is not counted. The starts
+// alternate, so that a slower spell of the machine falls on both alike.
+static void ReadyMedians(const Subject& floor, const Subject& program, double* f, double* p)
 {
-    ReadyMs(s);
-    std::vector<double> v;
-    for (int i = 0; i < 5; i++)
-        v.push_back(ReadyMs(s));
-    return Median(v);
+    ReadyMs(floor);
+    ReadyMs(program);
+    std::vector<double> fv, pv;
+    for (int i = 0; i < 9; i++) {
+        fv.push_back(ReadyMs(floor));
+        pv.push_back(ReadyMs(program));
+    }
+    *f = Median(fv);
+    *p = Median(pv);
 }
 
 static double PrivateDirtyKb(const std::string& exe)
@@ -115,13 +120,13 @@ int main()
     if (const char* s = getenv("BENCH_IDLE_SECONDS"))
         idleSeconds = atoi(s) > 0 ? atoi(s) : 60;
 
-    printf("ready after start (median of 5 warm starts)\n");
+    printf("ready after start (median of 9 warm starts, alternating with the floor)\n");
     for (int n : {2, 200}) {
         DeleteProgramKey();
         std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, n) + "\nRASSIM_STATE=" + lines;
         Subject program = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
-        double f = ReadyMedian(floor);
-        double p = ReadyMedian(program);
+        double f, p;
+        ReadyMedians(floor, program, &f, &p);
         printf("  %3d entries: orvanta %7.1f ms, floor %6.1f ms, ratio %.2f\n", n, p, f, f > 0 ? p / f : 0);
         fflush(stdout);
     }

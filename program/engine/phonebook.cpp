@@ -306,6 +306,11 @@ static bool KeyShared(DynArray* array, LONG index)
 // SyncEntries on the names of one enumeration.
 static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD count)
 {
+    // Only a record the phonebook no longer lists can have been renamed; usually there is none,
+    // and the search for a rename, which compares names letter case aside, is skipped.
+    bool unlisted = false;
+    for (LONG i = 0; i < array->Count && !unlisted; i++)
+        unlisted = !NameListed(names, count, ((ConnectionEntry*)DynGet(array, i))->EntryName);
     int changed = 0;
     for (DWORD i = 0; i < count; i++) {
         const char* name = names[i].szEntryName;
@@ -314,7 +319,7 @@ static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD coun
         // A case-only rename keeps the record, its place and its key with everything stored
         // there: as a new record, the removal of the old one would delete the key both open.
         LONG renamed = -1;
-        if (FindCaseRenamed(array, names, count, name, &renamed)) {
+        if (unlisted && FindCaseRenamed(array, names, count, name, &renamed)) {
             HangUpBeforeChange(array, renamed);
             ConnectionEntry* e = (ConnectionEntry*)DynGet(array, renamed);
             lstrcpynA(e->EntryName, name, sizeof e->EntryName);

@@ -59,7 +59,9 @@ static LRESULT OnEntryCommandMessage(HWND window, WPARAM wParam, LPARAM lParam)
 
 static LRESULT OnDateChanged(HWND, WPARAM wParam, LPARAM)
 {
+    BeginPasswordBatch();   // the roll-over saves every connection
     RollOverCounters((DWORD)wParam);
+    EndPasswordBatch();
     return 0;
 }
 

@@ -454,40 +454,6 @@ static std::string ProcFile(const std::string& path)
 }
 
 // The process is found by its command line, which begins with the program's path.
-double LinuxProcessCpuMs(const std::string& exePath)
-{
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA("Z:\\proc\\*", &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return -1;
-    double ms = -1;
-    do {
-        if (!isdigit((unsigned char)fd.cFileName[0]))
-            continue;
-        std::string dir = std::string("Z:\\proc\\") + fd.cFileName;
-        std::string cmd = ProcFile(dir + "\\cmdline");
-        if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) != 0)
-            continue;
-        std::string stat = ProcFile(dir + "\\stat");
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        // Fields after the name: state is field 3, utime 14, stime 15.
-        unsigned long long utime = 0, stime = 0;
-        const char* p = stat.c_str() + close + 2;
-        for (int field = 3; field < 14 && p; field++) {
-            p = strchr(p, ' ');
-            if (p)
-                p++;
-        }
-        if (p && sscanf(p, "%llu %llu", &utime, &stime) == 2)
-            ms = (double)(utime + stime) * 10.0;   // USER_HZ 100
-        break;
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
-    return ms;
-}
-
 // The /proc folder of the process whose command line begins with the program's path, or "".
 static std::string LinuxProcessDir(const std::string& exePath)
 {
@@ -506,6 +472,26 @@ static std::string LinuxProcessDir(const std::string& exePath)
     } while (found.empty() && FindNextFileA(find, &fd));
     FindClose(find);
     return found;
+}
+
+double LinuxProcessCpuMs(const std::string& exePath)
+{
+    std::string dir = LinuxProcessDir(exePath);
+    std::string stat = dir.empty() ? "" : ProcFile(dir + "\\stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    // Fields after the name: state is field 3, utime 14, stime 15.
+    unsigned long long utime = 0, stime = 0;
+    const char* p = stat.c_str() + close + 2;
+    for (int field = 3; field < 14 && p; field++) {
+        p = strchr(p, ' ');
+        if (p)
+            p++;
+    }
+    if (!p || sscanf(p, "%llu %llu", &utime, &stime) != 2)
+        return -1;
+    return (double)(utime + stime) * 10.0;   // USER_HZ 100
 }
 
 std::string LinuxProcessFile(const std::string& exePath, const char* file)

@@ -4,6 +4,7 @@
 #include "program/store/password.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/dialer.h"
+#include "program/engine/scheduler.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
 #include "program/store/registry.h"
@@ -361,6 +362,39 @@ int SyncEntries(DynArray* array)
     int changed = SyncWithNames(array, names, count);
     FreeBuffer(names);
     return changed;
+}
+
+// One record of the start, on a load thread: the same steps as a record added by a sync, then
+// its settings. A key that could not be opened is tried once more.
+static void LoadStartEntry(LONG index)
+{
+    if (OpenEntryKey(&g_Connections, index))
+        LoadEntryPhones(index);
+    ReadPhonebookEntry(&g_Connections, index);
+    if (!EntryAt(index)->SettingsKey && OpenEntryKey(&g_Connections, index))
+        LoadEntryPhones(index);
+    LoadEntrySettings(index);
+    ReadStartTimers(index);
+}
+
+int LoadEntries()
+{
+    DWORD count = 0;
+    RASENTRYNAMEA* names = EnumerateEntryNames(&count);
+    if (!names)
+        return 0;
+    // The records first, so that the array's table no longer changes while the threads load.
+    LONG first = g_Connections.Count;
+    for (DWORD i = 0; i < count; i++)
+        if (!FindEntry(&g_Connections, names[i].szEntryName))
+            NewConnectionEntry(&g_Connections, names[i].szEntryName);
+    FreeBuffer(names);
+    BeginStartTimers(g_Connections.Count);
+    LoadOnThreads(first, g_Connections.Count, LoadStartEntry);
+    for (LONG i = first; i < g_Connections.Count; i++)
+        ExpandTimers(i);
+    EndStartTimers();
+    return 1;
 }
 
 int ReadLocalIp(HRASCONN handle, char* text)

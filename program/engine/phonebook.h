@@ -11,6 +11,11 @@ DWORD CountDialDevices();
 // Adds records for new phonebook entries and drops those whose entry is gone; 1 when the array
 // changed. A failed enumeration changes nothing.
 int   SyncEntries(DynArray* array);
+// The start: a record for every phonebook entry the program's array lacks, each loaded as a sync
+// adds one (key, stored phones, phonebook values), given its stored settings and its timers read,
+// on a few threads (LoadOnThreads); then the timers are planned in connection order, for the
+// date CheckDateChange has taken. 0 when the phonebook could not be listed.
+int   LoadEntries();
 ConnectionEntry* FindEntry(DynArray* array, const char* name);
 int   ReadPhonebookEntry(DynArray* array, LONG index);
 int   OpenEntryKey(DynArray* array, LONG index);

@@ -5,6 +5,7 @@
 #include "program/store/lists.h"
 #include "program/tariff/calendar.h"
 #include "program/tariff/timesource.h"
+#include <string.h>
 
 #define MS_PER_MINUTE   60000u
 #define MS_PER_HOUR     3600000u
@@ -123,6 +124,88 @@ static void RewriteTimers(LONG index, const TimerRecord* records, DWORD count)
         SendNotifyMessageA(g_App.SettingsDialog, MSG_LIST_CHANGED, LIST_TIMERS_CHANGED, 0);
 }
 
+// The stored timers of connection `index`: *count records in a block of the process heap the
+// caller frees, or null with *count 0 when there are none or they cannot be read.
+static TimerRecord* ReadStoredTimers(LONG index, DWORD* count)
+{
+    *count = 0;
+    DWORD n = ReadTimerRecords(index, NULL) / sizeof(TimerRecord);
+    if (n == 0)
+        return NULL;
+    DWORD bytes = n * sizeof(TimerRecord);
+    TimerRecord* records = (TimerRecord*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes);
+    if (!records)
+        return NULL;
+    *(DWORD*)records = bytes;
+    if (ReadTimerRecords(index, records) != 1) {
+        HeapFree(GetProcessHeap(), 0, records);
+        return NULL;
+    }
+    *count = n;
+    return records;
+}
+
+// The timers of the start, read on the load threads with the rest of each connection and
+// planned afterwards by ExpandTimers in connection order. A slot is taken once.
+static struct {
+    LONG          Size;
+    BOOL*         Read;
+    DWORD*        Counts;
+    TimerRecord** Records;
+} s_start;
+
+void BeginStartTimers(LONG count)
+{
+    EndStartTimers();
+    HANDLE heap = GetProcessHeap();
+    s_start.Read = (BOOL*)HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(BOOL) * (count + 1));
+    s_start.Counts = (DWORD*)HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(DWORD) * (count + 1));
+    s_start.Records = (TimerRecord**)HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(TimerRecord*) * (count + 1));
+    if (s_start.Read && s_start.Counts && s_start.Records)
+        s_start.Size = count;
+    else
+        EndStartTimers();   // each connection reads its own when planned
+}
+
+void ReadStartTimers(LONG index)
+{
+    if (index < 0 || index >= s_start.Size)
+        return;
+    s_start.Records[index] = ReadStoredTimers(index, &s_start.Counts[index]);
+    s_start.Read[index] = TRUE;
+}
+
+// 1 when the start read the timers of `index`: they are handed to the caller (null when there
+// are none) and the slot is empty from then on.
+static int TakeStartTimers(LONG index, TimerRecord** records, DWORD* count)
+{
+    *records = NULL;
+    *count = 0;
+    if (index < 0 || index >= s_start.Size || !s_start.Read[index])
+        return 0;
+    *records = s_start.Records[index];
+    *count = s_start.Counts[index];
+    s_start.Read[index] = FALSE;
+    s_start.Records[index] = NULL;
+    s_start.Counts[index] = 0;
+    return 1;
+}
+
+void EndStartTimers()
+{
+    HANDLE heap = GetProcessHeap();
+    for (LONG i = 0; i < s_start.Size; i++)
+        if (s_start.Records[i])
+            HeapFree(heap, 0, s_start.Records[i]);
+    if (s_start.Read)
+        HeapFree(heap, 0, s_start.Read);
+    if (s_start.Counts)
+        HeapFree(heap, 0, s_start.Counts);
+    if (s_start.Records)
+        HeapFree(heap, 0, s_start.Records);
+    memset(&s_start, 0, sizeof s_start);
+}
+
 static void PlanTimers(LONG index, BOOL newDay)
 {
     if (!EntryAt(index))
@@ -136,19 +219,12 @@ static void PlanTimers(LONG index, BOOL newDay)
     day.Weekday = g_Options.CurrentDayOfWeek == 0 ? 7 : g_Options.CurrentDayOfWeek;
     day.Date = g_Options.CurrentDay | g_Options.CurrentMonth << 8 | g_Options.CurrentYear << 16;
 
-    DWORD bytes = ReadTimerRecords(index, NULL);
-    DWORD count = bytes / sizeof(TimerRecord);
-    if (count == 0)
-        return;
-    bytes = count * sizeof(TimerRecord);
-    TimerRecord* records = (TimerRecord*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes);
+    DWORD count;
+    TimerRecord* records;
+    if (!TakeStartTimers(index, &records, &count))
+        records = ReadStoredTimers(index, &count);
     if (!records)
         return;
-    *(DWORD*)records = bytes;
-    if (ReadTimerRecords(index, records) != 1) {
-        HeapFree(GetProcessHeap(), 0, records);
-        return;
-    }
 
     BOOL removed = FALSE;
     for (DWORD i = 0; i < count; i++) {

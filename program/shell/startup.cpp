@@ -115,18 +115,10 @@ int InitializeProgram(HWND window)
 
     OpenStore();
     DynClear(&g_Connections);
-    SyncEntries(&g_Connections);
-    // SyncEntries opened the keys and merged the stored phones; a key it could not open is
-    // tried once more here.
-    for (LONG i = 0; i < EntryCount(); i++)
-        if (!EntryAt(i)->SettingsKey && OpenEntryKey(&g_Connections, i))
-            LoadEntryPhones(i);
+    CheckDateChange();   // the date the timers are planned for; the roll-over is posted
     BeginPasswordBatch();
-    LoadAllEntrySettings();
+    LoadEntries();
     EndPasswordBatch();
-    CheckDateChange();
-    for (LONG i = 0; i < EntryCount(); i++)
-        ExpandTimers(i);
 
     lstrcpynA(g_App.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);

@@ -187,7 +187,8 @@ void LoadEntrySettings(LONG index)
 
 struct LoadRun {
     LONG Next;
-    LONG Count;
+    LONG End;
+    void (*Load)(LONG index);
 };
 
 static DWORD WINAPI LoadEntries(LPVOID param)
@@ -195,18 +196,18 @@ static DWORD WINAPI LoadEntries(LPVOID param)
     LoadRun* run = (LoadRun*)param;
     for (;;) {
         LONG i = InterlockedIncrement(&run->Next) - 1;
-        if (i >= run->Count)
+        if (i >= run->End)
             return 0;
-        LoadEntrySettings(i);
+        run->Load(i);
     }
 }
 
-void LoadAllEntrySettings()
+void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index))
 {
-    LoadRun run = {0, EntryCount()};
+    LoadRun run = {first, end, load};
     SYSTEM_INFO system;
     GetSystemInfo(&system);
-    LONG helpers = run.Count / ENTRIES_PER_LOAD_THREAD;
+    LONG helpers = (end - first) / ENTRIES_PER_LOAD_THREAD;
     if (helpers > (LONG)system.dwNumberOfProcessors - 1)
         helpers = (LONG)system.dwNumberOfProcessors - 1;
     if (helpers > MAX_LOAD_THREADS - 1)

@@ -8,9 +8,11 @@
 // unreadable values with the record's current ones. Needs the record's SettingsKey. A protected
 // password is kept to be turned back when first needed (password.h).
 void LoadEntrySettings(LONG index);
-// LoadEntrySettings for every connection whose SettingsKey is open. Many connections are shared
-// out over a few threads, each loading whole records; the array must not change meanwhile.
-void LoadAllEntrySettings();
+// Calls `load` for every connection from index `first` up to `end`. Many connections are shared
+// out over a few threads; `load` may change only the record it is given (which may move, the
+// array's table does not) and must be safe on several threads. Nothing else may change the
+// array meanwhile.
+void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index));
 // Writes every setting of the record (opening its subkey when needed), then flushes the key.
 void SaveEntrySettings(ConnectionEntry* entry);
 // The values the once-a-second accounting changes, in this order: the free time used of the day,

@@ -10,6 +10,7 @@
 #include "program/store/entry_settings.h"
 #include "program/store/password.h"
 #include "program/store/registry.h"
+#include "program/store/lists.h"
 #include "program/tariff/accounting.h"
 #include "common/entry_rules.h"
 
@@ -41,10 +42,9 @@ protected:
         fake_ras::Install(Devices, phonebook);
         OpenStore();
         ASSERT_NE(nullptr, g_EntriesKey);
-        SyncEntries(&g_Connections);
+        ASSERT_TRUE(LoadEntries());
         for (LONG i = 0; i < EntryCount(); i++)
             ASSERT_TRUE(EntryAt(i)->SettingsKey);
-        LoadAllEntrySettings();
         Layout();
         Take();
     }
@@ -143,6 +143,54 @@ TEST_F(StoredScenario, StoredPasswordIsTheOneDialedAfterARestart)
     Connect(0);
     EXPECT_EQ("Dial-secret-9", fake_ras::LastDialPassword());
     EXPECT_STREQ("Dial-secret-9", Entry(0)->UserPassword);
+}
+
+// A start with enough connections to load them on several threads: every record ends with its
+// own settings, its stored phones before the phonebook's new ones (the record grows while the
+// others load), and its timers planned in connection order.
+TEST_F(StoredScenario, StartOfManyConnectionsGivesEachItsOwnPhonesSettingsAndTimers)
+{
+    const int n = 48;
+    std::vector<fake_ras::Entry> book;
+    for (int k = 0; k < n; k++)
+        book.push_back({"Line " + std::to_string(k), "9" + std::to_string(k), {}});
+    Start(book);
+    ASSERT_EQ(n, EntryCount());
+    for (int k = 0; k < n; k++) {
+        ConnectionEntry* e = Entry(k);
+        e->Timeout = 2000 + k;
+        SaveEntrySettings(e);
+        std::string stored = "5" + std::to_string(k);
+        const char* number = stored.c_str();
+        SaveEntryPhones(AppendPhones(&g_Connections, k, &number, 1, 0));
+        ClearTimerRecords(k);
+        if (k % 5 == 0) {
+            TimerRecord daily = {0, (DWORD)(11 * 3600000 + k * 60000), 0, 0, TF_CONNECT | TF_DAILY, 0, 0, 0};
+            ASSERT_EQ(1u, AppendTimerRecord(k, &daily));
+        }
+    }
+
+    for (int k = 0; k < n; k++)
+        book[k].Alternates = {"7" + std::to_string(k), "5" + std::to_string(k)};
+    Start(book);
+    ASSERT_EQ(n, EntryCount());
+    for (int k = 0; k < n; k++) {
+        SCOPED_TRACE(k);
+        const ConnectionEntry* e = Entry(k);
+        EXPECT_EQ(book[k].Name, e->EntryName);
+        EXPECT_EQ(2000u + k, e->Timeout);
+        ASSERT_EQ(3u, e->PhoneCount);
+        EXPECT_EQ(book[k].Phone, e->Phones[0]);
+        EXPECT_EQ("5" + std::to_string(k), e->Phones[1]);
+        EXPECT_EQ("7" + std::to_string(k), e->Phones[2]);
+        EXPECT_EQ(k % 5 == 0 ? 1 : 0, CountEvents(k, TF_CONNECT | TF_DAILY));
+    }
+    DWORD last = 0;
+    for (LONG i = 0; i < g_Events.Count; i++) {
+        const ScheduledEvent* ev = (const ScheduledEvent*)DynGet(&g_Events, i);
+        EXPECT_LE(last, ev->EventEntry) << "events in connection order";
+        last = ev->EventEntry;
+    }
 }
 
 // "office" renamed to "Office" in the phonebook: the registry ignores case, so both names open

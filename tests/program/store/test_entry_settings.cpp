@@ -364,7 +364,7 @@ TEST_F(EntrySettingsTest, LoadOfManyConnectionsGivesEveryRecordItsOwnValues)
         wsprintfA(name, "user%02d", k);
         PutText(key, "UserName", name);
     }
-    LoadAllEntrySettings();
+    LoadOnThreads(0, EntryCount(), LoadEntrySettings);
     for (int k = 0; k < n; k++) {
         ConnectionEntry* e = EntryAt(index[k]);
         char user[32];

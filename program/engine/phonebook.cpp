@@ -377,7 +377,7 @@ static void LoadStartEntry(LONG index)
     ReadStartTimers(index);
 }
 
-int LoadEntries()
+int BeginLoadEntries(LoadRun* run)
 {
     DWORD count = 0;
     RASENTRYNAMEA* names = EnumerateEntryNames(&count);
@@ -390,10 +390,21 @@ int LoadEntries()
             NewConnectionEntry(&g_Connections, names[i].szEntryName);
     FreeBuffer(names);
     BeginStartTimers(g_Connections.Count);
-    LoadOnThreads(first, g_Connections.Count, LoadStartEntry);
-    for (LONG i = first; i < g_Connections.Count; i++)
-        ExpandTimers(i);
-    EndStartTimers();
+    StartLoadOnThreads(run, first, g_Connections.Count, LoadStartEntry);
+    return 1;
+}
+
+void FinishLoadEntries(LoadRun* run)
+{
+    FinishLoadOnThreads(run);
+}
+
+int LoadEntries()
+{
+    LoadRun run;
+    if (!BeginLoadEntries(&run))
+        return 0;
+    FinishLoadEntries(&run);
     return 1;
 }
 

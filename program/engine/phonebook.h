@@ -4,6 +4,7 @@
 #include <windows.h>
 #include "common/dynarray.h"
 #include "common/records.h"
+#include "program/store/entry_settings.h"
 
 // The devices a dial-up entry can use (modem, ISDN, X.25, PAD, serial and parallel ports); 0
 // when there is none or the enumeration fails.
@@ -12,10 +13,15 @@ DWORD CountDialDevices();
 // changed. A failed enumeration changes nothing.
 int   SyncEntries(DynArray* array);
 // The start: a record for every phonebook entry the program's array lacks, each loaded as a sync
-// adds one (key, stored phones, phonebook values), given its stored settings and its timers read,
-// on a few threads (LoadOnThreads); then the timers are planned in connection order, for the
-// date CheckDateChange has taken. 0 when the phonebook could not be listed.
+// adds one (key, stored phones, phonebook values), given its stored settings and its timers read
+// (planned later by PlanStartTimers), on a few threads (LoadOnThreads). 0 when the phonebook
+// could not be listed.
 int   LoadEntries();
+// LoadEntries in two halves: BeginLoadEntries creates the records and starts the threads (0, and
+// nothing to finish, when the phonebook could not be listed); FinishLoadEntries loads the rest
+// and waits. In between, the program's array and its records are the threads'.
+int   BeginLoadEntries(LoadRun* run);
+void  FinishLoadEntries(LoadRun* run);
 ConnectionEntry* FindEntry(DynArray* array, const char* name);
 int   ReadPhonebookEntry(DynArray* array, LONG index);
 int   OpenEntryKey(DynArray* array, LONG index);

@@ -29,13 +29,14 @@ void ReplanAllEvents();
 // TF_DAILY, TF_WEEKLY, TF_MONTHLY, TF_PERIODIC; 0 for none. Planning and re-arming both use it.
 DWORD TimerKind(DWORD flags);
 void ExpandTimers(LONG entry);
-// The start (LoadEntries) reads every connection's timers on its load threads and plans them
-// afterwards: BeginStartTimers(count) before the load, ReadStartTimers(entry) on a load thread
-// (touching only that entry's slot), ExpandTimers for each connection, which takes what was
-// read, then EndStartTimers, which frees what was not taken. Outside of that, ExpandTimers reads
-// the stored timers itself.
+// The start (LoadEntries) reads every connection's timers on its load threads, and
+// PlanStartTimers plans them afterwards in connection order: BeginStartTimers(count) before the
+// load, ReadStartTimers(entry) on a load thread (touching only that entry's slot). A connection
+// whose timers were not read then reads them itself. EndStartTimers frees what is left; the
+// next BeginStartTimers does too. Only PlanStartTimers uses what the start read.
 void BeginStartTimers(LONG count);
 void ReadStartTimers(LONG entry);
+void PlanStartTimers();
 void EndStartTimers();
 void RePlanTimers(LONG entry);
 // The day's planning after the date changed: as RePlanTimers, except that while the new day's

@@ -145,8 +145,56 @@ static TimerRecord* ReadStoredTimers(LONG index, DWORD* count)
     return records;
 }
 
+// Plans `count` stored timers of connection `index` for today, removes once-timers that are
+// past from the store, and frees the records.
+static void PlanRecords(LONG index, BOOL newDay, TimerRecord* records, DWORD count)
+{
+    PlanningDay day;
+    day.Now = CurrentTick();
+    day.TimeOfDay = TimeOfDayAt(day.Now);
+    // Timer times are whole minutes: in the first minute of a new day only 00:00 lies behind.
+    day.From = newDay && day.TimeOfDay < MS_PER_MINUTE ? 0 : day.TimeOfDay;
+    day.Midnight = day.Now - day.TimeOfDay;
+    day.Weekday = g_Options.CurrentDayOfWeek == 0 ? 7 : g_Options.CurrentDayOfWeek;
+    day.Date = g_Options.CurrentDay | g_Options.CurrentMonth << 8 | g_Options.CurrentYear << 16;
+
+    BOOL removed = FALSE;
+    for (DWORD i = 0; i < count; i++) {
+        TimerRecord* r = &records[i];
+        // Bit 31 would make the event look like one of the engine's own; such a record was
+        // not written by the timer dialog and plans nothing.
+        if (r->TimerFlags & TIMER_REMOVED)
+            continue;
+        DWORD kind = TimerKind(r->TimerFlags);
+        for (const auto& planner : kPlanners) {
+            if (planner.Kind != kind)
+                continue;
+            DWORD due = 0;
+            int plan = planner.Plan(r, day, &due);
+            if (plan == PLAN_EVENT) {
+                AddTimerEvent(index, r, planner.Kind, due);
+            } else if (plan == PLAN_REMOVE) {
+                r->TimerFlags |= TIMER_REMOVED;
+                removed = TRUE;
+            }
+            break;
+        }
+    }
+    if (removed)
+        RewriteTimers(index, records, count);
+    HeapFree(GetProcessHeap(), 0, records);
+}
+
+static void PlanTimers(LONG index, BOOL newDay)
+{
+    DWORD count;
+    TimerRecord* records = EntryAt(index) ? ReadStoredTimers(index, &count) : NULL;
+    if (records)
+        PlanRecords(index, newDay, records, count);
+}
+
 // The timers of the start, read on the load threads with the rest of each connection and
-// planned afterwards by ExpandTimers in connection order. A slot is taken once.
+// planned afterwards by PlanStartTimers in connection order. A slot is taken once.
 static struct {
     LONG          Size;
     BOOL*         Read;
@@ -175,20 +223,19 @@ void ReadStartTimers(LONG index)
     s_start.Read[index] = TRUE;
 }
 
-// 1 when the start read the timers of `index`: they are handed to the caller (null when there
-// are none) and the slot is empty from then on.
-static int TakeStartTimers(LONG index, TimerRecord** records, DWORD* count)
+void PlanStartTimers()
 {
-    *records = NULL;
-    *count = 0;
-    if (index < 0 || index >= s_start.Size || !s_start.Read[index])
-        return 0;
-    *records = s_start.Records[index];
-    *count = s_start.Counts[index];
-    s_start.Read[index] = FALSE;
-    s_start.Records[index] = NULL;
-    s_start.Counts[index] = 0;
-    return 1;
+    for (LONG i = 0; i < EntryCount(); i++) {
+        if (i >= s_start.Size || !s_start.Read[i]) {
+            PlanTimers(i, FALSE);
+            continue;
+        }
+        TimerRecord* records = s_start.Records[i];
+        s_start.Records[i] = NULL;
+        if (records)
+            PlanRecords(i, FALSE, records, s_start.Counts[i]);
+    }
+    EndStartTimers();
 }
 
 void EndStartTimers()
@@ -204,53 +251,6 @@ void EndStartTimers()
     if (s_start.Records)
         HeapFree(heap, 0, s_start.Records);
     memset(&s_start, 0, sizeof s_start);
-}
-
-static void PlanTimers(LONG index, BOOL newDay)
-{
-    if (!EntryAt(index))
-        return;
-    PlanningDay day;
-    day.Now = CurrentTick();
-    day.TimeOfDay = TimeOfDayAt(day.Now);
-    // Timer times are whole minutes: in the first minute of a new day only 00:00 lies behind.
-    day.From = newDay && day.TimeOfDay < MS_PER_MINUTE ? 0 : day.TimeOfDay;
-    day.Midnight = day.Now - day.TimeOfDay;
-    day.Weekday = g_Options.CurrentDayOfWeek == 0 ? 7 : g_Options.CurrentDayOfWeek;
-    day.Date = g_Options.CurrentDay | g_Options.CurrentMonth << 8 | g_Options.CurrentYear << 16;
-
-    DWORD count;
-    TimerRecord* records;
-    if (!TakeStartTimers(index, &records, &count))
-        records = ReadStoredTimers(index, &count);
-    if (!records)
-        return;
-
-    BOOL removed = FALSE;
-    for (DWORD i = 0; i < count; i++) {
-        TimerRecord* r = &records[i];
-        // Bit 31 would make the event look like one of the engine's own; such a record was
-        // not written by the timer dialog and plans nothing.
-        if (r->TimerFlags & TIMER_REMOVED)
-            continue;
-        DWORD kind = TimerKind(r->TimerFlags);
-        for (const auto& planner : kPlanners) {
-            if (planner.Kind != kind)
-                continue;
-            DWORD due = 0;
-            int plan = planner.Plan(r, day, &due);
-            if (plan == PLAN_EVENT) {
-                AddTimerEvent(index, r, planner.Kind, due);
-            } else if (plan == PLAN_REMOVE) {
-                r->TimerFlags |= TIMER_REMOVED;
-                removed = TRUE;
-            }
-            break;
-        }
-    }
-    if (removed)
-        RewriteTimers(index, records, count);
-    HeapFree(GetProcessHeap(), 0, records);
 }
 
 void ExpandTimers(LONG index)

@@ -52,6 +52,7 @@ struct AppState {
     HMODULE   SettingsLibrary;
     HWND      SettingsDialog;
     IsPropDialogMessageFn DialogFilter;
+    BOOL      Loading;                     // start-up's load threads run (startup.cpp)
 };
 extern AppState g_App;
 

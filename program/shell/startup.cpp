@@ -100,25 +100,69 @@ static void LoadProgramIcons()
     memcpy(ic.Anim, anim, sizeof anim);
 }
 
+// The part of the start that needs no window begins before the main window is created: the
+// service's library, the device count and, when a device exists, the store and the records of
+// every connection, whose loading threads then run while the display is set up and the window
+// is created (with many connections most of the start's time is registry round trips, and the
+// display's setup hardly waits on the same server). Problems are reported once the window
+// exists, in the order of a start without the threads.
+static struct {
+    BOOL    Begun, Finished;
+    int     Bound;
+    char    Problem[160];
+    BOOL    Listed;   // the records exist and their load threads may run
+    LoadRun Run;
+} s_start;
+
+static void BeginStart()
+{
+    s_start.Begun = TRUE;
+    s_start.Bound = BindRasApi(s_start.Problem, sizeof s_start.Problem);
+    if (!s_start.Bound)
+        return;
+    g_App.DeviceCount = CountDialDevices();
+    if (g_App.DeviceCount == 0)
+        return;   // the program ends without touching the store
+    OpenStore();
+    DynClear(&g_Connections);
+    BeginPasswordBatch();
+    s_start.Listed = BeginLoadEntries(&s_start.Run);
+    // Until the load is done the window's handlers keep off the records and the options.
+    g_App.Loading = TRUE;
+}
+
+static void FinishStart()
+{
+    if (!s_start.Begun)
+        BeginStart();
+    if (s_start.Finished)
+        return;
+    s_start.Finished = TRUE;
+    if (!s_start.Bound || g_App.DeviceCount == 0)
+        return;
+    if (s_start.Listed)
+        FinishLoadEntries(&s_start.Run);
+    EndPasswordBatch();
+    g_App.Loading = FALSE;
+}
+
 int InitializeProgram(HWND window)
 {
     CreateProgramFont();
     LoadProgramIcons();
-    SyncLocalClock();
-    DynClear(&g_Events);
 
-    g_App.DeviceCount = CountDialDevices();
+    FinishStart();
+    if (!s_start.Bound) {
+        MessageBoxA(window, s_start.Problem, Text(3), MB_ICONERROR);
+        return 0;
+    }
     if (g_App.DeviceCount == 0) {
         MessageBoxA(window, Text(4), Text(3), MB_ICONERROR);
         return 0;
     }
 
-    OpenStore();
-    DynClear(&g_Connections);
     CheckDateChange();   // the date the timers are planned for; the roll-over is posted
-    BeginPasswordBatch();
-    LoadEntries();
-    EndPasswordBatch();
+    PlanStartTimers();
 
     lstrcpynA(g_App.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);
@@ -197,6 +241,10 @@ int OrvantaMain(HINSTANCE instance)
         return 1;
     }
 
+    SyncLocalClock();   // before the store's date is read
+    DynClear(&g_Events);
+    BeginStart();
+
     g_App.ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     g_App.ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
     ReadFrameSize();
@@ -204,19 +252,14 @@ int OrvantaMain(HINSTANCE instance)
     g_App.WindowHeight = 100;
 
     HWND window = CreateMainWindow(instance);
-    if (!window)
+    if (!window) {
+        FinishStart();
         return 0;
+    }
     g_App.MainWindow = window;
     ShowWindow(window, SW_HIDE);
     UpdateWindow(window);
-    g_Options.XPos = 0;
-    g_Options.YPos = 0;
 
-    char problem[160];
-    if (!BindRasApi(problem, sizeof problem)) {
-        MessageBoxA(window, problem, Text(3), MB_ICONERROR);
-        return 1;
-    }
     if (!InitializeProgram(window))
         return 1;
     StartLineWatch();

@@ -18,7 +18,8 @@ HWND CreateMainWindow(HINSTANCE instance);
 // The program font (g_App.Font): Arial, 16 pixels, Cyrillic.
 void CreateProgramFont();
 
-// The initialisation steps after the window exists; 0 when the program must end.
+// The initialisation steps after the window exists, once the load begun before it is done (or,
+// when none was begun, after doing it); 0 when the program must end.
 int  InitializeProgram(HWND window);
 
 // The message loop with the settings dialog's filter; returns when WM_QUIT arrives.

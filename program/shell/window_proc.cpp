@@ -78,6 +78,11 @@ static const HandlerEntry kHandlers[] = {
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While start-up's threads load, the hidden window's creation messages (its size and move)
+    // get the default handling: their handlers would read the connections and options being
+    // loaded, and start-up lays the window out afterwards anyway.
+    if (g_App.Loading)
+        return DefWindowProcA(window, message, wParam, lParam);
     LRESULT result = 0;
     if (message > WM_APP && message <= WM_APP + 25) {
         if (HandlePrivateMessage(window, message, wParam, lParam, &result))

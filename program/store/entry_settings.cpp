@@ -182,16 +182,9 @@ void LoadEntrySettings(LONG index)
 // server works, and the round trips of a few threads overlap: a start with 200 connections reads
 // about 10 000 values. Each thread takes the next connection not yet taken until none is left.
 #define ENTRIES_PER_LOAD_THREAD 16
-#define MAX_LOAD_THREADS        4
 #define LOAD_THREAD_STACK       (64 * 1024)
 
-struct LoadRun {
-    LONG Next;
-    LONG End;
-    void (*Load)(LONG index);
-};
-
-static DWORD WINAPI LoadEntries(LPVOID param)
+static DWORD WINAPI LoadShare(LPVOID param)
 {
     LoadRun* run = (LoadRun*)param;
     for (;;) {
@@ -202,9 +195,12 @@ static DWORD WINAPI LoadEntries(LPVOID param)
     }
 }
 
-void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index))
+void StartLoadOnThreads(LoadRun* run, LONG first, LONG end, void (*load)(LONG index))
 {
-    LoadRun run = {first, end, load};
+    run->Next = first;
+    run->End = end;
+    run->Load = load;
+    run->Started = 0;
     SYSTEM_INFO system;
     GetSystemInfo(&system);
     LONG helpers = (end - first) / ENTRIES_PER_LOAD_THREAD;
@@ -212,19 +208,29 @@ void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index))
         helpers = (LONG)system.dwNumberOfProcessors - 1;
     if (helpers > MAX_LOAD_THREADS - 1)
         helpers = MAX_LOAD_THREADS - 1;
-    HANDLE threads[MAX_LOAD_THREADS];
-    DWORD started = 0;
     for (LONG t = 0; t < helpers; t++) {
-        threads[started] = CreateThread(NULL, LOAD_THREAD_STACK, LoadEntries, &run,
-                                        STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
-        if (threads[started])
-            started++;   // one that fails to start leaves its share to the others
+        run->Threads[run->Started] = CreateThread(NULL, LOAD_THREAD_STACK, LoadShare, run,
+                                                  STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+        if (run->Threads[run->Started])
+            run->Started++;   // one that fails to start leaves its share to the others
     }
-    LoadEntries(&run);
-    if (started)
-        WaitForMultipleObjects(started, threads, TRUE, INFINITE);
-    for (DWORD t = 0; t < started; t++)
-        CloseHandle(threads[t]);
+}
+
+void FinishLoadOnThreads(LoadRun* run)
+{
+    LoadShare(run);
+    if (run->Started)
+        WaitForMultipleObjects(run->Started, run->Threads, TRUE, INFINITE);
+    for (DWORD t = 0; t < run->Started; t++)
+        CloseHandle(run->Threads[t]);
+    run->Started = 0;
+}
+
+void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index))
+{
+    LoadRun run;
+    StartLoadOnThreads(&run, first, end, load);
+    FinishLoadOnThreads(&run);
 }
 
 // Counted so that SaveEntryCounters knows its record of what is stored may be out of date.

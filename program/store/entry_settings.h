@@ -13,6 +13,19 @@ void LoadEntrySettings(LONG index);
 // array's table does not) and must be safe on several threads. Nothing else may change the
 // array meanwhile.
 void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index));
+// LoadOnThreads in two halves, so that the caller can do other work while the threads load:
+// StartLoadOnThreads starts them (none for few connections) and returns; FinishLoadOnThreads
+// has the caller load what is left and waits for the threads. The run must outlive both.
+#define MAX_LOAD_THREADS 4
+struct LoadRun {
+    LONG   Next;
+    LONG   End;
+    void (*Load)(LONG index);
+    HANDLE Threads[MAX_LOAD_THREADS];
+    DWORD  Started;
+};
+void StartLoadOnThreads(LoadRun* run, LONG first, LONG end, void (*load)(LONG index));
+void FinishLoadOnThreads(LoadRun* run);
 // Writes every setting of the record (opening its subkey when needed), then flushes the key.
 void SaveEntrySettings(ConnectionEntry* entry);
 // The values the once-a-second accounting changes, in this order: the free time used of the day,

@@ -6,6 +6,7 @@
 #include <string.h>
 #include "support/registry_sandbox.h"
 #include "program/engine/dialer.h"
+#include "program/engine/scheduler.h"
 #include "program/engine/phonebook.h"
 #include "program/store/entry_settings.h"
 #include "program/store/password.h"
@@ -30,8 +31,8 @@ protected:
         CloseStore();
         Scenario::TearDown();
     }
-    // The program's start: the store, the records of the phonebook with their stored settings
-    // and phones, the display rows.
+    // The program's start: the store, the records of the phonebook with their stored settings,
+    // phones and timers, the display rows.
     void Start(const std::vector<fake_ras::Entry>& phonebook)
     {
         CloseStore();
@@ -45,6 +46,7 @@ protected:
         ASSERT_TRUE(LoadEntries());
         for (LONG i = 0; i < EntryCount(); i++)
             ASSERT_TRUE(EntryAt(i)->SettingsKey);
+        PlanStartTimers();
         Layout();
         Take();
     }

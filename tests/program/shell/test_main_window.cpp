@@ -241,6 +241,28 @@ TEST_F(MainWindowTest, HeightFollowsTheUserAndWidthTheContent)
     EXPECT_EQ(width, g_App.WindowWidth);
 }
 
+// While start-up's threads load the connections and options, the window's move and size leave
+// both alone (the handlers would race the threads); afterwards they take effect again.
+TEST_F(MainWindowTest, MoveAndSizeKeepOffWhatStartUpIsLoading)
+{
+    const LONG rows = g_Rows.Count, height = g_App.WindowHeight;
+    g_Options.XPos = 7;
+    g_App.Loading = TRUE;
+    SetWindowPos(window, NULL, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DynClear(&g_Rows);
+    SetWindowPos(window, NULL, 0, 0, g_App.WindowWidth, height + 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(7, g_Options.XPos);
+    EXPECT_EQ(0, g_Rows.Count) << "no layout";
+    EXPECT_EQ(height, g_App.WindowHeight);
+
+    g_App.Loading = FALSE;
+    SetWindowPos(window, NULL, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, NULL, 0, 0, g_App.WindowWidth, height + 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(40, g_Options.XPos);
+    EXPECT_EQ(rows, g_Rows.Count);
+    EXPECT_EQ(height + 20, g_App.WindowHeight);
+}
+
 TEST_F(MainWindowTest, DisplayChangeTakesTheNewScreenSize)
 {
     const LONG w = g_App.ScreenWidth, h = g_App.ScreenHeight;

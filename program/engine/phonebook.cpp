@@ -365,7 +365,7 @@ int SyncEntries(DynArray* array)
 }
 
 // One record of the start, on a load thread: the same steps as a record added by a sync, then
-// its settings. A key that could not be opened is tried once more.
+// its settings and its stored timers. A key that could not be opened is tried once more.
 static void LoadStartEntry(LONG index)
 {
     if (OpenEntryKey(&g_Connections, index))

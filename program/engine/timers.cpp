@@ -193,8 +193,8 @@ static void PlanTimers(LONG index, BOOL newDay)
         PlanRecords(index, newDay, records, count);
 }
 
-// The timers of the start, read on the load threads with the rest of each connection and
-// planned afterwards by PlanStartTimers in connection order. A slot is taken once.
+// The timers of the start, read on the load threads with the rest of each connection (each
+// thread fills only its connections' slots) and planned afterwards by PlanStartTimers.
 static struct {
     LONG          Size;
     BOOL*         Read;

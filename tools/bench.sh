@@ -8,7 +8,8 @@
 #   bash tools/bench.sh [all|startup|idle]     (default all)
 # BENCH_IDLE_SECONDS (default 60) sets the start-up part's idle window; BENCH_COUNT_SECONDS
 # (default 60) the request count's window; BENCH_CPU_WINDOWS (default 3) and BENCH_CPU_SECONDS
-# (default 120) the processor time windows, whose median ratio is printed.
+# (default 120) the processor time windows, whose median ratio is printed (0 windows: none);
+# BENCH_LINES (default "dialed adopted") the kinds of line measured.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 part=${1:-all}
@@ -71,7 +72,7 @@ report_requests() {
   sed -n 's/^load /    load average (1, 5, 15 min): /p' "$out"
 }
 
-for line in dialed adopted; do
+for line in ${BENCH_LINES:-dialed adopted}; do
   case $line in
     dialed) what="the line dialed by the program" ;;
     adopted) what="a line opened outside (rassim dial) and adopted" ;;
@@ -95,6 +96,8 @@ for line in dialed adopted; do
   else
     sed 's/^/    /' "$out"
   fi
-  echo "  processor time, $cpu_windows windows of $cpu_seconds s:"
-  wine orvidle.exe cpu "$line" "$cpu_windows" "$cpu_seconds" || true
+  if [ "$cpu_windows" -gt 0 ]; then
+    echo "  processor time, $cpu_windows windows of $cpu_seconds s:"
+    wine orvidle.exe cpu "$line" "$cpu_windows" "$cpu_seconds" || true
+  fi
 done

@@ -172,10 +172,27 @@ int InitializeProgram(HWND window)
     return 1;
 }
 
+// Waits for the next message or the end of a line, whichever comes first; 0 at WM_QUIT. The end
+// of a line is waited for with the queue: the wait costs what GetMessage's own does, and the idle
+// program asks the server nothing else for it.
+static int NextMessage(MSG* msg)
+{
+    for (;;) {
+        HANDLE ended = LineWatchEvent();
+        DWORD r = MsgWaitForMultipleObjectsEx(ended ? 1 : 0, &ended, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (ended && r == WAIT_OBJECT_0) {
+            LineWatchSignalled();
+            continue;
+        }
+        if (PeekMessageA(msg, NULL, 0, 0, PM_REMOVE))
+            return msg->message != WM_QUIT;
+    }
+}
+
 void RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+    while (NextMessage(&msg)) {
         if (g_App.SettingsDialog) {
             LONG ended = 0;
             SendMessageA(g_App.SettingsDialog, MSG_QUERY_CLOSE, 0, (LPARAM)&ended);
@@ -185,7 +202,10 @@ void RunMessageLoop()
         if (g_App.DialogFilter && g_App.DialogFilter(&msg))
             continue;
         TranslateMessage(&msg);
+        bool tick = msg.message == WM_TIMER && msg.hwnd == g_App.MainWindow;
+        LineWatchCheckedByLoop(tick);
         DispatchMessageA(&msg);
+        LineWatchCheckedByLoop(false);
     }
 }
 

@@ -17,10 +17,11 @@ case "$part" in all|startup|idle) ;; *) echo "usage: bash tools/bench.sh [all|st
 "$here/setup.sh"
 source "$here/wineenv.sh"
 orv_wine_start
+main_prefix=$WINEPREFIX
 trace_prefix="$orv_build/wineprefix-trace"
 stop_all() {
   WINEPREFIX="$trace_prefix" wineserver -k >/dev/null 2>&1 || true
-  orv_wine_stop
+  WINEPREFIX="$main_prefix" orv_wine_stop
 }
 trap stop_all EXIT
 cmake --build "$orv_build" -j"$(nproc)" --target orvanta orvanta0 orvstr orvanta1 rassim rassim_cli orvfloor orvbench \
@@ -36,12 +37,22 @@ count_seconds=${BENCH_COUNT_SECONDS:-60}
 cpu_windows=${BENCH_CPU_WINDOWS:-3}
 cpu_seconds=${BENCH_CPU_SECONDS:-120}
 
-# The request count runs on a copy of the project's prefix, whose server (its own, since a server
-# serves one prefix) traces every request; the processes are told apart by the trace itself.
+# The idle figures run on a copy of the project's prefix, whose server (its own, since a server
+# serves one prefix) traces every request while the requests are counted; the processes are told
+# apart by the trace itself. They run from a copy of the built files, so that the processor time
+# of the program is read from its own process even while the tests run the one in bin/.
 if [ ! -f "$trace_prefix/system.reg" ]; then
   rm -rf "$trace_prefix"
-  cp -a "$WINEPREFIX" "$trace_prefix"
+  cp -a "$main_prefix" "$trace_prefix"
 fi
+bench_bin="$orv_build/bench-bin"
+rm -rf "$bench_bin"
+mkdir -p "$bench_bin"
+for f in orvanta.exe orvanta0.dll orvanta1.dll orvstr.dll rassim.dll rassim.exe orvfloor.exe orvidle.exe; do
+  cp "$orv_build/bin/$f" "$bench_bin/"
+done
+cd "$bench_bin"
+export WINEPREFIX="$trace_prefix"
 
 # Prints the requests per minute of the window that orvidle marked in trace $1, orvidle's output
 # in $2, for a window of $3 seconds.
@@ -82,7 +93,6 @@ for line in ${BENCH_LINES:-dialed adopted}; do
   trace="$orv_build/bench-trace-$line.txt"
   out="$orv_build/bench-trace-$line.out"
   (
-    export WINEPREFIX="$trace_prefix"
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
     wineserver -f -p -d1 2>"$trace" &
@@ -98,6 +108,9 @@ for line in ${BENCH_LINES:-dialed adopted}; do
   fi
   if [ "$cpu_windows" -gt 0 ]; then
     echo "  processor time, $cpu_windows windows of $cpu_seconds s:"
+    wineserver -p >/dev/null 2>&1 || true
     wine orvidle.exe cpu "$line" "$cpu_windows" "$cpu_seconds" || true
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
   fi
 done

@@ -174,8 +174,9 @@ int InitializeProgram(HWND window)
 
 // Waits for the next message or the end of a line, whichever comes first; 0 at WM_QUIT. The end
 // of a line is waited for with the queue: the wait costs what GetMessage's own does, and the idle
-// program asks the server nothing else for it.
-static int NextMessage(MSG* msg)
+// program asks the server nothing else for it. *watched: the event was found unsignalled just
+// before the message was taken.
+static int NextMessage(MSG* msg, bool* watched)
 {
     for (;;) {
         HANDLE ended = LineWatchEvent();
@@ -184,15 +185,23 @@ static int NextMessage(MSG* msg)
             LineWatchSignalled();
             continue;
         }
-        if (PeekMessageA(msg, NULL, 0, 0, PM_REMOVE))
+        if (r == WAIT_FAILED) {
+            // Never a spin on a wait that keeps failing: this message comes the plain way.
+            *watched = false;
+            return GetMessageA(msg, NULL, 0, 0) > 0;
+        }
+        if (PeekMessageA(msg, NULL, 0, 0, PM_REMOVE)) {
+            *watched = ended != NULL;
             return msg->message != WM_QUIT;
+        }
     }
 }
 
 void RunMessageLoop()
 {
     MSG msg;
-    while (NextMessage(&msg)) {
+    bool watched = false;
+    while (NextMessage(&msg, &watched)) {
         if (g_App.SettingsDialog) {
             LONG ended = 0;
             SendMessageA(g_App.SettingsDialog, MSG_QUERY_CLOSE, 0, (LPARAM)&ended);
@@ -203,7 +212,7 @@ void RunMessageLoop()
             continue;
         TranslateMessage(&msg);
         bool tick = msg.message == WM_TIMER && msg.hwnd == g_App.MainWindow;
-        LineWatchCheckedByLoop(tick);
+        LineWatchCheckedByLoop(tick && watched);
         DispatchMessageA(&msg);
         LineWatchCheckedByLoop(false);
     }

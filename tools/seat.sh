@@ -15,11 +15,14 @@ shift
 source "$here/wineenv.sh"
 
 seat="$orv_build/seats/$name"
+# CTest sets these; a run by hand gets the same.
+export ORVANTA_SOURCE=${ORVANTA_SOURCE:-$orv_root} ORVANTA_BIN=${ORVANTA_BIN:-$orv_build/bin}
 
 # Copies the project's prefix into the seat. Tests running in the project's prefix meanwhile
 # may add or remove files under its Temp folder; such a file missing from the copy does not
 # matter, so the copy's complaints about them are ignored and the seat's Temp is emptied.
 make_prefix() {
+  [ -d "$seat" ] && WINEPREFIX="$seat" wineserver -k >/dev/null 2>&1
   rm -rf "$seat"
   mkdir -p "$seat"
   cp -al "$orv_prefix/." "$seat/" 2>/dev/null
@@ -31,6 +34,8 @@ make_prefix() {
   done < <(cd "$seat" && find . -type f ! -regex '.*\.\(dll\|exe\|drv\|sys\|nls\|ocx\|cpl\|acm\|tlb\|vxd\|ds\|com\)' -print0)
 }
 
+# A seat that CTest killed at its time-out cannot stop its wineserver; it ends 30 s after its
+# last program (see below), and the next run of the seat ends it at once.
 stop() {
   WINEPREFIX="$seat" wineserver -k >/dev/null 2>&1 || true
   if [ -n "$orv_xvfb_pid" ]; then
@@ -45,5 +50,5 @@ orv_xvfb_start || exit 1
 orv_prefix_ready || exit 1
 make_prefix || exit 1
 export WINEPREFIX="$seat"
-orv_wineserver_start
+orv_wineserver_start 30
 "$@"

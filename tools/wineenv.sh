@@ -65,9 +65,10 @@ orv_prefix_ready() {
 
 # Starts the persistent wineserver of $WINEPREFIX and Wine's own service processes, detached
 # from our output: started by the first test instead, they would inherit its pipes and keep
-# CTest waiting until the wineserver ends.
+# CTest waiting until the wineserver ends. With an argument the server ends that many seconds
+# after its last program, as Wine's service processes then do.
 orv_wineserver_start() {
-  wineserver -p >/dev/null 2>&1 || true
+  wineserver -p${1:-} >/dev/null 2>&1 || true
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
 }
 

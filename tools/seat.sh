@@ -44,6 +44,7 @@ stop() {
   fi
 }
 trap stop EXIT
+trap 'exit 143' TERM INT HUP
 
 unset DISPLAY
 orv_xvfb_start || exit 1

@@ -200,12 +200,15 @@ void CloseSettingsDialog()
     g_App.SettingsLibrary = NULL;
 }
 
+static BOOL s_shutDown;   // WM_DESTROY after IDM_EXIT or WM_ENDSESSION must not run it twice
+
+BOOL ProgramShutDown() { return s_shutDown; }
+
 void ShutdownProgram()
 {
-    static bool done;   // WM_DESTROY after IDM_EXIT or WM_ENDSESSION must not run it twice
-    if (done)
+    if (s_shutDown)
         return;
-    done = true;
+    s_shutDown = TRUE;
     KillTimer(g_App.MainWindow, ORV_TIMER_ID);
     BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++) {
@@ -223,6 +226,7 @@ void ShutdownProgram()
     if (g_App.Font)
         DeleteObject(g_App.Font);
     g_App.Font = NULL;
+    KeepCountersDate();   // a roll-over still waiting in the queue is done at the next start
     SaveGlobalOptions();
     CloseStore();
 }

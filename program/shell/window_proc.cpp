@@ -68,6 +68,7 @@ static const HandlerEntry kHandlers[] = {
     {WM_NCHITTEST, OnNcHitTest},
     {WM_KEYDOWN, OnKeyDown},
     {WM_MOUSEMOVE, OnMouseMove},
+    {WM_MOUSELEAVE, OnMouseLeave},
     {WM_LBUTTONDOWN, OnLButtonDown},
     {WM_LBUTTONUP, OnLButtonUp},
     {WM_NCRBUTTONDOWN, OnNcRButtonDown},

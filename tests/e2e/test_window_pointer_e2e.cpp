@@ -126,3 +126,33 @@ TEST_F(WindowPointerE2E, HighlightGoesWhenThePointerLeavesTheWindow)
     std::string path = ArtifactFolder() + "\\window-pointer-left.bmp";
     EXPECT_TRUE(CaptureWindow(window, path)) << path;
 }
+
+// The status row of a connected line reads "Номер 5550100 :" and "Соединение установлено" on
+// the next line, which wraps in the label column of the demo's names into a third: at the
+// window's default size every line lies inside the window and shows.
+TEST_F(WindowPointerE2E, DefaultSizeShowsTheWholeStatusText)
+{
+    ShownAtStart();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitVisible(window, true, 5000));
+    PostMessageA(window, MSG_ENTRY_COMMAND, CMD_DIAL, 0);
+    ASSERT_TRUE(WaitRassimLine("Demo Online", "\tconnected\t", env, 10000)) << RassimLine("Demo Online", env);
+    Sleep(1500);
+    std::string path = ArtifactFolder() + "\\window-default-size-connected.bmp";
+    EXPECT_TRUE(CaptureWindow(window, path)) << path;
+
+    // Rows: three connections and the settings row, then the status row 2 px lower, its text
+    // lines 16 px apart.
+    const int top = kRowPitch * 4 + 2 + 3;
+    RECT c;
+    GetClientRect(window, &c);
+    for (int line = 1; line < 3; line++) {
+        const int y0 = top + 16 * line;
+        ASSERT_GE(c.bottom, y0 + 16) << "line " << line + 1 << " lies inside the window";
+        int ink = 0;
+        for (int y = y0; y < y0 + 16; y++)
+            for (int x = 24; x < c.right - 2; x++)
+                ink += Pixel(x, y) != GetSysColor(COLOR_MENU);
+        EXPECT_GT(ink, 40) << "line " << line + 1 << " of the status text is drawn";
+    }
+}

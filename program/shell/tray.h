@@ -45,5 +45,6 @@ LONG PendingHangUp();
 void ShowPopupMenu();
 int  OnNcRButtonDown(HWND, WPARAM, LPARAM, LRESULT*);
 int  OnMenuCommand(HWND, WPARAM, LPARAM, LRESULT*);
-// MSG_TRAY_NOTIFY.
+// MSG_TRAY_NOTIFY. `wParam` is the icon's identifier when the shell reports a click on the icon,
+// 0 when the program asks itself to show the window.
 void OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);

@@ -50,7 +50,8 @@ protected:
             PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
         WaitExit(program, 10000);
         KillProgram(program);
-        RunRassim("hangup \"Demo Online\"", env, nullptr);
+        for (const char* e : {"Demo Online", "Busy Provider", "Silent Provider"})
+            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
         DeleteProgramKey();
     }
     bool Start()
@@ -155,4 +156,55 @@ TEST_F(WindowPointerE2E, DefaultSizeShowsTheWholeStatusText)
                 ink += Pixel(x, y) != GetSysColor(COLOR_MENU);
         EXPECT_GT(ink, 40) << "line " << line + 1 << " of the status text is drawn";
     }
+}
+
+// The middle of the program's icon in the notification area this system shows, once the program
+// has added it: the taskbar's, or where there is no taskbar the display driver's own tray window
+// (at the top of the screen here). The only icon sits at the left end of its client area, in a
+// square cell as high as the area.
+bool TrayIconPoint(POINT* at, RECT* cell)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 5000; Sleep(100)) {
+        for (const char* tray_class : {"Shell_TrayWnd", "__winex11_standalone_tray"}) {
+            HWND tray = FindWindowA(tray_class, NULL);
+            RECT r;
+            if (!tray || !IsWindowVisible(tray) || !GetClientRect(tray, &r) || IsRectEmpty(&r))
+                continue;
+            POINT p = {r.bottom / 2, r.bottom / 2}, origin = {0, 0};
+            ClientToScreen(tray, &p);
+            ClientToScreen(tray, &origin);
+            *at = p;
+            SetRect(cell, origin.x, origin.y, origin.x + r.bottom, origin.y + r.bottom);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A real click on the tray icon shows the window; it must not cover the icon, or the next click
+// on the icon lands on a row and dials it.
+TEST_F(WindowPointerE2E, TrayClickShowsTheWindowBesideTheIcon)
+{
+    ASSERT_TRUE(Start());
+    POINT icon;
+    RECT cell, overlap;
+    ASSERT_TRUE(TrayIconPoint(&icon, &cell)) << "the system shows a notification area";
+    ASSERT_TRUE(PointerTo(icon.x, icon.y));
+    ASSERT_TRUE(Xdotool("click 1"));
+    ASSERT_TRUE(WaitVisible(window, true, 3000));
+    Sleep(300);
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_FALSE(IntersectRect(&overlap, &r, &cell)) << "window at (" << r.left << ", " << r.top << "), icon cell "
+                                                     << cell.left << ", " << cell.top << " to " << cell.right
+                                                     << ", " << cell.bottom;
+    std::string path = ArtifactFolder() + "\\window-from-tray.bmp";
+    EXPECT_TRUE(CaptureWindow(NULL, path)) << path;
+
+    ASSERT_TRUE(Xdotool("click 1"));   // the icon again: it takes the click, no row does
+    Sleep(1000);
+    std::string lines;
+    RunRassim("list", env, &lines);
+    EXPECT_EQ(std::string::npos, lines.find("\tdialing")) << lines;
+    EXPECT_EQ(std::string::npos, lines.find("\tconnected")) << lines;
 }

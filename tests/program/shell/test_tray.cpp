@@ -79,11 +79,14 @@ protected:
 TEST_F(TrayTest, ClickShowsTheWindowWithItsCornerAtTheCursor)
 {
     const LONG w = g_App.WindowWidth, h = g_App.WindowHeight;
+    // The icon is elsewhere (the program shows the window itself after a menu choice).
+    s_iconRectKnown = true;
+    s_iconRect = {2000, 2000, 2016, 2016};
     struct Case {
         LONG cursorX, cursorY, left, top;
     } cases[] = {
         {600, 500, 600 - w, 500 - h},
-        {5, 5, 0, 6},                // near the top-left corner: kept on screen, below the click
+        {5, 5, 0, 0},                // near the top-left corner: kept on screen
         {w + 3, 4, 3, 0},
         {2, h + 7, 0, 7},
     };
@@ -106,7 +109,7 @@ TEST_F(TrayTest, ClickShowsTheWindowWithItsCornerAtTheCursor)
 // the icon's rectangle where the shell gives it, above it where there is room, else below it.
 TEST_F(TrayTest, ClickPlacesTheWindowBesideTheIconNeverOverIt)
 {
-    const LONG w = g_App.WindowWidth, h = g_App.WindowHeight;
+    const LONG w = g_App.WindowWidth, h = g_App.WindowHeight, cy = GetSystemMetrics(SM_CYSMICON);
     struct Case {
         const char* Where;
         RECT Icon;
@@ -117,16 +120,21 @@ TEST_F(TrayTest, ClickPlacesTheWindowBesideTheIconNeverOverIt)
         {"tray at the bottom", {700, 740, 724, 764}, 710, 750, 710 - w, 740 - h},
         {"tray on the left", {0, 400, 24, 424}, 12, 410, 0, 400 - h},
         {"cursor away from the icon", {0, 0, 24, 24}, 600, 500, 600 - w, 500 - h},
+        // A shell that cannot tell: a small icon's size around the click point stands for it.
+        {"no rectangle, tray at the top", {}, 10, 10, 0, 10 + cy},
+        {"no rectangle, tray at the bottom", {}, 710, 750, 710 - w, 750 - cy - h},
     };
-    s_iconRectKnown = true;
     for (const Case& c : cases) {
+        s_iconRectKnown = !IsRectEmpty(&c.Icon);
         s_iconRect = c.Icon;
         SetCursorPos(c.CursorX, c.CursorY);
         TrayClick(WM_LBUTTONDOWN);
-        RECT r = Outer(), overlap;
+        RECT r = Outer(), overlap, icon = c.Icon;
+        if (!s_iconRectKnown)
+            SetRect(&icon, c.CursorX - 8, c.CursorY - 8, c.CursorX + 8, c.CursorY + 8);
         EXPECT_EQ(c.Left, r.left) << c.Where;
         EXPECT_EQ(c.Top, r.top) << c.Where;
-        EXPECT_FALSE(IntersectRect(&overlap, &r, &c.Icon)) << c.Where;
+        EXPECT_FALSE(IntersectRect(&overlap, &r, &icon)) << c.Where;
         EXPECT_EQ(h, r.bottom - r.top) << c.Where;
     }
 }

@@ -132,10 +132,14 @@ int OpenEntryKeyFor(ConnectionEntry* entry)
     if (!entry)
         return 0;
     ResolvePassword(entry);   // the record keeps its password through the new key
+    HKEY fresh = NULL;
+    if (g_EntriesKey && IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
+        fresh = CreateKey(g_EntriesKey, entry->EntryName, NULL);
+    // One that could not be turned back (no data protection) goes along, still protected.
+    if (fresh && entry->SettingsKey)
+        MoveKeptPassword(entry->SettingsKey, fresh);
     CloseEntryKey(entry);
-    if (!g_EntriesKey || !IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
-        return 0;
-    entry->SettingsKey = CreateKey(g_EntriesKey, entry->EntryName, NULL);
+    entry->SettingsKey = fresh;
     return entry->SettingsKey != NULL;
 }
 

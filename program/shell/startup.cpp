@@ -10,6 +10,7 @@
 #include "program/store/entry_settings.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/refused_entries.h"
 #include "program/engine/line_watch.h"
 #include "program/engine/port_settle.h"
 #include "program/engine/dialer.h"
@@ -169,6 +170,7 @@ int InitializeProgram(HWND window)
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
     AddTrayIcon(window);
     ApplyStartupConnectionState(ScanConnections(&g_Connections));
+    TellRefusedEntries(window);   // entries the start left out for another's registry key
     return 1;
 }
 

@@ -143,13 +143,19 @@ int OpenEntryKeyFor(ConnectionEntry* entry)
     return entry->SettingsKey != NULL;
 }
 
+static_assert(KEY_NAME_FOLDED == sizeof(((ConnectionEntry*)0)->EntryName), "a whole entry name");
+
+void FoldKeyName(const char* name, char* out)
+{
+    lstrcpynA(out, name ? name : "", KEY_NAME_FOLDED);
+    CharUpperBuffA(out, lstrlenA(out));
+}
+
 int SameKeyName(const char* a, const char* b)
 {
-    char upperA[sizeof(((ConnectionEntry*)0)->EntryName)], upperB[sizeof upperA];
-    lstrcpynA(upperA, a ? a : "", sizeof upperA);
-    lstrcpynA(upperB, b ? b : "", sizeof upperB);
-    CharUpperBuffA(upperA, lstrlenA(upperA));
-    CharUpperBuffA(upperB, lstrlenA(upperB));
+    char upperA[KEY_NAME_FOLDED], upperB[KEY_NAME_FOLDED];
+    FoldKeyName(a, upperA);
+    FoldKeyName(b, upperB);
     return strcmp(upperA, upperB) == 0;
 }
 

@@ -202,15 +202,16 @@ void CloseSettingsDialog()
     g_App.SettingsLibrary = NULL;
 }
 
-static BOOL s_shutDown;   // WM_DESTROY after IDM_EXIT or WM_ENDSESSION must not run it twice
+static BOOL s_shutting;   // WM_DESTROY after IDM_EXIT or WM_ENDSESSION must not run it twice
+static BOOL s_shutDown;   // it has run: the store is closed
 
 BOOL ProgramShutDown() { return s_shutDown; }
 
 void ShutdownProgram()
 {
-    if (s_shutDown)
+    if (s_shutting)
         return;
-    s_shutDown = TRUE;
+    s_shutting = TRUE;
     KillTimer(g_App.MainWindow, ORV_TIMER_ID);
     BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++) {
@@ -231,6 +232,7 @@ void ShutdownProgram()
     KeepCountersDate();   // a roll-over still waiting in the queue is done at the next start
     SaveGlobalOptions();
     CloseStore();
+    s_shutDown = TRUE;   // set last: the hang-ups above go through the window's commands
 }
 
 int OrvantaMain(HINSTANCE instance)

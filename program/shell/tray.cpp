@@ -142,7 +142,7 @@ void AnimationStep()
 // --- window placement ---------------------------------------------------------------------------
 
 // The shell's rectangle of the program's icon; the call exists from Windows 7 on and is bound
-// at its first use. Null when the shell cannot tell.
+// at its first use; E_NOTIMPL from a shell without it.
 static HRESULT WINAPI NotifyIconRectOfShell(const TrayIconId* id, RECT* rect)
 {
     typedef HRESULT(WINAPI * GetRectFn)(const TrayIconId*, RECT*);

@@ -71,18 +71,16 @@ void Begin(PendingRequest* p)
     }
     ConnectionEntry* e = index >= 0 ? EntryAt(index) : NULL;
     switch (r.Verb) {
-    case VERB_DIAL: {
-        EntryView* row = RowAt(index);
+    case VERB_DIAL:
         if (e->DialState & DS_CONNECTED)
             Decide(p, RESULT_OK, TXT_CMD_ALREADY_ONLINE);
         else if (IsBusy(e))
             Decide(p, RESULT_OK, TXT_CMD_ALREADY_DIALING);
-        else if (row && row->Disabled)
-            Decide(p, RESULT_FAILED, TXT_CMD_NO_FREE_LINE);
+        else if (g_App.ActiveCount >= g_App.DeviceCount)
+            Decide(p, RESULT_FAILED, TXT_CMD_NO_FREE_LINE);   // its row is disabled: a click does nothing
         else
             UserDial(index);
         break;
-    }
     case VERB_HANG_UP:
         if (!IsBusy(e))
             Decide(p, RESULT_OK, TXT_CMD_NOT_CONNECTED);

@@ -163,6 +163,9 @@ TEST_F(CommandLineE2E, HangUpStarEndsEveryLineTheProgramHolds)
     ASSERT_EQ(0u, Run("/dial Second")) << err;
     ASSERT_TRUE(WaitLine("Online", "\tconnected\t", 10000)) << List();
     ASSERT_TRUE(WaitLine("Second", "\tconnected\t", 10000)) << List();
+    // Both modems are in use: the third entry's row is disabled, and its dial fails.
+    EXPECT_EQ(1u, Run("/dial Refused"));
+    EXPECT_EQ(LibraryText(T_NO_FREE_LINE) + "Refused\r\n", err);
 
     EXPECT_EQ(0u, Run("/hangup *")) << err;
     EXPECT_EQ(LibraryText(T_HUNG_UP_COUNT) + "2\r\n", out);

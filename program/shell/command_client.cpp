@@ -19,6 +19,9 @@ const DWORD kStartDeadlineMs = 30000;
 const DWORD kAnswerTimeoutMs = 5000;
 const DWORD kExitTimeoutMs = 15000;
 
+// Held while a copy started with arguments looks for the running one and, for /dial, starts it.
+#define ORV_START_LOCK "MenkorOrvantaCommandStart"
+
 struct AnswerWait {
     DWORD Cookie;
     BOOL  Received;
@@ -85,6 +88,7 @@ HWND StartProgramCopy()
     lstrcatA(commandLine, "\"");
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;   // none: the program holds no file or pipe of the script's
     PROCESS_INFORMATION pi;
     if (!CreateProcessA(path, commandLine, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
         return NULL;
@@ -146,15 +150,26 @@ int CommandLineMain()
     if (args.EntryTooLong)
         return Fail(RESULT_UNKNOWN_ENTRY, TXT_CMD_UNKNOWN_ENTRY, args.Entry);
 
+    // Two commands that find no copy at the same moment would each start one, and both starts
+    // would pass the program's single-instance check before either window exists: the finding and
+    // the start are one step among the copies started with arguments.
+    HANDLE startLock = CreateMutexA(NULL, FALSE, ORV_START_LOCK);
+    if (startLock)
+        WaitForSingleObject(startLock, kStartDeadlineMs);
     HWND target = FindWindowA(ORV_WINDOW_CLASS, NULL);
     BOOL started = FALSE;
-    if (!target) {
-        if (args.Verb != VERB_DIAL)
-            return Fail(RESULT_NOT_RUNNING, TXT_CMD_NOT_RUNNING, NULL);
-        if (!(target = StartProgramCopy()))
-            return Fail(RESULT_FAILED, TXT_CMD_START_FAILED, NULL);
+    if (!target && args.Verb == VERB_DIAL) {
+        target = StartProgramCopy();
         started = TRUE;
     }
+    if (startLock) {
+        ReleaseMutex(startLock);
+        CloseHandle(startLock);
+    }
+    if (!target && !started)
+        return Fail(RESULT_NOT_RUNNING, TXT_CMD_NOT_RUNNING, NULL);
+    if (!target)
+        return Fail(RESULT_FAILED, TXT_CMD_START_FAILED, NULL);
     DWORD processId = 0;
     GetWindowThreadProcessId(target, &processId);
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);

@@ -536,7 +536,8 @@ std::vector<COLORREF> RowIconPixels(HWND window, int row)
 // hold a pipe open that the reader waits on.
 DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::string* out, std::string* err)
 {
-    std::string dir = ScratchFolder("cmd");
+    static LONG runs;   // commands run side by side from threads get folders of their own
+    std::string dir = ScratchFolder(("cmd" + std::to_string(InterlockedIncrement(&runs))).c_str());
     std::string paths[2] = {dir + "\\out.txt", dir + "\\err.txt"};
     SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
     HANDLE files[2];

@@ -88,10 +88,12 @@ protected:
     }
     void TearDown() override
     {
-        // The program this test started, or one that /dial started.
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
-        DWORD pid = 0;
-        if (w && GetWindowThreadProcessId(w, &pid) && pid != GetCurrentProcessId()) {
+        // The program this test started, or those that /dial started.
+        for (int k = 0; k < 4; k++) {
+            HWND w = FindWindowA("MenkorOrvanta", NULL);
+            DWORD pid = 0;
+            if (!w || !GetWindowThreadProcessId(w, &pid) || pid == GetCurrentProcessId())
+                break;
             HANDLE started = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
             PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
             if (started && WaitForSingleObject(started, 10000) != WAIT_OBJECT_0)
@@ -250,6 +252,72 @@ TEST_F(CommandLineE2E, DialWithoutARunningCopyStartsTheProgramAndDials)
     EXPECT_TRUE(WaitLine("Online", "\tconnected\t", 10000)) << List();
     EXPECT_EQ(0u, Run("/exit")) << err;
     EXPECT_EQ(NULL, FindWindowA("MenkorOrvanta", NULL));
+}
+
+namespace {
+
+struct ParallelRun {
+    std::string Args, Env, Out, Err;
+    DWORD Code = 0;
+    static DWORD WINAPI Run(void* self)
+    {
+        ParallelRun* r = (ParallelRun*)self;
+        r->Code = RunOrvantaCommand(r->Args, r->Env, &r->Out, &r->Err);
+        return 0;
+    }
+};
+
+struct WindowCount {
+    const char* Class;
+    int N;
+};
+
+BOOL CALLBACK CountOne(HWND w, LPARAM p)
+{
+    WindowCount* c = (WindowCount*)p;
+    char name[64] = "";
+    GetClassNameA(w, name, sizeof name);
+    if (strcmp(name, c->Class) == 0)
+        c->N++;
+    return TRUE;
+}
+
+// Top-level windows of a class, of any process.
+int CountWindows(const char* className)
+{
+    WindowCount count = {className, 0};
+    EnumWindows(CountOne, (LPARAM)&count);
+    return count.N;
+}
+
+}  // namespace
+
+// Two scripts dialing at once with no copy running start one program between them: the second
+// waits for the first's start instead of starting a copy that would be refused with a message box.
+TEST_F(CommandLineE2E, TwoDialsAtOnceStartOneProgram)
+{
+    ParallelRun runs[2];
+    runs[0].Args = "/dial Online";
+    runs[1].Args = "/dial Second";
+    HANDLE threads[2];
+    for (int k = 0; k < 2; k++) {
+        runs[k].Env = env;
+        threads[k] = CreateThread(NULL, 0, ParallelRun::Run, &runs[k], 0, NULL);
+    }
+    WaitForMultipleObjects(2, threads, TRUE, 90000);
+    for (int k = 0; k < 2; k++) {
+        CloseHandle(threads[k]);
+        EXPECT_EQ(0u, runs[k].Code) << runs[k].Args << ": " << runs[k].Err;
+        EXPECT_EQ(LibraryText(T_DIALING) + runs[k].Args.substr(6) + "\r\n", runs[k].Out) << runs[k].Args;
+    }
+    Sleep(1000);
+    EXPECT_EQ(1, CountWindows("MenkorOrvanta"));
+    EXPECT_EQ(0, CountWindows("#32770")) << "no copy was refused with a message box";
+    EXPECT_TRUE(WaitLine("Online", "\tconnected\t", 10000)) << List();
+    EXPECT_TRUE(WaitLine("Second", "\tconnected\t", 10000)) << List();
+    for (int k = 0; k < 3; k++)   // a refused copy's box, answered so that the copy ends
+        if (HWND box = FindWindowA("#32770", NULL))
+            AnswerMessageBox(box);
 }
 
 TEST_F(CommandLineE2E, WithoutARunningCopyTheOtherCommandsSayItIsNotRunning)

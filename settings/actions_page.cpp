@@ -137,6 +137,13 @@ int AppendApp(const char* fileName, const char* commandLine, DWORD flags)
     return 1;
 }
 
+void ReportNoRoom(HWND dialog)
+{
+    char caption[64] = "", text[256];
+    GetWindowTextA(dialog, caption, sizeof caption);
+    MessageBoxA(dialog, LoadTableString(IDS_NO_ROOM, text, sizeof text), caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // Size of one record of the shown list.
 static DWORD RecordSize()
 {
@@ -352,11 +359,12 @@ static INT_PTR CALLBACK ActionsPageProc(HWND page, UINT message, WPARAM wParam, 
     return FALSE;
 }
 
-// Sends every record of block `j` of `lists`, in order, as `request` for connection j.
-static void SendRecords(const DynArray* lists, LONG j, UINT request, DWORD recordSize)
+// Sends every record of working block `i` of `lists`, in order, as `request` for the program's
+// connection j.
+static void SendRecords(const DynArray* lists, LONG i, LONG j, UINT request, DWORD recordSize)
 {
-    const char* block = (const char*)DynGet(lists, j);
-    DWORD count = block ? DynItemSize(lists, j) / recordSize : 0;
+    const char* block = (const char*)DynGet(lists, i);
+    DWORD count = block ? DynItemSize(lists, i) / recordSize : 0;
     for (DWORD r = 0; r < count; r++)
         SendMessageA(g_Prop.MainWindow, request, (WPARAM)j, (LPARAM)(block + r * recordSize));
 }
@@ -374,9 +382,9 @@ void ApplyActions()
         live->RunApplications = copy->RunApplications;
         live->UseTimers = copy->UseTimers;
         SendMessageA(g_Prop.MainWindow, MSG_CLEAR_APPS, (WPARAM)j, 0);
-        SendRecords(&AppLists, j, MSG_ADD_APP, sizeof(AppRecord));
+        SendRecords(&AppLists, i, j, MSG_ADD_APP, sizeof(AppRecord));
         SendMessageA(g_Prop.MainWindow, MSG_CLEAR_TIMERS, (WPARAM)j, 0);
-        SendRecords(&TimerLists, j, MSG_ADD_TIMER, sizeof(TimerRecord));
+        SendRecords(&TimerLists, i, j, MSG_ADD_TIMER, sizeof(TimerRecord));
     }
     PostMessageA(g_Prop.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
     ActionsModified = 0;

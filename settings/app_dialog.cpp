@@ -42,7 +42,11 @@ static void OnOk(HWND dialog)
     if (!file[0])
         return;
     GetDlgItemTextA(dialog, IDC_APP_ARGUMENTS, arguments, sizeof arguments);
-    EndDialog(dialog, AppendApp(file, arguments, CheckedFlags(dialog)));
+    if (!AppendApp(file, arguments, CheckedFlags(dialog))) {
+        ReportNoRoom(dialog);
+        return;
+    }
+    EndDialog(dialog, 1);
 }
 
 static INT_PTR CALLBACK AppDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -155,6 +155,9 @@ static DynArray* ShownLists()
     return ListMode == LIST_APPS ? &AppLists : &TimerLists;
 }
 
+// The widths the columns of the shown list are set up with.
+static int s_shares[2];
+
 static void SetUpColumns(HWND page)
 {
     HWND list = GetDlgItem(page, IDC_ACTIONS_LIST);
@@ -164,7 +167,9 @@ static void SetUpColumns(HWND page)
     GetClientRect(list, &client);
     int w = client.right - client.left;
     UINT first = ListMode == LIST_APPS ? IDS_APP_NAME_COLUMN : IDS_TIMER_COLUMN;
-    int widths[2] = {ListMode == LIST_APPS ? w / 3 : w / 2, ListMode == LIST_APPS ? 2 * w / 3 : w / 2};
+    int* widths = s_shares;
+    widths[0] = ListMode == LIST_APPS ? w / 3 : w / 2;
+    widths[1] = ListMode == LIST_APPS ? 2 * w / 3 : w / 2;
     for (int c = 0; c < 2; c++) {
         char title[128];
         LVCOLUMNA column = {};
@@ -225,6 +230,18 @@ static void FillTimers(HWND list)
     }
 }
 
+// Each column as wide as its widest text, and never narrower than the share it was set up with:
+// a timer's setting and action are longer than half the list, and the list scrolls instead of
+// cutting them.
+static void FitColumns(HWND list, const int* shares)
+{
+    for (int c = 0; c < 2; c++) {
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+        if ((int)SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0) < shares[c])
+            SendMessageA(list, LVM_SETCOLUMNWIDTH, c, shares[c]);
+    }
+}
+
 static void Refresh(HWND page)
 {
     ConnectionEntry* entry = SelectedWorkingEntry();
@@ -244,6 +261,7 @@ static void Refresh(HWND page)
         enabled = entry->UseTimers;
     }
     CheckDlgButton(page, IDC_ACTIONS_DISABLE, enabled == 0 ? BST_CHECKED : BST_UNCHECKED);
+    FitColumns(list, s_shares);
 }
 
 static void Changed(HWND page)

@@ -9,6 +9,7 @@
 #include "page_fixture.h"
 #include "settings/actions.h"
 #include "common/messages.h"
+#include "tools/screenshot/screen_capture.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ int TextRoom(HWND c)
     if (lstrcmpiA(cls.c_str(), "Static") == 0) {
         DWORD kind = style & SS_TYPEMASK;
         return kind == SS_LEFT || kind == SS_RIGHT || kind == SS_CENTER || kind == SS_LEFTNOWORDWRAP ? r.right : -1;
+    }
+    if (lstrcmpiA(cls.c_str(), "Edit") == 0) {
+        // A value the page writes is shown whole between the edit's margins.
+        DWORD margins = (DWORD)SendMessageA(c, EM_GETMARGINS, 0, 0);
+        return (style & ES_MULTILINE) ? -1 : r.right - LOWORD(margins) - HIWORD(margins);
     }
     if (lstrcmpiA(cls.c_str(), "Button") == 0) {
         if (style & (BS_ICON | BS_BITMAP))
@@ -109,6 +115,12 @@ TEST(TextsFit, EveryPageWithAnEightCharacterSymbol)
         f.ChooseTab(tab);
         f.Pump();
         EXPECT_EQ("", CutTexts(g_Prop.CurrentPage)) << "tab " << tab;
+        if (tab == 2 || tab == 3) {
+            RedrawWindow(f.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            std::string shot = ArtifactFolder() + (tab == 2 ? "\\settings-rates-eight-character-symbol.bmp"
+                                                            : "\\settings-stats-eight-character-symbol.bmp");
+            EXPECT_TRUE(CaptureWindow(f.Frame, shot)) << shot;
+        }
     }
 }
 

@@ -545,7 +545,8 @@ static const SpinRow kSpins[] = {
     {IDC_MODE_SPIN,    IDC_MODE_TEXT,    0, MODE_COUNT - 1, OnModePosition},
 };
 
-// An up-down without a buddy reports its new position in the notification itself.
+// The up-down reports its new position in the notification itself; its buddy shows the page's
+// own text for it, written here.
 static void OnSpin(HWND spin, int position)
 {
     ConnectionEntry* entry = SelectedWorkingEntry();

@@ -35,6 +35,11 @@ void PumpDialog(DWORD ms = 200)
 
 void Press(WORD vk, bool alt = false, bool shift = false)
 {
+    // Keys go to the active window: a window of a test running beside this one must not have
+    // taken that place.
+    HWND root = GetFocus() ? GetAncestor(GetFocus(), GA_ROOT) : NULL;
+    if (root && GetForegroundWindow() != root)
+        SetForegroundWindow(root);
     real_input::Key(vk, alt, shift);
     PumpDialog();
 }

@@ -3,7 +3,7 @@
 #include "program/engine/actions.h"
 #include "program/shell/app.h"
 #include "program/store/lists.h"
-#include "program/shell/program_path.h"
+#include "common/system_library.h"
 #include <mmsystem.h>
 #include <stdio.h>
 #include <string.h>

@@ -5,11 +5,11 @@
 #include "program/engine/ras_api.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
-#include "program/shell/app.h"
-#include "program/shell/main_window.h"
+#include "program/engine/engine_state.h"
+#include "program/engine/view.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include "common/entry_rules.h"
 #include "formats/orvanta1.h"
 #include <string.h>
@@ -507,27 +507,12 @@ int RefreshEntries(DynArray* callerArray)
     for (LONG i = 0; i < EntryCount(); i++)
         SaveEntrySettings(EntryAt(i));
     EndPasswordBatch();
-    Layout(g_App.MainWindow, TRUE);
+    g_View.RowsChanged();
     return 1;
 }
 
 void ApplyStartupConnectionState(int openCount)
 {
-    bool allBusy = (DWORD)openCount >= g_App.DeviceCount;
-    for (LONG i = 0; i < g_Rows.Count; i++) {
-        EntryView* row = RowAt(i);
-        if (!allBusy || row->Command != CMD_DIAL)
-            continue;
-        row->Disabled = 1;
-        row->Icon = g_App.Icon.NoDevice;
-    }
-    for (LONG i = 0; i < EntryCount(); i++) {
-        ConnectionEntry* e = EntryAt(i);
-        EntryView* row = RowAt(i);
-        if (!(e->LinkEvents & LINK_FOUND) || !row)
-            continue;
-        row->Disabled = 0;
-        row->Active = 1;
-        row->Icon = g_App.Icon.Connected;
-    }
+    g_Engine.NoFreeDevice = (DWORD)openCount >= g_Engine.DeviceCount;
+    ReportEveryConnection(CHANGE_STATE);
 }

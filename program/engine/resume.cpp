@@ -2,7 +2,7 @@
 // keeps the pause out of the online time and cost of a line that the scan finds gone.
 #include "program/engine/resume.h"
 #include "program/engine/phonebook.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
 
 // A tick step beyond this (the period is 250 ms) is a pause, not a late tick.
 static const DWORD kLongStepMs = 5000;
@@ -18,7 +18,7 @@ static bool  s_resumed;   // a resume was announced; the next tick scans
 // value that is 3 modulo 4), where the lost lines are hung up and accounted.
 static DWORD DelayToPass()
 {
-    return (6 - g_App.TickCount % 4) % 4 * ORV_TICK_MS;
+    return (6 - g_Engine.TickCount % 4) % 4 * ORV_TICK_MS;
 }
 
 void CutPauseOfLostLine(ConnectionEntry* e, DWORD now, DWORD hangUpTick)

@@ -4,6 +4,7 @@
 #include "program/shell/main_window.h"
 #include "program/shell/app.h"
 #include "program/shell/tray.h"
+#include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
 #include <windowsx.h>
 #include <string.h>
@@ -196,7 +197,7 @@ void ShowStatusText()
     EntryView* row = RowAt(g_Rows.Count - 1);
     if (!IsStatusRow(row))
         return;
-    lstrcpynA(row->Label, g_App.StatusText, sizeof row->Label);
+    lstrcpynA(row->Label, g_Engine.StatusText, sizeof row->Label);
     row->LabelLength = lstrlenA(row->Label);
     RedrawLabel(row);
 }
@@ -214,8 +215,7 @@ void RedrawWindowNow()
 // The failure and hang-up icons stay until the pointer passes over the row.
 static void ResetRowIcon(EntryView* row)
 {
-    if (row->Icon && (row->Icon == g_App.Icon.Failed || row->Icon == g_App.Icon.Disconnected))
-        row->Icon = g_App.Icon.Dial;
+    RefreshRowLook(row->EntryIndex, LOOK_HOVER, FALSE);
 }
 
 static void LeaveHotRow(BOOL resetIcon)

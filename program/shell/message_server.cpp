@@ -13,7 +13,7 @@
 #include "program/engine/phonebook.h"
 #include "common/entry_rules.h"
 #include "program/engine/scheduler.h"
-#include "program/tariff/calendar.h"
+#include "program/engine/date_change.h"
 #include <string.h>
 
 EntryActions g_EntryActions = {StartApplications, CopyIpToClipboard, PlayEventSound};
@@ -51,9 +51,14 @@ static LRESULT OnTrayMessage(HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-static LRESULT OnEntryCommandMessage(HWND window, WPARAM wParam, LPARAM lParam)
+// The settings row opens the dialog; a connection's command goes to the engine, and the window
+// is painted again once it has been carried out.
+static LRESULT OnEntryCommandMessage(HWND, WPARAM wParam, LPARAM lParam)
 {
-    OnEntryCommand(window, wParam, lParam);
+    if (wParam == CMD_SETTINGS)
+        OpenSettingsDialog();
+    else if (OnEntryCommand(wParam, lParam))
+        RedrawWindowNow();
     return 0;
 }
 

@@ -4,7 +4,7 @@
 #include "program/store/registry.h"
 #include "program/store/password.h"
 #include "program/store/counter_writer.h"
-#include "program/shell/app.h"
+#include "program/store/connections.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
 #include <string.h>

@@ -10,7 +10,8 @@
 #include "program/engine/line_watch.h"
 #include "program/engine/port_settle.h"
 #include "program/tariff/calendar.h"
-#include "program/tariff/timesource.h"
+#include "program/engine/date_change.h"
+#include "common/timesource.h"
 #include <string.h>
 
 HWND Scenario::Window;
@@ -135,15 +136,17 @@ void Scenario::SetUp()
     Start = CurrentTick();
 
     g_App.MainWindow = Window;
+    g_Engine.CommandWindow = Window;
     g_App.WindowWidth = 200;
     g_App.WindowHeight = 100;
     g_App.ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     g_App.ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
     ReadFrameSize();
-    g_App.DeviceCount = Devices;
-    g_App.ActiveCount = 0;
-    g_App.TickCount = 0;
-    lstrcpyA(g_App.StatusText, Text(2));
+    g_Engine.DeviceCount = Devices;
+    g_Engine.ActiveCount = 0;
+    g_Engine.NoFreeDevice = FALSE;
+    g_Engine.TickCount = 0;
+    lstrcpyA(g_Engine.StatusText, Text(2));
     g_Options.CurrentDay = 5;   // the stored date is the simulated one: no roll-over
     g_Options.CurrentMonth = 3;
     g_Options.CurrentYear = 2024;

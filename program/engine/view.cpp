@@ -1,0 +1,25 @@
+// The engine's view table, silent until the shell installs its own.
+#include "program/engine/view.h"
+#include "program/engine/engine_state.h"
+
+static void NoConnectionChange(LONG, ConnectionChange) {}
+static void NoChange() {}
+static void NoAttemptEnd(BOOL) {}
+static void NoListChange(DWORD) {}
+
+static const EngineView kSilentView = {
+    NoConnectionChange, NoChange, NoChange, NoChange, NoAttemptEnd, NoListChange,
+};
+
+EngineView g_View = kSilentView;
+
+void InstallSilentView()
+{
+    g_View = kSilentView;
+}
+
+void ReportEveryConnection(ConnectionChange change)
+{
+    for (LONG i = 0; i < EntryCount(); i++)
+        g_View.ConnectionChanged(i, change);
+}

@@ -149,7 +149,7 @@ void DrawRowNormal(HDC dc, EntryView* row)
     DrawValue(dc, row, row->Active == 1 ? COLOR_MENUTEXT : COLOR_GRAYTEXT);
 }
 
-// --- redraw operations used by the engine -------------------------------------------------------
+// --- redraw operations used by the view and the row look ----------------------------------------
 
 void RedrawLabel(EntryView* row)
 {

@@ -7,16 +7,9 @@ static void NoChange() {}
 static void NoAttemptEnd(BOOL) {}
 static void NoListChange(DWORD) {}
 
-static const EngineView kSilentView = {
+EngineView g_View = {
     NoConnectionChange, NoChange, NoChange, NoChange, NoAttemptEnd, NoListChange,
 };
-
-EngineView g_View = kSilentView;
-
-void InstallSilentView()
-{
-    g_View = kSilentView;
-}
 
 void ReportEveryConnection(ConnectionChange change)
 {

@@ -37,7 +37,5 @@ struct EngineView {
 };
 extern EngineView g_View;
 
-// A view whose calls do nothing: the engine's state before the shell installs its own.
-void InstallSilentView();
 // ConnectionChanged(i, change) for every connection.
 void ReportEveryConnection(ConnectionChange change);

@@ -124,3 +124,20 @@ TEST_F(EngineScenario, LinesFoundOpenAtStartTakeTheDevicesUntilAdopted)
     EXPECT_EQ((Timeline{"750 sent CMD_DIAL 0", "750 view 0 state"}), WithoutElapsed(Take()));
     EXPECT_EQ(1u, g_Engine.ActiveCount);
 }
+
+TEST_F(EngineScenario, DialThatTakesTooLongIsHungUpAndTheNextNumberFollows)
+{
+    AddConnection({"Work", {"111", "222"}, [](ConnectionEntry* e) {
+        e->EmulateBussy = 1;
+        e->DialingPeriod = 5000;
+    }});
+    UserDial(0);
+    Pump();
+    Take();
+    RunFor(7000);
+    EXPECT_EQ((Timeline{"5750 sent CMD_HANG_UP 0", "5750 RasHangUp 1", "5750 view 0 ended",
+                        "5750 view 0 state", "5750 view status", "5750 view status",
+                        "6750 posted CMD_RETRY 0", "6750 RasDial Work ' 222'", "6750 view 0 state"}),
+              Take())
+        << "the scheduler says why, and the walk goes on after Timeout";
+}

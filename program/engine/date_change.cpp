@@ -16,6 +16,7 @@ void CheckDateChange()
 
 void RollOverCounters(DWORD bits)
 {
+    StartCountersRollOver();
     for (LONG i = 0; i < EntryCount(); i++) {
         if (!EntryAt(i))
             continue;

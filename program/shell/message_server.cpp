@@ -11,6 +11,7 @@
 #include "program/engine/actions.h"
 #include "program/engine/dialer.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/refused_entries.h"
 #include "common/entry_rules.h"
 #include "program/engine/scheduler.h"
 #include "program/engine/date_change.h"
@@ -88,7 +89,10 @@ static LRESULT OnSettingsChanged(HWND, WPARAM, LPARAM pages)
 static LRESULT OnEntriesChanged(HWND, WPARAM, LPARAM callerArray)
 {
     PinInternalEvents();
-    if (!RefreshEntries((DynArray*)callerArray))
+    int changed = RefreshEntries((DynArray*)callerArray);
+    // Entries the refresh left out for another's registry key, over the dialog that asked.
+    TellRefusedEntries(g_App.SettingsDialog ? g_App.SettingsDialog : g_App.MainWindow);
+    if (!changed)
         return 0;
     ReplanAllEvents();
     return 1;

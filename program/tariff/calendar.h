@@ -20,3 +20,9 @@ DWORD TakeDateChange();
 // One connection's part of the roll-over: today's, this week's and this month's counters, the
 // previous month's record, stored at once.
 void  RollOverEntryCounters(LONG index, DWORD changeBits);
+// Before the options are stored at shutdown: while a posted roll-over has not run, the kept date
+// goes back to the day the counters still belong to, so that the store never holds the new date
+// with the old day's counters and the next start rolls them over.
+void  KeepCountersDate();
+// The posted roll-over runs: from now on the counters belong to the kept date.
+void  StartCountersRollOver();

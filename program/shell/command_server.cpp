@@ -76,7 +76,7 @@ void Begin(PendingRequest* p)
             Decide(p, RESULT_OK, TXT_CMD_ALREADY_ONLINE);
         else if (IsBusy(e))
             Decide(p, RESULT_OK, TXT_CMD_ALREADY_DIALING);
-        else if (g_App.ActiveCount >= g_App.DeviceCount)
+        else if (WantsDevice(e))
             Decide(p, RESULT_FAILED, TXT_CMD_NO_FREE_LINE);   // its row is disabled: a click does nothing
         else
             UserDial(index);
@@ -136,7 +136,7 @@ DWORD Finish(PendingRequest* p)
         lstrcatA(s_answer, number);
         return RESULT_OK;
     } else if (r.Verb == VERB_STATUS) {
-        BuildStatusReport(&g_Connections, g_App.ActiveCount, g_App.DeviceCount, (r.Flags & REQUEST_CSV) != 0,
+        BuildStatusReport(&g_Connections, g_Engine.ActiveCount, g_Engine.DeviceCount, (r.Flags & REQUEST_CSV) != 0,
                           s_answer, sizeof s_answer);
         return RESULT_OK;
     } else if (r.Verb == VERB_EXIT) {

@@ -218,9 +218,10 @@ void ShutdownProgram()
         ConnectionEntry* e = EntryAt(i);
         if (e->RasConn && e->HungUpOnExit == 1)
             SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, i);
-        e = EntryAt(i);
-        SaveEntrySettings(e);
-        SaveEntryPhones(EntryAt(i));
+        // Only what changed since the load or the last save: every value of every connection
+        // written again made the exit grow with the phonebook.
+        SaveChangedEntrySettings(EntryAt(i));
+        SaveChangedEntryPhones(EntryAt(i));
     }
     EndPasswordBatch();
     StopLineWatch();

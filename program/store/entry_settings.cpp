@@ -4,6 +4,7 @@
 #include "program/store/registry.h"
 #include "program/store/password.h"
 #include "program/store/counter_writer.h"
+#include "program/store/stored_image.h"
 #include "program/shell/app.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
@@ -124,37 +125,77 @@ static void LoadValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
     }
 }
 
-static void SaveValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
+// 1 when the value was written.
+static int SaveValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
 {
     char text[32];
     switch (v.Kind) {
     case VALUE_TEXT:
-        WriteText(key, v.Name, (const char*)Field(e, v), v.Size, 0);
-        break;
+        return WriteText(key, v.Name, (const char*)Field(e, v), v.Size, 0);
     case VALUE_PASSWORD:
-        SavePassword(key, e);
-        break;
+        return SavePassword(key, e);
     case VALUE_MODE:
         text[0] = e->DialingMode;
         text[1] = 0;
-        WriteText(key, v.Name, text, 2, 0);
-        break;
+        return WriteText(key, v.Name, text, 2, 0);
     case VALUE_SYMBOL:
-        WriteBinary(key, v.Name, REG_SZ, Field(e, v), v.Size, 0);
-        break;
+        return WriteBinary(key, v.Name, REG_SZ, Field(e, v), v.Size, 0);
     case VALUE_DWORD:
-        WriteDword(key, v.Name, *(DWORD*)Field(e, v), 0);
-        break;
+        return WriteDword(key, v.Name, *(DWORD*)Field(e, v), 0);
     case VALUE_RATE:
         PrintRateToString(*(DWORD*)Field(e, v), text, 3);
-        WriteText(key, v.Name, text, sizeof text, 0);
-        break;
+        return WriteText(key, v.Name, text, sizeof text, 0);
     case VALUE_TIME:
         PrintTimeToString(*(DWORD*)Field(e, v), text, 0);
-        WriteText(key, v.Name, text, sizeof text, 0);
-        break;
+        return WriteText(key, v.Name, text, sizeof text, 0);
     }
+    return 0;
 }
+
+// The image of what the subkey holds (stored_image.h): slot 0 is "EntryName", slot i + 1 the
+// value at i of the table. The stored form of each value is a function of its field's bytes, so
+// equal bytes are an equal stored value; texts compare up to their terminator.
+#define NAME_SLOT 0
+static const StoredValue s_nameValue = TEXTV(EntryName);
+static_assert(1 + sizeof s_values / sizeof s_values[0] <= STORED_IMAGE_VALUES, "an image slot per value");
+
+static int Slot(const StoredValue& v) { return v.Offset == s_nameValue.Offset ? NAME_SLOT : 1 + (int)(&v - s_values); }
+
+// The table's value of the field at `offset`.
+static const StoredValue* ValueAt(size_t offset)
+{
+    for (const StoredValue& v : s_values)
+        if (v.Offset == offset)
+            return &v;
+    return NULL;
+}
+
+static DWORD FieldBytes(const StoredValue& v) { return v.Kind == VALUE_MODE ? 1 : v.Size; }
+
+static void NoteStored(StoredImage* image, const ConnectionEntry* e, const StoredValue& v)
+{
+    if (!image)
+        return;
+    memcpy(image->Fields + v.Offset, (const BYTE*)e + v.Offset, FieldBytes(v));
+    image->Known[Slot(v)] = 1;
+}
+
+void NoteStoredPassword(HKEY key, const ConnectionEntry* e)
+{
+    NoteStored(StoredImageOf(key), e, *ValueAt(offsetof(ConnectionEntry, UserPassword)));
+}
+
+static int SameAsStored(const StoredImage* image, const ConnectionEntry* e, const StoredValue& v)
+{
+    if (!image || !image->Known[Slot(v)])
+        return 0;
+    const char* now = (const char*)e + v.Offset;
+    const char* stored = (const char*)image->Fields + v.Offset;
+    if (v.Kind == VALUE_TEXT || v.Kind == VALUE_PASSWORD)
+        return strncmp(now, stored, v.Size) == 0;
+    return memcmp(now, stored, FieldBytes(v)) == 0;
+}
+
 
 static int Is(const StoredValue& v, size_t offset) { return v.Offset == offset; }
 #define IS(v, f) Is(v, offsetof(ConnectionEntry, f))
@@ -164,8 +205,17 @@ void LoadEntrySettings(LONG index)
     ConnectionEntry* e = EntryAt(index);
     if (!e || !e->SettingsKey)
         return;
+    // What was read (or written back in its place) is what the subkey holds, before the rules
+    // below change the record: a value they change is written at the next save.
+    StoredImage* image = StoredImageOf(e->SettingsKey);
     for (const StoredValue& v : s_values) {
-        LoadValue(e->SettingsKey, e, v);
+        if (v.Kind == VALUE_PASSWORD) {
+            if (LoadPassword(e->SettingsKey, e) && !PasswordKept(e->SettingsKey))
+                NoteStored(image, e, v);
+        } else {
+            LoadValue(e->SettingsKey, e, v);
+            NoteStored(image, e, v);
+        }
         // The switches that depend on other values, each once everything it depends on is read.
         if (IS(v, Timeout) && e->Timeout < MIN_TIMEOUT)
             e->Timeout = MIN_TIMEOUT;
@@ -236,13 +286,32 @@ void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index))
 // Counted so that SaveEntryCounters knows its record of what is stored may be out of date.
 static DWORD s_settingsSaves;
 
-void SaveEntrySettings(ConnectionEntry* e)
+static void ForgetCounterImages();
+
+// Writes one value unless only changed ones are asked for and the subkey holds it already.
+// Returns 1 when it wrote.
+static int SaveIfChanged(HKEY key, ConnectionEntry* e, const StoredValue& v, StoredImage* image, int changedOnly)
+{
+    if (changedOnly && SameAsStored(image, e, v))
+        return 0;
+    // A password still kept as stored has not been turned back, so it cannot have changed.
+    if (changedOnly && v.Kind == VALUE_PASSWORD && PasswordKept(key))
+        return 0;
+    if (SaveValue(key, e, v))
+        NoteStored(image, e, v);
+    else if (image)
+        image->Known[Slot(v)] = 0;
+    return 1;
+}
+
+static void SaveSettings(ConnectionEntry* e, int changedOnly)
 {
     s_settingsSaves++;
     if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
         return;
     HKEY key = e->SettingsKey;
-    WriteText(key, "EntryName", e->EntryName, sizeof e->EntryName, 0);
+    StoredImage* image = StoredImageOf(key);
+    int wrote = SaveIfChanged(key, e, s_nameValue, image, changedOnly);
     for (const StoredValue& v : s_values) {
         if (IS(v, FreeHoursFromTo))
             continue;   // written below, after the times it depends on
@@ -250,14 +319,30 @@ void SaveEntrySettings(ConnectionEntry* e)
             e->Timeout = MIN_TIMEOUT;
         if (IS(v, EnableNightRate) && e->StartDayRate == e->EndDayRate)
             e->EnableNightRate = 0;
-        SaveValue(key, e, v);
+        wrote |= SaveIfChanged(key, e, v, image, changedOnly);
         if (IS(v, EndFreeHours)) {
             if (e->StartFreeHours == e->EndFreeHours)
                 e->FreeHoursFromTo = 0;
-            WriteDword(key, "FreeHoursFromTo", e->FreeHoursFromTo, 0);
+            wrote |= SaveIfChanged(key, e, *ValueAt(offsetof(ConnectionEntry, FreeHoursFromTo)), image, changedOnly);
         }
     }
-    FlushKey(key);
+    if (wrote)
+        FlushKey(key);
+}
+
+void SaveEntrySettings(ConnectionEntry* e)
+{
+    SaveSettings(e, 0);
+}
+
+void SaveChangedEntrySettings(ConnectionEntry* e)
+{
+    // The counter writes still queued are made first: one that fails leaves the counters of
+    // some connection unknown, and they are then written whether or not they changed.
+    FlushCounterWrites();
+    if (TakeCounterWriteFailure())
+        ForgetCounterImages();
+    SaveSettings(e, 1);
 }
 
 // The counters the accounting step changes, in the order of the COUNTER_ indexes.
@@ -277,6 +362,13 @@ static const StoredValue s_counters[ENTRY_COUNTER_VALUES] = {
     DWORDV(MonthCost),
 };
 
+// A queued counter write failed: which connection's, is not known.
+static void ForgetCounterImages()
+{
+    for (const StoredValue& c : s_counters)
+        ForgetStoredValues(Slot(*ValueAt(c.Offset)), 1);
+}
+
 void TakeStoredCounters(const ConnectionEntry* e, DWORD unknown, StoredCounters* stored)
 {
     for (int i = 0; i < ENTRY_COUNTER_VALUES; i++)
@@ -289,8 +381,11 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
 {
     if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
         return;
-    if (TakeCounterWriteFailure())
+    if (TakeCounterWriteFailure()) {
         s_settingsSaves++;   // some connection's values may not be stored: all are unknown
+        ForgetCounterImages();
+    }
+    StoredImage* image = StoredImageOf(e->SettingsKey);
     if (stored->Generation != s_settingsSaves)
         stored->Unknown = (1u << ENTRY_COUNTER_VALUES) - 1;
     for (int i = 0; i < ENTRY_COUNTER_VALUES; i++) {
@@ -304,6 +399,9 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
             WriteDword(e->SettingsKey, s_counters[i].Name, value, 0)) {
             stored->Values[i] = value;
             stored->Unknown &= ~bit;
+            NoteStored(image, e, *ValueAt(s_counters[i].Offset));
+        } else if (image) {
+            image->Known[Slot(*ValueAt(s_counters[i].Offset))] = 0;
         }
     }
     stored->Generation = s_settingsSaves;

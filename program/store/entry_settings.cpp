@@ -125,31 +125,68 @@ static void LoadValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
     }
 }
 
+// The type and bytes a save writes for value v (not the password): texts up to their terminator
+// (a field filled to its last byte cut to fit), the mode character alone, the symbol's 8 bytes.
+static void StoredForm(ConnectionEntry* e, const StoredValue& v, DWORD* type, char* out, DWORD* size)
+{
+    *type = REG_SZ;
+    size_t length;
+    switch (v.Kind) {
+    case VALUE_TEXT:
+        length = strnlen((const char*)Field(e, v), v.Size - 1);
+        memcpy(out, Field(e, v), length);
+        out[length] = 0;
+        *size = (DWORD)length + 1;
+        return;
+    case VALUE_MODE:
+        out[0] = e->DialingMode;
+        out[1] = 0;
+        *size = 2;
+        return;
+    case VALUE_SYMBOL:
+        memcpy(out, Field(e, v), v.Size);
+        *size = v.Size;
+        return;
+    case VALUE_DWORD:
+        *type = REG_DWORD;
+        memcpy(out, Field(e, v), 4);
+        *size = 4;
+        return;
+    case VALUE_RATE:
+        PrintRateToString(*(DWORD*)Field(e, v), out, 3);
+        *size = (DWORD)strlen(out) + 1;
+        return;
+    case VALUE_TIME:
+        PrintTimeToString(*(DWORD*)Field(e, v), out, 0);
+        *size = (DWORD)strlen(out) + 1;
+        return;
+    case VALUE_PASSWORD:
+        break;
+    }
+    *size = 0;
+}
+
+#define STORED_FORM_BYTES 320
+static_assert(STORED_FORM_BYTES >= 258 && STORED_FORM_BYTES > LAST_VALUE_BYTES, "the longest text field");
+
 // 1 when the value was written.
 static int SaveValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
 {
-    char text[32];
-    switch (v.Kind) {
-    case VALUE_TEXT:
-        return WriteText(key, v.Name, (const char*)Field(e, v), v.Size, 0);
-    case VALUE_PASSWORD:
+    if (v.Kind == VALUE_PASSWORD)
         return SavePassword(key, e);
-    case VALUE_MODE:
-        text[0] = e->DialingMode;
-        text[1] = 0;
-        return WriteText(key, v.Name, text, 2, 0);
-    case VALUE_SYMBOL:
-        return WriteBinary(key, v.Name, REG_SZ, Field(e, v), v.Size, 0);
-    case VALUE_DWORD:
-        return WriteDword(key, v.Name, *(DWORD*)Field(e, v), 0);
-    case VALUE_RATE:
-        PrintRateToString(*(DWORD*)Field(e, v), text, 3);
-        return WriteText(key, v.Name, text, sizeof text, 0);
-    case VALUE_TIME:
-        PrintTimeToString(*(DWORD*)Field(e, v), text, 0);
-        return WriteText(key, v.Name, text, sizeof text, 0);
-    }
-    return 0;
+    char form[STORED_FORM_BYTES];
+    DWORD type, size;
+    StoredForm(e, v, &type, form, &size);
+    return WriteBinary(key, v.Name, type, form, size, 0);
+}
+
+// 1 when the value the load just read (or wrote in its place) is in the form a save writes.
+static int LoadedInStoredForm(ConnectionEntry* e, const StoredValue& v)
+{
+    char form[STORED_FORM_BYTES];
+    DWORD type, size;
+    StoredForm(e, v, &type, form, &size);
+    return LastValueIs(v.Name, type, form, size);
 }
 
 // The image of what the subkey holds (stored_image.h): slot 0 is "EntryName", slot i + 1 the
@@ -213,8 +250,11 @@ void LoadEntrySettings(LONG index)
             if (LoadPassword(e->SettingsKey, e) && !PasswordKept(e->SettingsKey))
                 NoteStored(image, e, v);
         } else {
+            // A value read in another form than the save's (a rate with a decimal comma, a
+            // short currency symbol) is written again, as every save used to.
             LoadValue(e->SettingsKey, e, v);
-            NoteStored(image, e, v);
+            if (LoadedInStoredForm(e, v))
+                NoteStored(image, e, v);
         }
         // The switches that depend on other values, each once everything it depends on is read.
         if (IS(v, Timeout) && e->Timeout < MIN_TIMEOUT)
@@ -292,10 +332,14 @@ static void ForgetCounterImages();
 // Returns 1 when it wrote.
 static int SaveIfChanged(HKEY key, ConnectionEntry* e, const StoredValue& v, StoredImage* image, int changedOnly)
 {
+    // A kept password is turned back first: one that is not ours is replaced there, one that
+    // is counts as stored. One still kept (no data protection) stays as stored.
+    if (changedOnly && v.Kind == VALUE_PASSWORD) {
+        ResolvePassword(e);
+        if (PasswordKept(key))
+            return 0;
+    }
     if (changedOnly && SameAsStored(image, e, v))
-        return 0;
-    // A password still kept as stored has not been turned back, so it cannot have changed.
-    if (changedOnly && v.Kind == VALUE_PASSWORD && PasswordKept(key))
         return 0;
     if (SaveValue(key, e, v))
         NoteStored(image, e, v);

@@ -245,6 +245,10 @@ void LoadEntrySettings(LONG index)
     // What was read (or written back in its place) is what the subkey holds, before the rules
     // below change the record: a value they change is written at the next save.
     StoredImage* image = StoredImageOf(e->SettingsKey);
+    // "EntryName" is only written, but read here too: otherwise every exit would write it.
+    char stored[sizeof e->EntryName];
+    if (ReadText(e->SettingsKey, s_nameValue.Name, stored, sizeof stored) && LoadedInStoredForm(e, s_nameValue))
+        NoteStored(image, e, s_nameValue);
     for (const StoredValue& v : s_values) {
         if (v.Kind == VALUE_PASSWORD) {
             if (LoadPassword(e->SettingsKey, e) && !PasswordKept(e->SettingsKey))

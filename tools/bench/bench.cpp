@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <vector>
 #include "e2e/program_driver.h"
@@ -138,8 +139,14 @@ int main()
     if (const char* s = getenv("BENCH_IDLE_SECONDS"))
         idleSeconds = atoi(s) > 0 ? atoi(s) : 60;
 
-    printf("ready after start (median of 9 warm starts, alternating with the floor)\n");
+    // BENCH_ONLY=exit measures the exit alone.
+    const char* only = getenv("BENCH_ONLY");
+    bool exitOnly = only && strcmp(only, "exit") == 0;
+    if (!exitOnly)
+        printf("ready after start (median of 9 warm starts, alternating with the floor)\n");
     for (int n : {2, 200}) {
+        if (exitOnly)
+            break;
         DeleteProgramKey();
         std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, n) + "\nRASSIM_STATE=" + lines;
         Subject program = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
@@ -170,6 +177,10 @@ int main()
         double e2 = Median(ev[0]), e200 = Median(ev[1]);
         printf("  2 entries %7.1f ms, 200 entries %7.1f ms, ratio %.2f\n", e2, e200, e2 > 0 ? e200 / e2 : 0);
         fflush(stdout);
+    }
+    if (exitOnly) {
+        DeleteProgramKey();
+        return 0;
     }
 
     // Idle: one connection up, window hidden; the floor runs in the same minute.

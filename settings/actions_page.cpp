@@ -9,6 +9,11 @@
 #include <commctrl.h>
 #include <string.h>
 
+// Room for one column text of the list: a whole file name of an application record, and more
+// than the TIMER_TEXT_SIZE that DescribeTimer fills.
+#define LIST_TEXT_SIZE sizeof(((AppRecord*)0)->FileName)
+static_assert(LIST_TEXT_SIZE >= TIMER_TEXT_SIZE, "a timer's texts fit a column");
+
 #define LIST_APPS   1
 #define LIST_TIMERS 2
 
@@ -137,6 +142,13 @@ int AppendApp(const char* fileName, const char* commandLine, DWORD flags)
     return 1;
 }
 
+void ReportNoRoom(HWND dialog)
+{
+    char caption[64] = "", text[256];
+    GetWindowTextA(dialog, caption, sizeof caption);
+    MessageBoxA(dialog, LoadTableString(IDS_NO_ROOM, text, sizeof text), caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // Size of one record of the shown list.
 static DWORD RecordSize()
 {
@@ -148,6 +160,9 @@ static DynArray* ShownLists()
     return ListMode == LIST_APPS ? &AppLists : &TimerLists;
 }
 
+// The widths the columns of the shown list are set up with.
+static int s_shares[2];
+
 static void SetUpColumns(HWND page)
 {
     HWND list = GetDlgItem(page, IDC_ACTIONS_LIST);
@@ -157,7 +172,9 @@ static void SetUpColumns(HWND page)
     GetClientRect(list, &client);
     int w = client.right - client.left;
     UINT first = ListMode == LIST_APPS ? IDS_APP_NAME_COLUMN : IDS_TIMER_COLUMN;
-    int widths[2] = {ListMode == LIST_APPS ? w / 3 : w / 2, ListMode == LIST_APPS ? 2 * w / 3 : w / 2};
+    int* widths = s_shares;
+    widths[0] = ListMode == LIST_APPS ? w / 3 : w / 2;
+    widths[1] = ListMode == LIST_APPS ? 2 * w / 3 : w / 2;
     for (int c = 0; c < 2; c++) {
         char title[128];
         LVCOLUMNA column = {};
@@ -185,36 +202,53 @@ static void InsertRow(HWND list, int i, const char* text0, const char* text1)
     SendMessageA(list, LVM_SETITEMTEXTA, row, (LPARAM)&sub);
 }
 
-static void FillApps(HWND list)
+// The two columns of one record: the file name and when it starts (and closes).
+static void DescribeApp(const char* raw, char* name, char* action)
 {
-    const char* block = (const char*)DynGet(&AppLists, g_Prop.SelectedEntry);
-    DWORD count = block ? DynItemSize(&AppLists, g_Prop.SelectedEntry) / sizeof(AppRecord) : 0;
-    for (DWORD i = 0; i < count; i++) {
-        AppRecord record;
-        memcpy(&record, block + i * sizeof(AppRecord), sizeof record);
-        record.FileName[sizeof record.FileName - 1] = 0;
-        char action[256], part[128];
-        bool onDisconnect = (record.AppFlags & APP_ON_DISCONNECT) != 0;
-        LoadTableString(onDisconnect ? IDS_START_ON_DISCONNECT : IDS_START_ON_CONNECT, action, sizeof action);
-        if (record.AppFlags & (onDisconnect ? 4 : 2)) {
-            AppendText(action, sizeof action, ", ");
-            AppendText(action, sizeof action,
-                       LoadTableString(onDisconnect ? IDS_CLOSE_ON_CONNECT : IDS_CLOSE_ON_DISCONNECT, part, sizeof part));
-        }
-        InsertRow(list, (int)i, FileNamePart(record.FileName), action);
+    AppRecord record;
+    memcpy(&record, raw, sizeof record);
+    record.FileName[sizeof record.FileName - 1] = 0;
+    lstrcpynA(name, FileNamePart(record.FileName), LIST_TEXT_SIZE);
+    char part[128];
+    bool onDisconnect = (record.AppFlags & APP_ON_DISCONNECT) != 0;
+    LoadTableString(onDisconnect ? IDS_START_ON_DISCONNECT : IDS_START_ON_CONNECT, action, LIST_TEXT_SIZE);
+    if (record.AppFlags & (onDisconnect ? 4 : 2)) {
+        AppendText(action, LIST_TEXT_SIZE, ", ");
+        AppendText(action, LIST_TEXT_SIZE,
+                   LoadTableString(onDisconnect ? IDS_CLOSE_ON_CONNECT : IDS_CLOSE_ON_DISCONNECT, part, sizeof part));
     }
 }
 
-static void FillTimers(HWND list)
+// The two columns of one timer: its setting and its action.
+static void DescribeTimerRecord(const char* raw, char* setting, char* action)
 {
-    const char* block = (const char*)DynGet(&TimerLists, g_Prop.SelectedEntry);
-    DWORD count = block ? DynItemSize(&TimerLists, g_Prop.SelectedEntry) / sizeof(TimerRecord) : 0;
+    TimerRecord record;
+    memcpy(&record, raw, sizeof record);
+    DescribeTimer(&record, setting, action);
+}
+
+// One row per record of the selected connection's working block of `lists`.
+static void FillList(HWND list, const DynArray* lists, DWORD recordSize,
+                     void (*describe)(const char* raw, char* first, char* second))
+{
+    const char* block = (const char*)DynGet(lists, g_Prop.SelectedEntry);
+    DWORD count = block ? DynItemSize(lists, g_Prop.SelectedEntry) / recordSize : 0;
     for (DWORD i = 0; i < count; i++) {
-        TimerRecord record;
-        memcpy(&record, block + i * sizeof(TimerRecord), sizeof record);
-        char setting[TIMER_TEXT_SIZE], action[TIMER_TEXT_SIZE];
-        DescribeTimer(&record, setting, action);
-        InsertRow(list, (int)i, setting, action);
+        char first[LIST_TEXT_SIZE], second[LIST_TEXT_SIZE];
+        describe(block + i * recordSize, first, second);
+        InsertRow(list, (int)i, first, second);
+    }
+}
+
+// Each column as wide as its widest text, and never narrower than the share it was set up with:
+// a timer's setting and action are longer than half the list, and the list scrolls instead of
+// cutting them.
+static void FitColumns(HWND list, const int* shares)
+{
+    for (int c = 0; c < 2; c++) {
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+        if ((int)SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0) < shares[c])
+            SendMessageA(list, LVM_SETCOLUMNWIDTH, c, shares[c]);
     }
 }
 
@@ -230,13 +264,14 @@ static void Refresh(HWND page)
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     DWORD enabled;
     if (ListMode == LIST_APPS) {
-        FillApps(list);
+        FillList(list, &AppLists, sizeof(AppRecord), DescribeApp);
         enabled = entry->RunApplications;
     } else {
-        FillTimers(list);
+        FillList(list, &TimerLists, sizeof(TimerRecord), DescribeTimerRecord);
         enabled = entry->UseTimers;
     }
     CheckDlgButton(page, IDC_ACTIONS_DISABLE, enabled == 0 ? BST_CHECKED : BST_UNCHECKED);
+    FitColumns(list, s_shares);
 }
 
 static void Changed(HWND page)
@@ -352,11 +387,12 @@ static INT_PTR CALLBACK ActionsPageProc(HWND page, UINT message, WPARAM wParam, 
     return FALSE;
 }
 
-// Sends every record of block `j` of `lists`, in order, as `request` for connection j.
-static void SendRecords(const DynArray* lists, LONG j, UINT request, DWORD recordSize)
+// Sends every record of working block `i` of `lists`, in order, as `request` for the program's
+// connection j.
+static void SendRecords(const DynArray* lists, LONG i, LONG j, UINT request, DWORD recordSize)
 {
-    const char* block = (const char*)DynGet(lists, j);
-    DWORD count = block ? DynItemSize(lists, j) / recordSize : 0;
+    const char* block = (const char*)DynGet(lists, i);
+    DWORD count = block ? DynItemSize(lists, i) / recordSize : 0;
     for (DWORD r = 0; r < count; r++)
         SendMessageA(g_Prop.MainWindow, request, (WPARAM)j, (LPARAM)(block + r * recordSize));
 }
@@ -374,9 +410,9 @@ void ApplyActions()
         live->RunApplications = copy->RunApplications;
         live->UseTimers = copy->UseTimers;
         SendMessageA(g_Prop.MainWindow, MSG_CLEAR_APPS, (WPARAM)j, 0);
-        SendRecords(&AppLists, j, MSG_ADD_APP, sizeof(AppRecord));
+        SendRecords(&AppLists, i, j, MSG_ADD_APP, sizeof(AppRecord));
         SendMessageA(g_Prop.MainWindow, MSG_CLEAR_TIMERS, (WPARAM)j, 0);
-        SendRecords(&TimerLists, j, MSG_ADD_TIMER, sizeof(TimerRecord));
+        SendRecords(&TimerLists, i, j, MSG_ADD_TIMER, sizeof(TimerRecord));
     }
     PostMessageA(g_Prop.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
     ActionsModified = 0;

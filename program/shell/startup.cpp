@@ -6,6 +6,8 @@
 #include "program/shell/window_proc.h"
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
+#include "program/shell/command_client.h"
+#include "program/shell/command_server.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
 #include "program/engine/ras_api.h"
@@ -16,19 +18,13 @@
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
 #include "program/tariff/calendar.h"
+#include "program/engine/date_change.h"
+#include "program/shell/shell_view.h"
 #include <string.h>
 
 AppState      g_App;
-GlobalOptions g_Options = {1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
-char*         g_Texts[ORV_MAX_TEXTS];
+EngineState   g_Engine;
 static HANDLE s_textHeap;
-
-const char* Text(int id)
-{
-    if (id <= 0 || id >= ORV_MAX_TEXTS || !g_Texts[id])
-        return "";
-    return g_Texts[id];
-}
 
 int LoadProgramTexts(const char* libraryPath)
 {
@@ -64,6 +60,7 @@ HWND CreateMainWindow(HINSTANCE instance)
     wc.hbrBackground = GetSysColorBrush(COLOR_MENU);
     wc.lpszClassName = ORV_WINDOW_CLASS;
     RegisterClassA(&wc);
+    InstallShellView();   // the window shows what the engine reports from now on
     return CreateWindowExA(0, ORV_WINDOW_CLASS, "Orvanta", ORV_WINDOW_STYLE, 10, 10, 200, 100, NULL, NULL,
                            instance, NULL);
 }
@@ -121,8 +118,8 @@ static void BeginStart()
     s_start.Bound = BindRasApi(s_start.Problem, sizeof s_start.Problem);
     if (!s_start.Bound)
         return;
-    g_App.DeviceCount = CountDialDevices();
-    if (g_App.DeviceCount == 0)
+    g_Engine.DeviceCount = CountDialDevices();
+    if (g_Engine.DeviceCount == 0)
         return;   // the program ends without touching the store
     OpenStore();
     DynClear(&g_Connections);
@@ -139,7 +136,7 @@ static void FinishStart()
     if (s_start.Finished)
         return;
     s_start.Finished = TRUE;
-    if (!s_start.Bound || g_App.DeviceCount == 0)
+    if (!s_start.Bound || g_Engine.DeviceCount == 0)
         return;
     if (s_start.Listed)
         FinishLoadEntries(&s_start.Run);
@@ -157,7 +154,7 @@ int InitializeProgram(HWND window)
         MessageBoxA(window, s_start.Problem, Text(3), MB_ICONERROR);
         return 0;
     }
-    if (g_App.DeviceCount == 0) {
+    if (g_Engine.DeviceCount == 0) {
         MessageBoxA(window, Text(4), Text(3), MB_ICONERROR);
         return 0;
     }
@@ -165,7 +162,7 @@ int InitializeProgram(HWND window)
     CheckDateChange();   // the date the timers are planned for; the roll-over is posted
     PlanStartTimers();
 
-    lstrcpynA(g_App.StatusText, Text(2), STATUS_TEXT_SIZE);
+    lstrcpynA(g_Engine.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
     AddTrayIcon(window);
@@ -245,6 +242,9 @@ int OrvantaMain(HINSTANCE instance)
         MessageBoxA(NULL, "String resources not found", "Vuruzi rez Ovudiv avezo", MB_ICONERROR);
         return 1;
     }
+    int commandResult = CommandLineMain();   // with arguments: a command for the running copy
+    if (commandResult >= 0)
+        return commandResult;
     if (FindWindowA(ORV_WINDOW_CLASS, NULL)) {
         MessageBoxA(NULL, Text(1), Text(3), MB_ICONERROR);
         return 1;
@@ -266,12 +266,14 @@ int OrvantaMain(HINSTANCE instance)
         return 0;
     }
     g_App.MainWindow = window;
+    g_Engine.CommandWindow = window;
     ShowWindow(window, SW_HIDE);
     UpdateWindow(window);
 
     if (!InitializeProgram(window))
         return 1;
     StartLineWatch();
+    AcceptCommandRequests();
 
     if (OptionOn(g_Options.AlwaysTop)) {
         SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, 0, 0,

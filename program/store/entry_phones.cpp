@@ -3,7 +3,7 @@
 #include "program/store/entry_settings.h"
 #include "program/store/registry.h"
 #include "program/store/stored_image.h"
-#include "program/shell/app.h"
+#include "program/store/connections.h"
 #include "common/entry_rules.h"
 #include <string.h>
 

@@ -1,8 +1,8 @@
 // Protected and older scrambled forms of the stored dial-up password (see password.h).
 #include "program/store/password.h"
 #include "program/store/registry.h"
-#include "program/shell/program_path.h"
 #include "program/store/stored_image.h"
+#include "common/system_library.h"
 #include <wincrypt.h>
 #include <stddef.h>
 #include <string.h>

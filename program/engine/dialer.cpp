@@ -10,6 +10,7 @@
 #include "program/engine/scheduler.h"
 #include "program/engine/actions.h"
 #include "program/engine/status_text.h"
+#include "program/engine/limit_watch.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
 #include "program/shell/message_server.h"
@@ -546,8 +547,10 @@ static void OncePerSecond()
             SendCommand(CMD_DIAL, i);
             e = EntryAt(i);
         }
-        if (e->DialState & DS_CONNECTED)
+        if (e->DialState & DS_CONNECTED) {
             AccountElapsed(i, now, timeOfDay);
+            CheckLimits(i);
+        }
     }
     SaveCountersPeriodically(now);
 }
@@ -584,8 +587,9 @@ void OnTick(HWND)
 void UserDial(LONG index)
 {
     ConnectionEntry* e = EntryAt(index);
-    if (!e)
+    if (!e || !AllowUserDial(index))
         return;
+    e = EntryAt(index);
     DropInternalEvents(index);
     e->DialState &= ~kStateBits;
     PostCommand(CMD_DIAL, index);
@@ -621,8 +625,15 @@ void OnEntryCommand(HWND, WPARAM command, LPARAM index)
     case CMD_DIAL:
         if (IsBusy(e) && !(e->LinkEvents & LINK_FOUND))
             return;
-        if (!e->RasConn)
+        if (!e->RasConn) {
+            if (!AllowDial((LONG)index)) {
+                // Past the month budget: the dial run ends here (a timer's or a redial's too).
+                DropInternalEvents((LONG)index);
+                EntryAt((LONG)index)->DialState &= ~kStateBits;
+                break;
+            }
             ChooseFirstPhone((LONG)index);
+        }
         Dial((LONG)index);
         break;
     case CMD_HANG_UP:

@@ -5,6 +5,8 @@
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
 #include "program/shell/message_server.h"
+#include "program/shell/limit_notice.h"
+#include "common/limits.h"
 #include "program/engine/dialer.h"
 #include "program/engine/line_watch.h"
 #include "program/engine/scheduler.h"
@@ -74,6 +76,9 @@ static const HandlerEntry kHandlers[] = {
     {WM_COMMAND, OnMenuCommand},
     {MSG_RAS_NOTICE, OnRasNoticeMessage},
     {WM_POWERBROADCAST, OnPowerBroadcast},
+    {MSG_READ_LIMITS, OnReadLimits},
+    {MSG_WRITE_LIMITS, OnWriteLimits},
+    {MSG_SHOW_REPORT, OnShowReport},
 };
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

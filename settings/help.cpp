@@ -73,6 +73,7 @@ static const HelpItem kRatesHelp[] = {
     {1021, 115},  // day rate start
     {1022, 116},  // day rate end
     {1029, 117},  // currency symbol
+    {1190, 416},  // "Limits…"
 };
 
 static const HelpItem kStatisticsHelp[] = {

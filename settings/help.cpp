@@ -82,6 +82,7 @@ static const HelpItem kStatisticsHelp[] = {
     {1057, 120},  // "week"
     {1056, 121},  // "current month"
     {1153, 122},  // "previous month"
+    {1191, 417},  // "Report…"
 };
 
 static const HelpItem kOtherHelp[] = {

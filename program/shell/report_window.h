@@ -4,6 +4,10 @@
 #pragma once
 #include <windows.h>
 
+// The tray menu's item that opens the report on all connections.
+#define IDM_USAGE_REPORT  0x4440
+#define REPORT_MENU_TEXT  "Отчет об использовании..."
+
 // Opens the report (or brings it forward) on connection `index`, or all connections for -1.
 // 1 when the window is shown.
 int  OpenReportWindow(LONG index);

@@ -127,7 +127,7 @@ void CheckLimits(LONG index)
         DWORD shown = MostSevereLimit(step.Warn);
         if (shown == LIMIT_FREE_LEAD) {
             DWORD minutes = (FreeTimeLeft(e) + 59999) / 60000;
-            wsprintfA(text, LIMIT_TEXT_FREE_LEAD, e->EntryName, minutes);
+            wsprintfA(text, LIMIT_TEXT_FREE_LEAD, minutes, e->EntryName);
         } else {
             FormatBudgetText(text, shown == LIMIT_BUDGET_FULL ? LIMIT_TEXT_BUDGET_FULL : LIMIT_TEXT_BUDGET_80,
                              e, &k->Limits);

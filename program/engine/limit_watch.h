@@ -7,13 +7,14 @@
 #include "common/records.h"
 #include "common/limits.h"
 
-// Texts (code page 1251). The budget texts take the entry name, the month's cost, the budget and
-// the currency symbol; the free-hours text the entry name and the minutes left.
-#define LIMIT_TEXT_BUDGET_80   "%s: израсходовано 80%% месячного бюджета (%s из %s %s)."
-#define LIMIT_TEXT_BUDGET_FULL "%s: месячный бюджет исчерпан (%s из %s %s)."
+// Texts (code page 1251), the reason first, since the status row shows what fits its width.
+// The budget texts take the entry name, the month's cost, the budget and the currency symbol;
+// the free-hours text the minutes left and the entry name.
+#define LIMIT_TEXT_BUDGET_80   "80%% бюджета месяца: %s, %s из %s %s."
+#define LIMIT_TEXT_BUDGET_FULL "Бюджет месяца исчерпан: %s, %s из %s %s."
 #define LIMIT_TEXT_HUNG_UP     " Соединение разорвано."
-#define LIMIT_TEXT_FREE_LEAD   "%s: бесплатное время месяца закончится через %lu мин."
-#define LIMIT_TEXT_REFUSED     "%s: набор отменен, месячный бюджет исчерпан (%s из %s %s). " \
+#define LIMIT_TEXT_FREE_LEAD   "Бесплатное время кончится через %lu мин.: %s."
+#define LIMIT_TEXT_REFUSED     "Бюджет исчерпан, набор отменен: %s, %s из %s %s. " \
                                "Щелкните строку еще раз, чтобы набрать номер все равно."
 #define LIMIT_TEXT_ASK         "Месячный бюджет соединения \"%s\" исчерпан (%s из %s %s).\n\n" \
                                "Набрать номер все равно? До конца месяца бюджет больше не будет " \

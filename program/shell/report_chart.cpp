@@ -34,8 +34,17 @@ void LayoutChart(const RECT* area, const UsageMonth* m, int dpi, ChartLayout* l)
     if (m->Budget > top)
         top = m->Budget;
     top = top * 11 / 10;
-    if (top < 1000000)
-        top = 1000000;
+    // Four steps of 1, 2 or 5 times a power of ten, from 0.01 on: round labels on the scale.
+    static const ULONGLONG kMantissa[] = {1, 2, 5};
+    ULONGLONG base = 10000, step = base;
+    for (int k = 0; step * 4 < top;) {
+        if (++k == 3) {
+            k = 0;
+            base *= 10;
+        }
+        step = base * kMantissa[k];
+    }
+    top = step * 4;
     l->MaxCost = top > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)top;
     int days = m->DayCount ? (int)m->DayCount : 31;
     l->Slot = (l->Plot.right - l->Plot.left) / days;

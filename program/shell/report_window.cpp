@@ -284,7 +284,7 @@ static void ShowChoice()
 static void PlaceControls()
 {
     struct Place { int Id, Width; } places[] = {
-        {ID_CONNECTION, 150}, {ID_THIS_MONTH, 86}, {ID_PREV_MONTH, 96},
+        {ID_CONNECTION, 150}, {ID_THIS_MONTH, 90}, {ID_PREV_MONTH, 110},
         {ID_SESSIONS, 100}, {ID_DAYS, 86}, {ID_CHART, 70},
     };
     int x = Px(6);

@@ -216,7 +216,9 @@ TEST(UsageChart, BarsBudgetAndTodayAtTheirPixelsAt96And144Dpi)
         // The current day's band, and the budget line across the plot (dashed: most of its row).
         EXPECT_EQ(CHART_TODAY, chart.At(l.Plot.left + 19 * l.Slot + l.Slot / 2, l.Plot.top + plotHeight * 3 / 8));
         int y = CostY(&l, m.Budget);
-        EXPECT_EQ(y, l.Plot.bottom - (int)((ULONGLONG)plotHeight * 10 / 11));   // the budget is 10/11 of the scale
+        // The scale runs to four round steps above the budget with a tenth to spare: 20.00.
+        EXPECT_EQ(20000000u, l.MaxCost);
+        EXPECT_EQ(y, l.Plot.bottom - plotHeight / 2);
         int budget = 0;
         for (int row = y - 1; row <= y + 1; row++) {
             int n = 0;

@@ -95,9 +95,14 @@ static void Text(HDC dc, int x, int y, const char* text, UINT align, COLORREF co
     TextOutA(dc, x, y, text, lstrlenA(text));
 }
 
-// A legend item: a swatch (or a short line) and its text; returns the x after it.
+// A legend item on the text line at `y`: a swatch (or a short line) centred on the line's height
+// and its text; returns the x after it.
 static int LegendItem(HDC dc, int x, int y, int size, COLORREF color, bool line, const char* text)
 {
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    int textY = y;
+    y += (metrics.tmHeight - size) / 2;
     if (line) {
         HPEN pen = CreatePen(PS_SOLID, size / 4 > 1 ? size / 4 : 1, color);
         Line(dc, x, y + size / 2, x + size, y + size / 2, pen);
@@ -107,7 +112,7 @@ static int LegendItem(HDC dc, int x, int y, int size, COLORREF color, bool line,
         Fill(dc, &r, color);
     }
     x += size + size / 2;
-    Text(dc, x, y + size / 2, text, TA_LEFT | TA_BASELINE, CHART_TEXT);
+    Text(dc, x, textY, text, TA_LEFT | TA_TOP, CHART_TEXT);
     SIZE extent;
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &extent);
     return x + extent.cx + size;

@@ -10,6 +10,7 @@
 #include "program/shell/report_chart.h"
 #include "program/shell/report_export.h"
 #include "support/scratch_folder.h"
+#include "tools/screenshot/screen_capture.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST(UsageChart, BarsBudgetAndTodayAtTheirPixelsAt96And144Dpi)
         SCOPED_TRACE(dpi);
         MemoryChart chart(MulDiv(640, dpi, 96), MulDiv(400, dpi, 96));
         RECT area = {0, 0, chart.Width, chart.Height};
-        DrawUsageChart(chart.Dc, &area, &m, dpi, 20, "test", "note");
+        DrawUsageChart(chart.Dc, &area, &m, dpi, 20, "Тест, март 2024", "Журнал сеансов выключен.");
         GdiFlush();
         ChartLayout l;
         LayoutChart(&area, &m, dpi, &l);
@@ -227,6 +228,10 @@ TEST(UsageChart, BarsBudgetAndTodayAtTheirPixelsAt96And144Dpi)
             budget = n > budget ? n : budget;
         }
         EXPECT_GT(budget, (l.Plot.right - l.Plot.left) / 2);
+        // For a look at both sizes.
+        std::string shot = ArtifactFolder() + "\\report-chart-" + std::to_string(dpi) + "dpi.png";
+        SaveChartImage(shot.c_str(), 1, chart.Width, chart.Height, dpi, &m, 20, "Тест, март 2024",
+                       "Журнал сеансов выключен.");
     }
 }
 

@@ -14,12 +14,6 @@
 #include <string.h>
 
 #define REPORT_CLASS "OrvantaUsageReport"
-#define ID_CONNECTION  101
-#define ID_THIS_MONTH  102
-#define ID_PREV_MONTH  103
-#define ID_SESSIONS    104
-#define ID_DAYS        105
-#define ID_CHART       106
 
 struct ReportState {
     HWND       Window;
@@ -75,6 +69,9 @@ static void ShownMonth(DWORD* year, DWORD* month)
 
 static void LoadFigures()
 {
+    // The connection list may have changed since the choice was made.
+    if (s_report.Connection >= EntryCount())
+        s_report.Connection = -1;
     DWORD year, month;
     ShownMonth(&year, &month);
     UsageMonth& m = s_report.Month;

@@ -8,6 +8,14 @@
 #define IDM_USAGE_REPORT  0x4440
 #define REPORT_MENU_TEXT  "Отчет об использовании..."
 
+// Controls of the window.
+#define ID_CONNECTION  101
+#define ID_THIS_MONTH  102
+#define ID_PREV_MONTH  103
+#define ID_SESSIONS    104
+#define ID_DAYS        105
+#define ID_CHART       106
+
 // Opens the report (or brings it forward) on connection `index`, or all connections for -1.
 // 1 when the window is shown.
 int  OpenReportWindow(LONG index);

@@ -128,6 +128,25 @@ TEST_F(WalletE2E, ReportWindowOverAMonthOfRecordsOpensAndPaints)
             sprintf(name, "rec%03d", n++);
             RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
         }
+    // The previous month whole: four sessions on each of its days.
+    WORD prevMonth = now.wMonth == 1 ? 12 : now.wMonth - 1;
+    WORD prevYear = now.wMonth == 1 ? now.wYear - 1 : now.wYear;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int prevDays = kDays[prevMonth - 1] + (prevMonth == 2 && prevYear % 4 == 0 ? 1 : 0);
+    int previous = 0;
+    for (int day = 1; day <= prevDays; day++)
+        for (int k = 0; k < 4; k++) {
+            DWORD rec[6] = {};
+            rec[0] = (DWORD)day | (DWORD)prevMonth << 8 | (DWORD)prevYear << 16;
+            DWORD minutes = 10 + (day * 29 + k * 41) % 50;
+            rec[1] = (7 + k * 5) * 3600000u;
+            rec[2] = minutes * 60000u;
+            rec[3] = minutes * 60 * 10000u;
+            char name[8];
+            sprintf(name, "rec%03d", n++);
+            RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
+            previous++;
+        }
     RegCloseKey(log);
     ASSERT_TRUE(Start());
 
@@ -156,6 +175,18 @@ TEST_F(WalletE2E, ReportWindowOverAMonthOfRecordsOpensAndPaints)
     SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
     Sleep(300);
     EXPECT_TRUE(CaptureWindow(report, ArtifactFolder() + "\\wallet-report.bmp"));
+
+    // The previous month, every day of it logged: the switch reads the log and draws anew.
+    DWORD switchStart = GetTickCount();
+    PostMessageA(report, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), (LPARAM)GetDlgItem(report, 103));
+    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
+    RedrawWindow(report, NULL, NULL, RDW_UPDATENOW);
+    DWORD switched = GetTickCount() - switchStart;
+    printf("previous month (%d days, %d of the %d records in it): switch and paint %lu ms\n", prevDays,
+           previous, n, switched);
+    EXPECT_LT(switched, 3000u);
+    Sleep(300);
+    EXPECT_TRUE(CaptureWindow(report, ArtifactFolder() + "\\wallet-report-previous.bmp"));
     PostMessageA(report, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitGone(report, 5000));
 }

@@ -159,6 +159,7 @@ static int AskPath(const char* filter, const char* extension, char* path, DWORD*
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrDefExt = extension;
+    ofn.lpstrTitle = REPORT_SAVE_TITLE;
     ofn.nFilterIndex = filterIndex ? *filterIndex : 1;
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetSaveFileNameA(&ofn))

@@ -8,6 +8,9 @@
 #define IDM_USAGE_REPORT  0x4440
 #define REPORT_MENU_TEXT  "Отчет об использовании..."
 
+// Caption of the Save dialog of the exports.
+#define REPORT_SAVE_TITLE "Сохранить отчет"
+
 // Controls of the window.
 #define ID_CONNECTION  101
 #define ID_THIS_MONTH  102

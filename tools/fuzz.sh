@@ -25,9 +25,11 @@ else
 fi
 
 if [ ! -f "$work/CMakeCache.txt" ]; then
+  echo "fuzz: configuring $work"
   cmake -S "$root/tests/fuzz" -B "$work" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None >/dev/null
 fi
-cmake --build "$work" -j"${ORVANTA_FUZZ_JOBS:-8}" -- --no-print-directory >/dev/null
+source "$root/tools/build_progress.sh"
+orv_build_with_progress "$work" "fuzz build" "${ORVANTA_FUZZ_JOBS:-8}"
 
 # Kept inputs of a target: its folder in the repository, and for the phonebook every fixture.
 # A target without a folder of its own has none (a failing find would end the list early, and a

@@ -8,16 +8,18 @@ build=${ORVANTA_BUILD:-$root/build}
 # The native fuzzers (tools/fuzz.sh) need clang with its 32-bit libFuzzer and sanitizer runtimes
 # (libclang-rt-14-dev ships the i386 ones) and the 32-bit C and C++ libraries to link against.
 packages=(wine wine32:i386 mingw-w64 g++-mingw-w64-i686 cmake xvfb xauth locales imagemagick
-          fonts-liberation googletest clang libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev)
+          fonts-liberation xdotool googletest clang libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
+  echo "setup: installing ${missing[*]} (a few minutes on a fresh machine)"
+  start=$SECONDS
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  echo "setup: installed in $((SECONDS - start)) s"
 fi
 
 # A locale whose ANSI code page under Wine is 1251.
@@ -29,8 +31,9 @@ if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
 fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "setup: configuring $build"
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-mingw.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" -- --no-print-directory | grep -E 'error|warning: |Error' || true
-cmake --build "$build" -j"$(nproc)" >/dev/null
+source "$root/tools/build_progress.sh"
+orv_build_with_progress "$build" build "$(nproc)"

@@ -3,45 +3,81 @@
 # Call orv_wine_stop when done; it stops only what this script started.
 orv_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 orv_build=${ORVANTA_BUILD:-$orv_root/build}
-export WINEPREFIX="$orv_build/wineprefix"
+# The project's prefix; tools/seat.sh copies it for the tests that run in a seat of their own.
+orv_prefix="$orv_build/wineprefix"
+export WINEPREFIX="$orv_prefix"
 export WINEDEBUG=-all
 export WINEARCH=win32
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 orv_xvfb_pid=
 
+# Starts a private Xvfb on a free display and exports DISPLAY. The server itself picks the
+# number (-displayfd), so that runs starting at the same moment cannot pick the same one.
+orv_xvfb_start() {
+  local numfile n=
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  orv_xvfb_pid=$!
+  for _ in $(seq 200); do
+    n=$(tr -dc 0-9 <"$numfile")
+    [ -n "$n" ] && break
+    kill -0 "$orv_xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$numfile"
+  if [ -z "$n" ]; then
+    echo "wine: Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
+}
+
+# Creates the project's prefix when it is missing and makes the test programs' windows
+# unmanaged in it. Everything is written before a persistent wineserver starts, so the files on
+# disk hold it when tools/seat.sh copies them. Serialised by a lock: seats started side by side
+# by CTest may all find the prefix missing.
+orv_prefix_ready() {
+  [ -f "$orv_prefix/system.reg" ] && [ -f "$orv_prefix/.orv-unmanaged-tests" ] && return 0
+  mkdir -p "$orv_build"
+  (
+    flock 9
+    if [ ! -f "$orv_prefix/system.reg" ]; then
+      echo "wine: creating prefix $orv_prefix (about 10 s)"
+      WINEPREFIX="$orv_prefix" wineboot -i >/dev/null 2>&1 || true
+      WINEPREFIX="$orv_prefix" wineserver -w
+    fi
+    # The test programs' own windows are not managed: with no window manager on the display, Wine
+    # otherwise waits about 2 s for one on every top-level window that is hidden or destroyed (each
+    # message box, each dialog). The programs they start keep the default.
+    if [ ! -f "$orv_prefix/.orv-unmanaged-tests" ]; then
+      local reg="$orv_prefix/orv-unmanaged-tests.reg" t
+      printf 'REGEDIT4\r\n' >"$reg"
+      for t in test_platform test_common test_formats test_store test_shell test_engine test_tariff \
+               test_rassim test_settings; do
+        printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s.exe\\X11 Driver]\r\n"Managed"="N"\r\n' "$t" >>"$reg"
+      done
+      WINEPREFIX="$orv_prefix" wine regedit /S "$(WINEPREFIX="$orv_prefix" winepath -w "$reg")" </dev/null >/dev/null 2>&1 &&
+        WINEPREFIX="$orv_prefix" wineserver -w && touch "$orv_prefix/.orv-unmanaged-tests"
+    fi
+  ) 9>"$orv_build/.wineprefix.lock"
+}
+
+# Starts the persistent wineserver of $WINEPREFIX and Wine's own service processes, detached
+# from our output: started by the first test instead, they would inherit its pipes and keep
+# CTest waiting until the wineserver ends. With an argument the server ends that many seconds
+# after its last program, as Wine's service processes then do.
+orv_wineserver_start() {
+  wineserver -p${1:-} >/dev/null 2>&1 || true
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+}
+
 orv_wine_start() {
   if [ -z "${DISPLAY:-}" ]; then
-    local n
-    for n in $(seq 91 140); do
-      [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || break
-    done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    orv_xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    orv_xvfb_start
   fi
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "wine: creating prefix $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
-  fi
-  wineserver -p >/dev/null 2>&1 || true
-  # The test programs' own windows are not managed: with no window manager on the display, Wine
-  # otherwise waits about 2 s for one on every top-level window that is hidden or destroyed (each
-  # message box, each dialog). The programs they start keep the default.
-  if [ ! -f "$WINEPREFIX/.orv-unmanaged-tests" ]; then
-    local reg="$WINEPREFIX/orv-unmanaged-tests.reg" t
-    printf 'REGEDIT4\r\n' >"$reg"
-    for t in test_platform test_common test_formats test_store test_shell test_engine test_tariff \
-             test_rassim test_settings; do
-      printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s.exe\\X11 Driver]\r\n"Managed"="N"\r\n' "$t" >>"$reg"
-    done
-    wine regedit /S "$(winepath -w "$reg")" </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/.orv-unmanaged-tests"
-  fi
-  # Start Wine's own service processes now, detached from our output: started by the first test
-  # instead, they would inherit its pipes and keep CTest waiting until the wineserver ends.
-  wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+  orv_prefix_ready
+  orv_wineserver_start
 }
 
 orv_wine_stop() {

@@ -317,8 +317,13 @@ void HangUp(LONG index)
     e->RasConn = 0;
     e->LinkEvents = 0;   // a notice about this line must not act on the connection's next one
     if (e->DialState & DS_CONNECTED) {
+        // Every end of a line passes here, however it was found or reported (a scan, the
+        // connection event, a notice of the dial, the user): a pause no tick has accounted
+        // (a sleep) is cut out of the call before its last step is accounted.
+        DWORD now = CurrentTick();
+        CutPauseOfLostLine(e, now, now);
         e->DialState &= ~DS_CONNECTED;
-        FinishSessionAccounting(index, CurrentTick());
+        FinishSessionAccounting(index, now);
         if (e->LogRecords == 1)
             WriteSessionLog(index);
         // The counters of the call are stored with its log record, so that the two agree after
@@ -502,26 +507,21 @@ void OnLineEnded()
         if (!handle || !(e->DialState & DS_CONNECTED))
             continue;
         // A line that ended while the machine slept is signalled at the resume, before any
-        // tick: the sleep is not charged.
+        // tick: the hang-up cuts the sleep out of its call.
         DWORD now = CurrentTick();
         if (!g_Ras.GetConnectStatus) {
-            if (e->LinkEvents & LINK_LOST) {
-                CutPauseOfLostLine(e, now, now);
+            if (e->LinkEvents & LINK_LOST)
                 OnLinkLost(i, now);
-            }
             continue;
         }
         RASCONNSTATUSA status;
         memset(&status, 0, sizeof status);
         status.dwSize = sizeof status;
         DWORD rc = g_Ras.GetConnectStatus(handle, &status);
-        if (rc == 0 && status.rasconnstate == RASCS_Disconnected) {
-            CutPauseOfLostLine(e, now, now);
+        if (rc == 0 && status.rasconnstate == RASCS_Disconnected)
             OnRasNotify(handle, RASCS_Disconnected, status.dwError);   // 628, 629 or a remote hang-up
-        } else if (rc == ERROR_INVALID_HANDLE) {
-            CutPauseOfLostLine(e, now, now);
+        else if (rc == ERROR_INVALID_HANDLE)
             OnLinkLost(i, now);
-        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "program/engine/ras_api.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
+#include "program/engine/refused_entries.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
 #include "program/store/registry.h"
@@ -304,6 +305,20 @@ static bool KeyShared(DynArray* array, LONG index)
     return false;
 }
 
+// The record of the array, other than one named `name` itself, whose name opens the same
+// registry key as `name`, or null. The registry folds letter case in every script, so two entries
+// whose names differ only in case ("Провайдер" and "ПРОВАЙДЕР") would share every stored value:
+// the entry listed later is left out, and the user told.
+static const ConnectionEntry* KeyHolder(const DynArray* array, const char* name)
+{
+    for (LONG i = 0; i < array->Count; i++) {
+        const ConnectionEntry* e = (const ConnectionEntry*)DynGet(array, i);
+        if (e && !SameEntryName(e->EntryName, name) && SameKeyName(e->EntryName, name))
+            return e;
+    }
+    return NULL;
+}
+
 // SyncEntries on the names of one enumeration.
 static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD count)
 {
@@ -326,12 +341,17 @@ static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD coun
             lstrcpynA(e->EntryName, name, sizeof e->EntryName);
             // Its pending events stay with the old name and go; so does a dial run waiting on them.
             e->DialState &= DS_ATTEMPT_MASK;
+        } else if (const ConnectionEntry* holder = KeyHolder(array, name)) {
+            NoteRefusedEntry(name, holder->EntryName);
+            continue;
         } else {
             AddRecord(array, name);
         }
         changed = 1;
     }
-    if ((DWORD)array->Count > count) {
+    // A name left out keeps the counts apart: records the phonebook no longer lists are looked for
+    // whenever there may be one.
+    if (unlisted || (DWORD)array->Count > count) {
         for (LONG i = 0; i < array->Count;) {
             ConnectionEntry* e = (ConnectionEntry*)DynGet(array, i);
             if (NameListed(names, count, e->EntryName)) {
@@ -384,10 +404,30 @@ int BeginLoadEntries(LoadRun* run)
     if (!names)
         return 0;
     // The records first, so that the array's table no longer changes while the threads load.
+    // Each name is folded once and compared with the folded names of the records before it (the
+    // start has hundreds: a fold per pair would cost more than the rest of this loop).
     LONG first = g_Connections.Count;
-    for (DWORD i = 0; i < count; i++)
-        if (!FindEntry(&g_Connections, names[i].szEntryName))
-            NewConnectionEntry(&g_Connections, names[i].szEntryName);
+    char (*folded)[KEY_NAME_FOLDED] = (char (*)[KEY_NAME_FOLDED])AllocZeroed(count * KEY_NAME_FOLDED + 1);
+    LONG kept = 0;
+    for (DWORD i = 0; i < count; i++) {
+        const char* name = names[i].szEntryName;
+        if (FindEntry(&g_Connections, name))
+            continue;
+        const ConnectionEntry* holder = NULL;
+        if (folded) {
+            FoldKeyName(name, folded[kept]);
+            for (LONG k = 0; k < kept && !holder; k++)
+                if (strcmp(folded[k], folded[kept]) == 0)
+                    holder = (const ConnectionEntry*)DynGet(&g_Connections, first + k);
+        }
+        if (!folded || (!holder && first > 0))   // records from before the start's load
+            holder = KeyHolder(&g_Connections, name);
+        if (holder)
+            NoteRefusedEntry(name, holder->EntryName);
+        else if (NewConnectionEntry(&g_Connections, name))
+            kept++;
+    }
+    FreeBuffer(folded);
     FreeBuffer(names);
     BeginStartTimers(g_Connections.Count);
     StartLoadOnThreads(run, first, g_Connections.Count, LoadStartEntry);
@@ -501,6 +541,7 @@ int RefreshEntries(DynArray* callerArray)
     if (changed && callerArray)
         SyncWithNames(callerArray, names, count);
     FreeBuffer(names);
+    TellRefusedEntries(g_App.SettingsDialog ? g_App.SettingsDialog : g_App.MainWindow);
     if (!changed)
         return 0;
     BeginPasswordBatch();

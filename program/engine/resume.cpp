@@ -14,13 +14,6 @@ static DWORD s_lastTick;
 static bool  s_ticked;
 static bool  s_resumed;   // a resume was announced; the next tick scans
 
-// Milliseconds from the tick about to run to the once-a-second pass (the tick counter's next
-// value that is 3 modulo 4), where the lost lines are hung up and accounted.
-static DWORD DelayToPass()
-{
-    return (6 - g_App.TickCount % 4) % 4 * ORV_TICK_MS;
-}
-
 void CutPauseOfLostLine(ConnectionEntry* e, DWORD now, DWORD hangUpTick)
 {
     if (!e || !(e->DialState & DS_CONNECTED) || (LONG)(now - e->AccountedTick) <= (LONG)kLongStepMs)
@@ -28,17 +21,6 @@ void CutPauseOfLostLine(ConnectionEntry* e, DWORD now, DWORD hangUpTick)
     DWORD cut = hangUpTick - kPlausibleStepMs - e->AccountedTick;
     e->AccountedTick += cut;
     e->ConnectTick += cut;
-}
-
-// Every connected line the scan did not find (LINK_LOST) is hung up at the coming pass.
-static void CutPauseOfLostLines(DWORD now)
-{
-    DWORD pass = now + DelayToPass();
-    for (LONG i = 0; i < EntryCount(); i++) {
-        ConnectionEntry* e = EntryAt(i);
-        if (e->LinkEvents & LINK_LOST)
-            CutPauseOfLostLine(e, now, pass);
-    }
 }
 
 void CheckTickStep(DWORD now)
@@ -50,8 +32,8 @@ void CheckTickStep(DWORD now)
     s_ticked = true;
     if (!paused)
         return;
+    // The lines it finds lost are hung up at the coming pass, which cuts the pause out of them.
     ScanConnections(&g_Connections);
-    CutPauseOfLostLines(now);
 }
 
 int OnPowerBroadcast(HWND, WPARAM wParam, LPARAM, LRESULT*)

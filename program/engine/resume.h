@@ -11,7 +11,8 @@ void CheckTickStep(DWORD now);
 // A connected line found lost at `now` that has not been accounted for longer than a pause: the
 // pause is cut out of its call (ConnectTick and AccountedTick move forward together) so that the
 // hang-up at `hangUpTick` accounts one step, and the call's length, its log record and the
-// minute rounding leave the pause out. For every path that finds a line lost after a pause.
+// minute rounding leave the pause out. Called by the hang-up, which every path that ends a line
+// goes through.
 void CutPauseOfLostLine(ConnectionEntry* entry, DWORD now, DWORD hangUpTick);
 // WM_POWERBROADCAST: on resume the next tick scans the connections, however short its step.
 // Always default processing.

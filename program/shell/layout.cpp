@@ -2,11 +2,13 @@
 // window to them. Text widths are measured with the program font.
 #include "program/shell/main_window.h"
 #include "program/shell/app.h"
+#include "program/engine/dialer.h"
 #include <string.h>
 
 static const LONG kRowPitch = 22;
 static const char kZeroTime[] = "00:00:00";
 static const DWORD kStatusRowCommand = 0x4804;
+static const LONG kLineHeight = 16;   // the label of a row: one line of the program font
 
 static LONG TextWidth(HDC dc, const char* text, int length)
 {
@@ -33,6 +35,45 @@ struct Columns {
     LONG W1, W2;
 };
 
+// Height of the status row's label at the computed height: the tallest text a dial shows there,
+// "Номер <number> :" and the state on the next line (texts 9 to 37) or "Номер <number> -
+// разъединено.", for the longest number of the connections, as it wraps in the label column;
+// one line at least. A longer text (a reason the service gives) wraps on in a taller window.
+static LONG StatusLabelHeight(HDC dc, LONG width)
+{
+    char number[PHONE_SLOT] = "", phone[PHONE_SLOT];
+    LONG widest = -1;
+    for (LONG i = 0; i < EntryCount(); i++)
+        for (LONG slot = 0; slot < PhoneSlots(i); slot++) {
+            PhoneAt(i, slot, phone);
+            LONG w = TextWidth(dc, phone, lstrlenA(phone));
+            if (w > widest) {
+                widest = w;
+                lstrcpynA(number, phone, sizeof number);
+            }
+        }
+    // Text 51 stands for the hang-up ("Номер <number> - разъединено."), the others for the
+    // states ("Номер <number> :" and the state's text on the next line).
+    LONG height = kLineHeight;
+    for (int id = 9; id <= 38; id++) {
+        bool hangUp = id == 38;
+        char text[STATUS_TEXT_SIZE];
+        lstrcpynA(text, Text(50), sizeof text);
+        int used = lstrlenA(text);
+        lstrcpynA(text + used, number, sizeof text - used);
+        used = lstrlenA(text);
+        lstrcpynA(text + used, hangUp ? Text(51) : " :\n", sizeof text - used);
+        used = lstrlenA(text);
+        if (!hangUp)
+            lstrcpynA(text + used, Text(id), sizeof text - used);
+        RECT r = {0, 0, width, 0};
+        DrawTextA(dc, text, -1, &r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+        if (r.bottom > height)
+            height = r.bottom;
+    }
+    return height;
+}
+
 // Row k of the grid; `down` moves it (the status row sits 2 pixels lower).
 static EntryView* AppendRow(const Columns& c, LONG k, LONG down)
 {
@@ -55,6 +96,7 @@ void Layout(HWND window, BOOL computeHeight)
     HDC dc = GetDC(window);
     HGDIOBJ oldFont = dc && g_App.Font ? SelectObject(dc, g_App.Font) : NULL;
     Columns c = {0, 0};
+    LONG statusHeight = kLineHeight;
     const char* settingsLabel = Text(41);
     if (dc) {
         c.W1 = TextWidth(dc, settingsLabel, lstrlenA(settingsLabel));
@@ -70,6 +112,8 @@ void Layout(HWND window, BOOL computeHeight)
         LONG widest = g_App.ScreenWidth - (42 + c.W2 + 2 * g_App.FrameWidth + 1);
         if (g_App.ScreenWidth > 0 && c.W1 > widest)
             c.W1 = widest > 0 ? widest : 0;
+        if (computeHeight && OptionOn(g_Options.StatusLine))
+            statusHeight = StatusLabelHeight(dc, c.W1 + 16 + c.W2);
         if (oldFont)
             SelectObject(dc, oldFont);
         ReleaseDC(window, dc);
@@ -110,7 +154,14 @@ void Layout(HWND window, BOOL computeHeight)
     }
     if (OptionOn(g_Options.StatusLine)) {
         if (EntryView* row = AppendRow(c, k++, 2)) {
-            if (!computeHeight) {
+            if (computeHeight) {
+                // Tall enough for every text of a dial (the other rows hold one line).
+                LONG more = statusHeight - kLineHeight;
+                row->RowRect.bottom += more;
+                row->HighlightRect.bottom += more;
+                row->LabelRect.bottom += more;
+                row->ValueRect.bottom += more;
+            } else {
                 // The bottom the computed height gives the row: the client area's last pixel
                 // row stays free below it, as the last column does on the right.
                 LONG bottom = g_App.WindowHeight - 2 * g_App.FrameHeight - 1;

@@ -10,6 +10,7 @@
 
 static LONG s_hotRow = -1;      // index of the highlighted row, or -1
 static BOOL s_tracking;         // the window holds the mouse capture
+static BOOL s_leaveAsked;       // WM_MOUSELEAVE is asked for
 
 static BOOL IsStatusRow(const EntryView* row) { return row->Command == CMD_RETRY; }
 
@@ -257,12 +258,24 @@ static void HideUnlessAlwaysTop(HWND window)
 
 // --- mouse and keyboard -------------------------------------------------------------------------
 
+// The capture does not bring every move outside the window: where the system's pointer belongs
+// to another window (a display server without a grab) the move off the window never arrives,
+// and the row under the pointer would stay highlighted. The leave notice arrives either way.
+static void AskForLeave(HWND window)
+{
+    if (s_leaveAsked)
+        return;
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window, 0};
+    s_leaveAsked = TrackMouseEvent(&track);
+}
+
 int OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam, LRESULT*)
 {
     if (!s_tracking || GetCapture() != window) {   // taken again if someone else took it
         SetCapture(window);
         s_tracking = TRUE;
     }
+    AskForLeave(window);
     LONG x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     RECT client;
     GetClientRect(window, &client);
@@ -292,6 +305,15 @@ int OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam, LRESULT*)
         DrawRowHot(dc, row);
     EndDraw(dc);
     s_hotRow = DynFind(&g_Rows, row);
+    return 0;
+}
+
+// The pointer has left the window: as a move outside the client area.
+int OnMouseLeave(HWND, WPARAM, LPARAM, LRESULT*)
+{
+    s_leaveAsked = FALSE;
+    ReleaseTracking();
+    LeaveHotRow(TRUE);
     return 0;
 }
 

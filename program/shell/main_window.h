@@ -35,5 +35,7 @@ int OnDisplayChange(HWND, WPARAM, LPARAM, LRESULT*);
 int OnNcHitTest(HWND, WPARAM, LPARAM, LRESULT*);
 int OnKeyDown(HWND, WPARAM, LPARAM, LRESULT*);
 int OnMouseMove(HWND, WPARAM, LPARAM, LRESULT*);
+// WM_MOUSELEAVE, asked for on each move: the pointer left the window, the hot row goes.
+int OnMouseLeave(HWND, WPARAM, LPARAM, LRESULT*);
 int OnLButtonDown(HWND, WPARAM, LPARAM, LRESULT*);
 int OnLButtonUp(HWND, WPARAM, LPARAM, LRESULT*);

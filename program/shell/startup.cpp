@@ -11,6 +11,7 @@
 #include "program/store/entry_settings.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/refused_entries.h"
 #include "program/engine/line_watch.h"
 #include "program/engine/port_settle.h"
 #include "program/engine/dialer.h"
@@ -171,6 +172,7 @@ int InitializeProgram(HWND window)
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
     AddTrayIcon(window);
     ApplyStartupConnectionState(ScanConnections(&g_Connections));
+    TellRefusedEntries(window);   // entries the start left out for another's registry key
     return 1;
 }
 
@@ -202,12 +204,16 @@ void CloseSettingsDialog()
     g_App.SettingsLibrary = NULL;
 }
 
+static BOOL s_shutting;   // WM_DESTROY after IDM_EXIT or WM_ENDSESSION must not run it twice
+static BOOL s_shutDown;   // it has run: the store is closed
+
+BOOL ProgramShutDown() { return s_shutDown; }
+
 void ShutdownProgram()
 {
-    static bool done;   // WM_DESTROY after IDM_EXIT or WM_ENDSESSION must not run it twice
-    if (done)
+    if (s_shutting)
         return;
-    done = true;
+    s_shutting = TRUE;
     KillTimer(g_App.MainWindow, ORV_TIMER_ID);
     BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++) {
@@ -225,8 +231,10 @@ void ShutdownProgram()
     if (g_App.Font)
         DeleteObject(g_App.Font);
     g_App.Font = NULL;
+    KeepCountersDate();   // a roll-over still waiting in the queue is done at the next start
     SaveGlobalOptions();
     CloseStore();
+    s_shutDown = TRUE;   // set last: the hang-ups above go through the window's commands
 }
 
 int OrvantaMain(HINSTANCE instance)

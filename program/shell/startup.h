@@ -30,3 +30,6 @@ void CloseSettingsDialog();
 
 // Stops the timer, hangs up what must be hung up, stores everything and closes the store.
 void ShutdownProgram();
+// 1 once ShutdownProgram has run: what is still queued then (a command, a roll-over, a tick)
+// must not act on the closed store or open a line that nothing would hang up.
+BOOL ProgramShutDown();

@@ -142,27 +142,75 @@ void AnimationStep()
 
 // --- window placement ---------------------------------------------------------------------------
 
-// Shows the window topmost: where it was with AlwaysTop, else with its bottom-right corner at the
-// cursor, kept on screen at the top and the left.
-static void ShowMainWindow(HWND window)
+// The shell's rectangle of the program's icon; the call exists from Windows 7 on and is bound
+// at its first use; E_NOTIMPL from a shell without it.
+static HRESULT WINAPI NotifyIconRectOfShell(const TrayIconId* id, RECT* rect)
+{
+    typedef HRESULT(WINAPI * GetRectFn)(const TrayIconId*, RECT*);
+    static GetRectFn getRect;
+    static bool bound;
+    if (!bound) {
+        HMODULE shell = GetModuleHandleA("shell32.dll");
+        getRect = shell ? (GetRectFn)(void*)GetProcAddress(shell, "Shell_NotifyIconGetRect") : NULL;
+        bound = true;
+    }
+    return getRect ? getRect(id, rect) : E_NOTIMPL;
+}
+
+HRESULT (WINAPI* g_NotifyIconGetRect)(const TrayIconId*, RECT*) = NotifyIconRectOfShell;
+
+// The rectangle the window must not cover: the icon's; where the shell cannot tell and the
+// click was on the icon, the click point with a small icon's size around it, which holds the
+// icon wherever on it the click was. Empty when neither is known (the program shows the window
+// itself after a menu choice, away from the icon).
+static RECT TrayIconRect(HWND window, POINT cursor, bool clickOnIcon)
+{
+    TrayIconId id = {sizeof id, window, TRAY_ICON_ID, {}};
+    RECT icon;
+    if (SUCCEEDED(g_NotifyIconGetRect(&id, &icon)) && !IsRectEmpty(&icon))
+        return icon;
+    SetRectEmpty(&icon);
+    if (clickOnIcon) {
+        LONG cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+        SetRect(&icon, cursor.x - cx, cursor.y - cy, cursor.x + cx, cursor.y + cy);
+    }
+    return icon;
+}
+
+// The window's bottom-right corner at the cursor, kept on screen at the top and the left; then,
+// if it would cover the tray icon (a taskbar at the top of the screen, or the left), beside the
+// icon instead: above it where there is room, else below it. A window over the icon would take
+// the next click on the icon as a click on a row, and dial.
+static void PlaceAtCursor(HWND window, LONG width, LONG height, bool clickOnIcon)
+{
+    POINT cursor = {0, 0};
+    GetCursorPos(&cursor);
+    LONG x = (cursor.x > width ? cursor.x : width) - width;
+    LONG y = (cursor.y > height ? cursor.y : height) - height;
+    RECT icon = TrayIconRect(window, cursor, clickOnIcon), placed = {x, y, x + width, y + height}, overlap;
+    if (IntersectRect(&overlap, &placed, &icon))
+        y = icon.top >= height ? icon.top - height : icon.bottom;
+    g_Options.XPos = x;
+    g_Options.YPos = y;
+}
+
+// Shows the window topmost: where it was with AlwaysTop, else at the cursor beside the tray icon.
+// `clickOnIcon`: the shell reports a press on the icon (the program's own requests say 0).
+static void ShowMainWindow(HWND window, bool clickOnIcon)
 {
     ShowWindow(window, SW_HIDE);
     LONG width = g_App.WindowWidth, height = g_App.WindowHeight;
-    if (g_Options.AlwaysTop != 1) {
-        POINT cursor = {0, 0};
-        GetCursorPos(&cursor);
-        g_Options.XPos = (cursor.x > width ? cursor.x : width) - width;
-        g_Options.YPos = (cursor.y > height ? cursor.y : height) - height;
-    }
+    if (g_Options.AlwaysTop != 1)
+        PlaceAtCursor(window, width, height, clickOnIcon);
     SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, width, height, SWP_SHOWWINDOW);
     SetForegroundWindow(window);
 }
 
-void OnTrayNotify(HWND window, WPARAM, LPARAM lParam)
+void OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam)
 {
     switch (lParam) {
     case WM_LBUTTONDOWN:
-        ShowMainWindow(window);
+        ShowMainWindow(window, wParam == TRAY_ICON_ID);
         break;
     case WM_LBUTTONDBLCLK:
         PostMessageA(window, MSG_ENTRY_COMMAND, CMD_SETTINGS, 0);

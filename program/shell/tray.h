@@ -9,6 +9,16 @@
 // Every call the program makes to the shell's notification area; tests put a recorder here.
 extern BOOL (WINAPI* g_ShellNotifyIcon)(DWORD message, PNOTIFYICONDATAA data);
 
+// The shell's identifier of an icon (NOTIFYICONIDENTIFIER, Windows 7 on).
+struct TrayIconId {
+    DWORD cbSize;
+    HWND  hWnd;
+    UINT  uID;
+    GUID  guidItem;
+};
+// Shell_NotifyIconGetRect where the shell has it, else E_NOTIMPL; tests put a stand-in here.
+extern HRESULT (WINAPI* g_NotifyIconGetRect)(const TrayIconId* id, RECT* rect);
+
 // Adds the icon (the current animation frame, tip text 2). When the shell refuses it (started
 // before the taskbar exists), RetryTrayIcon tries again.
 void AddTrayIcon(HWND window);
@@ -35,5 +45,6 @@ LONG PendingHangUp();
 void ShowPopupMenu();
 int  OnNcRButtonDown(HWND, WPARAM, LPARAM, LRESULT*);
 int  OnMenuCommand(HWND, WPARAM, LPARAM, LRESULT*);
-// MSG_TRAY_NOTIFY.
+// MSG_TRAY_NOTIFY. `wParam` is the icon's identifier when the shell reports a click on the icon,
+// 0 when the program asks itself to show the window.
 void OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);

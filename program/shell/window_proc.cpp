@@ -70,6 +70,7 @@ static const HandlerEntry kHandlers[] = {
     {WM_NCHITTEST, OnNcHitTest},
     {WM_KEYDOWN, OnKeyDown},
     {WM_MOUSEMOVE, OnMouseMove},
+    {WM_MOUSELEAVE, OnMouseLeave},
     {WM_LBUTTONDOWN, OnLButtonDown},
     {WM_LBUTTONUP, OnLButtonUp},
     {WM_NCRBUTTONDOWN, OnNcRButtonDown},
@@ -88,6 +89,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     // loaded, and start-up lays the window out afterwards anyway.
     if (g_App.Loading)
         return DefWindowProcA(window, message, wParam, lParam);
+    // After the shutdown the queue may still hold what was posted before the quit (a dial, the
+    // date's roll-over, a tick): none of it acts on the closed store any more.
+    if (ProgramShutDown() && ((message > WM_APP && message <= WM_APP + 25) || message == WM_TIMER))
+        return 0;
     LRESULT result = 0;
     if (message > WM_APP && message <= WM_APP + 25) {
         if (HandlePrivateMessage(window, message, wParam, lParam, &result))

@@ -3,6 +3,7 @@
 #include "program/store/registry.h"
 #include "program/shell/program_path.h"
 #include <wincrypt.h>
+#include <stddef.h>
 #include <string.h>
 
 // The data-protection library is loaded when a password is protected or unprotected, and freed
@@ -13,6 +14,8 @@ typedef BOOL (WINAPI* ProtectFn)(DATA_BLOB*, LPCWSTR, DATA_BLOB*, PVOID, CRYPTPR
                                  DATA_BLOB*);
 typedef BOOL (WINAPI* UnprotectFn)(DATA_BLOB*, LPWSTR*, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
                                    DATA_BLOB*);
+
+HMODULE (*g_LoadDataProtection)(const char* fileName) = LoadSystemLibrary;
 
 static HMODULE     s_crypt32;
 static ProtectFn   s_protect;
@@ -33,7 +36,7 @@ static void Unlock() { LeaveCriticalSection(&s_lock.Section); }
 static int BindDataProtection()
 {
     if (!s_crypt32) {
-        s_crypt32 = LoadSystemLibrary("crypt32.dll");
+        s_crypt32 = g_LoadDataProtection("crypt32.dll");
         if (!s_crypt32)
             return 0;
         s_protect = (ProtectFn)(void*)GetProcAddress(s_crypt32, "CryptProtectData");
@@ -170,16 +173,23 @@ static int ProtectAndWrite(HKEY key, const ConnectionEntry* entry)
     return ok;
 }
 
-// The protected form back to text; 0 when it cannot be turned back or does not fit the field.
-static int UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* entry)
+enum Unprotected { UNPROTECTED, NOT_OURS, NO_PROTECTION };
+
+// The protected form back to text: NOT_OURS when the value cannot be turned back or does not fit
+// the field, NO_PROTECTION when the data protection itself cannot be had (its library or its
+// functions), which says nothing about the value.
+static Unprotected UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* entry)
 {
     DATA_BLOB blob = {size, (BYTE*)data};
     DATA_BLOB plain = {0, NULL};
-    int done = BindDataProtection() &&
-               s_unprotect(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain);
+    if (!BindDataProtection()) {
+        UnbindDataProtection();
+        return NO_PROTECTION;
+    }
+    int done = s_unprotect(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain);
     UnbindDataProtection();
     if (!done)
-        return 0;
+        return NOT_OURS;
     int fits = plain.cbData < sizeof entry->UserPassword;
     if (fits) {
         memset(entry->UserPassword, 0, sizeof entry->UserPassword);
@@ -187,26 +197,43 @@ static int UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* entry)
     }
     SecureZeroMemory(plain.pbData, plain.cbData);
     LocalFree(plain.pbData);
-    return fits;
+    return fits ? UNPROTECTED : NOT_OURS;
 }
 
-// Turns the kept value of `key` into entry's text. One that cannot be turned back leaves the
-// field's text, which is then stored protected in its place. Called with the lock held.
+// Turns the kept value of `key` into entry's text. One that is not ours leaves the field's text,
+// which is then stored protected in its place. Without the data protection the value stays
+// kept, protected as stored, and is tried again when next needed: the stored password must not
+// be lost for a library that could not be loaded. Called with the lock held.
 static void ResolveKept(HKEY key, ConnectionEntry* entry)
 {
     KeptPassword* k = TakeKept(key);
     if (!k)
         return;
-    if (!UnprotectInto(k->Data, k->Size, entry))
+    Unprotected result = UnprotectInto(k->Data, k->Size, entry);
+    if (result == NO_PROTECTION) {
+        k->Next = s_kept;
+        s_kept = k;
+        return;
+    }
+    if (result == NOT_OURS)
         ProtectAndWrite(key, entry);
     FreeKept(k);
+}
+
+static BOOL IsKept(HKEY key)
+{
+    for (KeptPassword* k = s_kept; k; k = k->Next)
+        if (k->Key == key)
+            return TRUE;
+    return FALSE;
 }
 
 int SavePassword(HKEY key, ConnectionEntry* entry)
 {
     Lock();
     ResolveKept(key, entry);   // the field holds the stored password only once it is turned back
-    int ok = ProtectAndWrite(key, entry);
+    // Still kept: the stored value is the password, and stays.
+    int ok = !IsKept(key) && ProtectAndWrite(key, entry);
     Unlock();
     return ok;
 }
@@ -227,32 +254,62 @@ void ForgetKeptPassword(HKEY key)
     Unlock();
 }
 
+void MoveKeptPassword(HKEY from, HKEY to)
+{
+    Lock();
+    KeptPassword* k = TakeKept(from);
+    if (k) {
+        FreeKept(TakeKept(to));
+        k->Key = to;
+        k->Next = s_kept;
+        s_kept = k;
+    }
+    Unlock();
+}
+
 int PasswordKept(HKEY key)
 {
     Lock();
-    int kept = 0;
-    for (KeptPassword* k = s_kept; k && !kept; k = k->Next)
-        kept = k->Key == key;
+    int kept = IsKept(key);
     Unlock();
     return kept;
+}
+
+DWORD KeptPasswordBytes()
+{
+    Lock();
+    DWORD bytes = 0;
+    for (KeptPassword* k = s_kept; k; k = k->Next)
+        bytes += (DWORD)HeapSize(GetProcessHeap(), 0, k);
+    Unlock();
+    return bytes;
 }
 
 void LoadPassword(HKEY key, ConnectionEntry* entry)
 {
     // A protected 256-character password takes a few hundred bytes; anything larger is not ours.
+    // The value is read here and kept in a block of its own size.
     static const DWORD maxBlob = 4096;
-    KeptPassword* k = (KeptPassword*)HeapAlloc(GetProcessHeap(), 0, sizeof(KeptPassword) + maxBlob);
-    if (!k)
-        return;
-    k->Key = key;
-    k->Size = 0;
-    int isBlob = ReadValue(key, "UserPassword", k->Data, REG_BINARY, maxBlob, &k->Size);
+    BYTE blob[maxBlob];
+    DWORD size = 0;
+    int isBlob = ReadValue(key, "UserPassword", blob, REG_BINARY, maxBlob, &size);
+    KeptPassword* k = NULL;
+    if (isBlob) {
+        k = (KeptPassword*)HeapAlloc(GetProcessHeap(), 0, offsetof(KeptPassword, Data) + (size ? size : 1));
+        if (k) {
+            k->Key = key;
+            k->Size = size;
+            memcpy(k->Data, blob, size);
+        }
+        SecureZeroMemory(blob, size);
+        if (!k)
+            return;
+    }
     Lock();
     FreeKept(TakeKept(key));   // a value read again replaces the one kept before
     if (isBlob) {
         k->Next = s_kept;
         s_kept = k;
-        k = NULL;
     } else {
         char stored[sizeof entry->UserPassword];
         if (ReadText(key, "UserPassword", stored, sizeof stored)) {
@@ -265,6 +322,4 @@ void LoadPassword(HKEY key, ConnectionEntry* entry)
         }
     }
     Unlock();
-    if (k)
-        HeapFree(GetProcessHeap(), 0, k);
 }

@@ -19,8 +19,16 @@ void ResolvePassword(ConnectionEntry* entry);
 int  SavePassword(HKEY key, ConnectionEntry* entry);
 // Drops what is kept for a settings key that is being closed.
 void ForgetKeptPassword(HKEY key);
-// 1 while a protected value of `key` waits to be turned back.
+// Hands what is kept for `from` over to `to`, the record's new settings key.
+void MoveKeptPassword(HKEY from, HKEY to);
+// 1 while a protected value of `key` waits to be turned back. It waits on as long as the data
+// protection cannot be loaded: the field keeps its text, and no save replaces the stored value.
 int  PasswordKept(HKEY key);
+// Heap bytes of every kept value: each takes its stored size and a small header.
+DWORD KeptPasswordBytes();
+// Loads the data-protection library (crypt32.dll from the system folder); tests put a loader
+// that fails here.
+extern HMODULE (*g_LoadDataProtection)(const char* fileName);
 
 // Around a run of loads or saves of many connections: the data protection stays loaded from the
 // first call inside until the outermost End, instead of being loaded and freed for each call.

@@ -132,20 +132,30 @@ int OpenEntryKeyFor(ConnectionEntry* entry)
     if (!entry)
         return 0;
     ResolvePassword(entry);   // the record keeps its password through the new key
+    HKEY fresh = NULL;
+    if (g_EntriesKey && IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
+        fresh = CreateKey(g_EntriesKey, entry->EntryName, NULL);
+    // One that could not be turned back (no data protection) goes along, still protected.
+    if (fresh && entry->SettingsKey)
+        MoveKeptPassword(entry->SettingsKey, fresh);
     CloseEntryKey(entry);
-    if (!g_EntriesKey || !IsSingleKeyName(entry->EntryName, sizeof entry->EntryName))
-        return 0;
-    entry->SettingsKey = CreateKey(g_EntriesKey, entry->EntryName, NULL);
+    entry->SettingsKey = fresh;
     return entry->SettingsKey != NULL;
+}
+
+static_assert(KEY_NAME_FOLDED == sizeof(((ConnectionEntry*)0)->EntryName), "a whole entry name");
+
+void FoldKeyName(const char* name, char* out)
+{
+    lstrcpynA(out, name ? name : "", KEY_NAME_FOLDED);
+    CharUpperBuffA(out, lstrlenA(out));
 }
 
 int SameKeyName(const char* a, const char* b)
 {
-    char upperA[sizeof(((ConnectionEntry*)0)->EntryName)], upperB[sizeof upperA];
-    lstrcpynA(upperA, a ? a : "", sizeof upperA);
-    lstrcpynA(upperB, b ? b : "", sizeof upperB);
-    CharUpperBuffA(upperA, lstrlenA(upperA));
-    CharUpperBuffA(upperB, lstrlenA(upperB));
+    char upperA[KEY_NAME_FOLDED], upperB[KEY_NAME_FOLDED];
+    FoldKeyName(a, upperA);
+    FoldKeyName(b, upperB);
     return strcmp(upperA, upperB) == 0;
 }
 

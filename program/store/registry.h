@@ -24,6 +24,10 @@ void CloseEntryKey(ConnectionEntry* entry);
 // 1 when two entry names open the same subkey of "Entries": the registry ignores letter case,
 // so "office" and "Office" are one key.
 int SameKeyName(const char* a, const char* b);
+// The form of an entry name that SameKeyName compares (letter case folded), into `out` of
+// KEY_NAME_FOLDED bytes; for comparing one name with many.
+#define KEY_NAME_FOLDED 257
+void FoldKeyName(const char* name, char* out);
 // Deletes the record's subkey of "Entries" with its list subkeys; SettingsKey becomes 0.
 // 1 when the subkey is gone.
 int DeleteEntryKey(ConnectionEntry* entry);

@@ -42,6 +42,15 @@ static void AlignClock(DWORD tick, DWORD timeOfDay)
     }
 }
 
+// The date the counters belong to while a roll-over is posted and has not run. The kept date
+// moves on at once (the timers, the weekend rate and the log records take the new day); the
+// counters move on only when the roll-over runs, and a store closed before it must keep the
+// day they belong to, so that the next start rolls them over.
+static struct {
+    BOOL  Pending;
+    DWORD Day, DayOfWeek, Month, Year;
+} s_countersDate;
+
 static void TakeDate(const SYSTEMTIME* st)
 {
     g_Options.CurrentDay = st->wDay;
@@ -167,8 +176,26 @@ void CheckDateChange()
         g_Options.CurrentDayOfWeek = st.wDayOfWeek;
         return;
     }
+    if (!s_countersDate.Pending) {
+        s_countersDate.Pending = TRUE;
+        s_countersDate.Day = g_Options.CurrentDay;
+        s_countersDate.DayOfWeek = g_Options.CurrentDayOfWeek;
+        s_countersDate.Month = g_Options.CurrentMonth;
+        s_countersDate.Year = g_Options.CurrentYear;
+    }
     PostMessageA(g_App.MainWindow, MSG_DATE_CHANGED, bits, 0);
     TakeDate(&st);
+}
+
+void KeepCountersDate()
+{
+    if (!s_countersDate.Pending)
+        return;
+    s_countersDate.Pending = FALSE;
+    g_Options.CurrentDay = s_countersDate.Day;
+    g_Options.CurrentDayOfWeek = s_countersDate.DayOfWeek;
+    g_Options.CurrentMonth = s_countersDate.Month;
+    g_Options.CurrentYear = s_countersDate.Year;
 }
 
 static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
@@ -189,6 +216,7 @@ static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
 
 void RollOverCounters(DWORD bits)
 {
+    s_countersDate.Pending = FALSE;
     for (LONG i = 0; i < EntryCount(); i++) {
         if (!EntryAt(i))
             continue;

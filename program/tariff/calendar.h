@@ -15,6 +15,10 @@ DWORD TimeOfDayAt(DWORD tick);
 // Compares today's date with the kept one and posts MSG_DATE_CHANGED when today is later; an
 // earlier date (a clock set back) is left alone, so no day is rolled over twice.
 void  CheckDateChange();
+// Before the options are stored at shutdown: while a posted roll-over has not run, the kept date
+// goes back to the day the counters still belong to, so that the store never holds the new date
+// with the old day's counters and the next start rolls them over.
+void  KeepCountersDate();
 // MSG_DATE_CHANGED handler: today, week and month counters, previous month, year message.
 void  RollOverCounters(DWORD changeBits);
 

@@ -118,6 +118,12 @@ TEST_F(SettingsE2E, OpensOnceComesToTheFrontAndUnloadsAfterCancel)
 
     Cancel(frame);
     EXPECT_TRUE(WaitGone(frame, 10000)) << "destroyed on MSG_QUERY_CLOSE";
+    // The program frees the library right after it destroys the dialog, in the same message: once
+    // its window has answered one more message, the library is gone. (Looked at as soon as the
+    // dialog was gone, it could still be loaded; and a module list read while the program
+    // unloads it can crash the reader under Wine.)
+    DWORD_PTR answer;
+    ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer));
     EXPECT_FALSE(ModuleLoaded(pid, "orvanta0.dll")) << "the library is freed with the dialog";
 
     // Every opening starts afresh.

@@ -288,9 +288,10 @@ TEST_F(WindowE2E, DemoWindowSizeFigure)
     GetClientRect(window, &c);
     printf("demo window: outer %ld x %ld px, client %ld x %ld px, at (%ld, %ld)\n", r.right - r.left,
            r.bottom - r.top, c.right, c.bottom, r.left, r.top);
-    // Five rows 22 px apart, the status row 2 px lower, ending at y = 112: the client area holds
-    // it and one pixel row more.
-    EXPECT_EQ(113, c.bottom);
+    // Five rows 22 px apart, the status row 2 px lower and tall enough for the longest text of a
+    // dial (three lines of 16 px in this column), ending at y = 144: the client area holds it and
+    // one pixel row more.
+    EXPECT_EQ(145, c.bottom);
     EXPECT_GT(CountNot(Icon(kStatus), menu), 20);
 }
 

@@ -56,6 +56,11 @@ ScratchPhonebook::ScratchPhonebook(const std::string& text)
     WriteFileText(path_, text);
     SetEnvironmentVariableA("RASSIM_STATE", NULL);
     SetEnvironmentVariableA("RASSIM_PHONEBOOK", path_.c_str());
+    // A run that was stopped midway leaves its lines in the state file of the same folder name
+    // (Wine reuses process ids): this test starts with none.
+    char state[MAX_PATH];
+    if (RsStatePath(state, sizeof state))
+        DeleteFileA(state);
     Notices::Clear();
 }
 

@@ -33,11 +33,7 @@ int main(int argc, char** argv)
     PostMessageA(w, MSG_TRAY_NOTIFY, 1, WM_LBUTTONDOWN);
     PostMessageA(w, MSG_TRAY_NOTIFY, 1, WM_LBUTTONUP);
     Sleep(500);
-    // Drag the bottom edge down by two text lines, as a user would, so that the status row shows
-    // the number and the whole state text.
-    RECT r;
-    GetWindowRect(w, &r);
-    SetWindowPos(w, NULL, 0, 0, r.right - r.left, r.bottom - r.top + 32, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // At its default size the status row shows the number and the whole state text.
     PostMessageA(w, MSG_ENTRY_COMMAND, CMD_DIAL, 0);
     Sleep(waitSeconds * 1000);
     if (!IsWindowVisible(w))

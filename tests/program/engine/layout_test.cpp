@@ -67,15 +67,22 @@ TEST_F(Scenario, LayoutGeometry)
     EXPECT_EQ(-1, settings->EntryIndex);
     EXPECT_EQ(g_App.Icon.Settings, settings->Icon);
 
+    // The status row, 2 px lower, holds the tallest text of a dial: "Номер 2 :" and, on the
+    // next line, the longest state text, which wraps once in this column: three 16-pixel lines,
+    // two more than the other rows.
+    const LONG column = w1 + 16 + w2;
+    ASSERT_GT(Width("Проверка подлинности после обратного вызова"), column);
+    ASSERT_LT(Width("Проверка подлинности после обратного вызова"), 2 * column - Width("вызова"));
+    const LONG line = 2 * 16;
     EntryView* status = Row(3);
-    ExpectRect(status->RowRect, 1, 1 + 66 + 2, right, 22 + 66 + 2, "status row");
-    ExpectRect(status->LabelRect, 24, 3 + 66 + 2, w1 + 40 + w2, 19 + 66 + 2, "status label");
-    ExpectRect(status->ValueRect, w1 + 40 + w2, 3 + 66 + 2, w1 + 40 + w2, 19 + 66 + 2, "status value");
+    ExpectRect(status->RowRect, 1, 1 + 66 + 2, right, 22 + 66 + 2 + line, "status row");
+    ExpectRect(status->LabelRect, 24, 3 + 66 + 2, w1 + 40 + w2, 19 + 66 + 2 + line, "status label");
+    ExpectRect(status->ValueRect, w1 + 40 + w2, 3 + 66 + 2, w1 + 40 + w2, 19 + 66 + 2 + line, "status value");
     EXPECT_STREQ("status", status->Label);
     EXPECT_EQ(0x4804u, status->Command);
     EXPECT_EQ(g_App.Icon.Status, status->Icon);
 
-    LONG width = right + 2 * g_App.FrameWidth + 1, height = 90 + 2 * g_App.FrameHeight + 1;
+    LONG width = right + 2 * g_App.FrameWidth + 1, height = 90 + line + 2 * g_App.FrameHeight + 1;
     EXPECT_EQ(width, g_App.WindowWidth);
     EXPECT_EQ(height, g_App.WindowHeight);
     g_App.WindowWidth = g_App.WindowHeight = 0;
@@ -89,13 +96,33 @@ TEST_F(Scenario, LayoutGeometry)
     RECT client;
     GetClientRect(Window, &client);
     EXPECT_EQ(right + 1, client.right) << "the time column's last pixel column is shown";
-    EXPECT_EQ(90 + 1, client.bottom) << "the status row's last pixel row is shown";
+    EXPECT_EQ(90 + line + 1, client.bottom) << "the status row's last pixel row is shown";
     RECT frame = {0, 0, 0, 0};
     AdjustWindowRectEx(&frame, GetWindowLongA(Window, GWL_STYLE), FALSE, GetWindowLongA(Window, GWL_EXSTYLE));
     EXPECT_EQ(-frame.left, g_App.FrameWidth);
     EXPECT_EQ(-frame.top, g_App.FrameHeight);
     EntryView* stretched = Row(3);
-    EXPECT_EQ(90, stretched->RowRect.bottom) << "laid out again at the size it asked for, the status row keeps its bottom";
+    EXPECT_EQ(90 + line, stretched->RowRect.bottom) << "laid out again at the size it asked for, the status row keeps its bottom";
+}
+
+// The number line wraps as well: a long number of any connection makes the status row taller at
+// the computed height, so that "Номер <number> :" and the state still show whole.
+TEST_F(Scenario, LongestNumberMakesTheStatusRowTaller)
+{
+    AddConnection({"A", {"1"}, nullptr});
+    ::Layout(NULL, TRUE);
+    const RECT shortNumber = Row(g_Rows.Count - 1)->LabelRect;
+    AddConnection({"B", {"2", std::string(60, '7')}, nullptr});
+    ::Layout(NULL, TRUE);
+    const RECT longNumber = Row(g_Rows.Count - 1)->LabelRect;
+    RECT need = {0, 0, longNumber.right - longNumber.left, 0};
+    std::string text = std::string(Text(50)) + std::string(60, '7') + " :\n" + Text(21);
+    HDC dc = GetDC(Window);
+    SelectObject(dc, g_App.Font);
+    DrawTextA(dc, text.c_str(), -1, &need, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    ReleaseDC(Window, dc);
+    EXPECT_GT(longNumber.bottom - longNumber.top, shortNumber.bottom - shortNumber.top);
+    EXPECT_GE(longNumber.bottom - longNumber.top, need.bottom) << "the longest state after the longest number";
 }
 
 TEST_F(Scenario, LayoutWithoutHeightStretchesTheStatusRow)

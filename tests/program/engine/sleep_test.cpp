@@ -14,7 +14,9 @@ struct SleepCase {
     WPARAM Broadcast;  // the resume broadcast sent before the next tick, or 0
     bool HungUp;       // within the second after the pause
     DWORD Charged;     // online time added by that second, ms; 0: the whole pause and more
-    bool Signalled;    // the line ends as Windows reports it (no notice, the connection event)
+    // How the end is told: as Windows reports it (no notice, the connection event), or by a
+    // service that reports it through the dial's notifier (Connected with 628, or Disconnected).
+    enum { Quiet, Signalled, NotifiedError, NotifiedDisconnect } Told;
 };
 
 void PrintTo(const SleepCase& c, std::ostream* os)
@@ -46,10 +48,17 @@ TEST_P(SleepAndResume, ALineLostInThePauseIsChargedOneStep)
     Take();
 
     AdvanceSimulatedClock(c.PauseMs);
-    if (c.Lost && c.Signalled)
-        LineEnds(628, Entry(0)->RasConn);   // handled at once, before the next tick
-    else if (c.Lost)
-        fake_ras::Vanish(Entry(0)->RasConn);
+    HRASCONN line = Entry(0)->RasConn;
+    if (c.Lost && c.Told == SleepCase::Signalled) {
+        LineEnds(628, line);   // handled at once, before the next tick
+    } else if (c.Lost) {
+        fake_ras::Vanish(line);
+        // The notifier's notice is handled at once, before the next tick.
+        if (c.Told == SleepCase::NotifiedError)
+            Notice(RASCS_Connected, 628, line);   // the port was disconnected
+        else if (c.Told == SleepCase::NotifiedDisconnect)
+            Notice(RASCS_Disconnected, 0, line);
+    }
     if (c.Broadcast)
         SendMessageA(Window, WM_POWERBROADCAST, c.Broadcast, 0);
     RunFor(1000);
@@ -68,13 +77,16 @@ TEST_P(SleepAndResume, ALineLostInThePauseIsChargedOneStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pauses, SleepAndResume, ::testing::Values(
-    SleepCase{"LostInASleep", 2 * 3600000, true, 0, true, 1000},
-    SleepCase{"LostInASleepAnnounced", 2 * 3600000, true, PBT_APMRESUMEAUTOMATIC, true, 1000},
-    SleepCase{"LostInAPauseOfSixSeconds", 6000, true, 0, true, 1000},
-    SleepCase{"UpThroughASleep", 2 * 3600000, false, 0, false, 0},
+    SleepCase{"LostInASleep", 2 * 3600000, true, 0, true, 1000, SleepCase::Quiet},
+    SleepCase{"LostInASleepAnnounced", 2 * 3600000, true, PBT_APMRESUMEAUTOMATIC, true, 1000, SleepCase::Quiet},
+    SleepCase{"LostInAPauseOfSixSeconds", 6000, true, 0, true, 1000, SleepCase::Quiet},
+    SleepCase{"UpThroughASleep", 2 * 3600000, false, 0, false, 0, SleepCase::Quiet},
     // No pause by the clock, but the system says it resumed: the next tick scans.
-    SleepCase{"LostAtAResume", 0, true, PBT_APMRESUMESUSPEND, true, 1000},
-    SleepCase{"LostAtAResumeUnannounced", 0, true, 0, false, 1000},   // found by the 8 s scan later
+    SleepCase{"LostAtAResume", 0, true, PBT_APMRESUMESUSPEND, true, 1000, SleepCase::Quiet},
+    SleepCase{"LostAtAResumeUnannounced", 0, true, 0, false, 1000, SleepCase::Quiet},   // found by the 8 s scan later
     // The service signals the line's end at the resume, before any tick has run.
-    SleepCase{"EndedInASleepSignalled", 2 * 3600000, true, 0, true, 1000, true}),
+    SleepCase{"EndedInASleepSignalled", 2 * 3600000, true, 0, true, 1000, SleepCase::Signalled},
+    // A service that reports the end through the dial's notifier, handled before any tick.
+    SleepCase{"EndedInASleepNotifiedWith628", 2 * 3600000, true, 0, true, 1000, SleepCase::NotifiedError},
+    SleepCase{"EndedInASleepNotifiedDisconnected", 2 * 3600000, true, 0, true, 1000, SleepCase::NotifiedDisconnect}),
     [](const ::testing::TestParamInfo<SleepCase>& info) { return std::string(info.param.Name); });

@@ -7,6 +7,7 @@
 #include "support/registry_sandbox.h"
 #include "program/engine/phonebook.h"
 #include "program/engine/ras_api.h"
+#include "program/engine/refused_entries.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
 #include "program/shell/app.h"
@@ -24,6 +25,15 @@ struct ScriptConnection {
     HRASCONN Handle;
     std::string Entry, Device, Ip;
 };
+// The message boxes about entries left out, as the program would show them.
+std::vector<std::string> g_refusedBoxes;
+
+int WINAPI RecordRefusedBox(HWND, LPCSTR text, LPCSTR, UINT)
+{
+    g_refusedBoxes.push_back(text);
+    return IDOK;
+}
+
 struct Script {
     std::vector<ScriptEntry> Entries;
     std::vector<ScriptConnection> Connections;
@@ -140,6 +150,9 @@ protected:
         g_Ras.GetProjectionInfo = FakeProjection;
         DynClear(&g_Connections);
         OpenStore();
+        // Left in place: a later refresh in this process tells what these tests left out.
+        g_RefusedEntryBox = RecordRefusedBox;
+        g_refusedBoxes.clear();
     }
     void TearDown() override
     {
@@ -184,10 +197,11 @@ TEST_F(Phonebook, SyncAddsNewEntriesAtTheEndAndDropsGoneOnesWithTheirKeys)
     EXPECT_EQ(1000u, EntryAt(0)->Timeout);
     EXPECT_STREQ("$", EntryAt(0)->CurrencySymbol);
 
-    // Alpha renamed to Gamma, and a name that differs only in case: both are new entries.
+    // Alpha renamed to Gamma is a new entry; a name that differs from Beta only in case would
+    // open Beta's key and is left out.
     g_script.Entries = {{"Gamma", "100"}, {"Beta", "200"}, {"beta", "300"}};
     ASSERT_EQ(1, SyncEntries(&g_Connections));
-    EXPECT_EQ((std::vector<std::string>{"Beta", "Gamma", "beta"}), Names());
+    EXPECT_EQ((std::vector<std::string>{"Beta", "Gamma"}), Names());
     EXPECT_FALSE(EntryKeyExists("Alpha"));
     EXPECT_TRUE(EntryKeyExists("Gamma"));
 
@@ -195,6 +209,46 @@ TEST_F(Phonebook, SyncAddsNewEntriesAtTheEndAndDropsGoneOnesWithTheirKeys)
     g_script.Entries[1].Local = "999";
     EXPECT_EQ(0, SyncEntries(&g_Connections));
     EXPECT_EQ((std::vector<std::string>{"200"}), Phones(0));
+}
+
+// Two entries whose names differ only in letter case, in Latin or in Cyrillic, would share one
+// registry key and overwrite each other's user name, numbers and counters: the one listed first
+// is kept, the other left out, at the start and at a sync, and the user is told once.
+TEST_F(Phonebook, NamesThatDifferOnlyInCaseShareNoKey)
+{
+    struct Case {
+        const char* Kept;
+        const char* LeftOut;
+    } cases[] = {{"Provider", "PROVIDER"}, {"Провайдер", "ПРОВАЙДЕР"}, {"связь Ёж", "СВЯЗЬ ёЖ"}};
+    TellRefusedEntries(NULL);   // what earlier tests left out
+    g_refusedBoxes.clear();
+    for (const Case& c : cases) {
+        DynClear(&g_Connections);
+        g_script.Entries = {{c.Kept, "111", {}, "first"}, {"Other", "333"}, {c.LeftOut, "222", {}, "second"}};
+        ASSERT_TRUE(LoadEntries()) << c.Kept;   // the start
+        EXPECT_EQ((std::vector<std::string>{c.Kept, "Other"}), Names()) << c.Kept;
+        EXPECT_EQ((std::vector<std::string>{"111"}), Phones(0)) << c.Kept;
+        EXPECT_STREQ("first", EntryAt(0)->UserName) << c.Kept;
+        SaveEntrySettings(EntryAt(0));
+        SaveEntryPhones(EntryAt(0));
+
+        EXPECT_EQ(0, SyncEntries(&g_Connections)) << "a sync leaves it out as well";
+        EXPECT_EQ((std::vector<std::string>{c.Kept, "Other"}), Names()) << c.Kept;
+        TellRefusedEntries(NULL);
+        TellRefusedEntries(NULL);
+        ASSERT_EQ(1u, g_refusedBoxes.size()) << c.Kept << ": told once";
+        EXPECT_NE(std::string::npos, g_refusedBoxes[0].find(std::string(Text(52)) + c.LeftOut)) << g_refusedBoxes[0];
+        EXPECT_NE(std::string::npos, g_refusedBoxes[0].find(std::string(Text(53)) + c.Kept)) << g_refusedBoxes[0];
+        g_refusedBoxes.clear();
+
+        // The left-out entry came first in a sync: the kept record stays, its numbers its own.
+        g_script.Entries = {{c.LeftOut, "222"}, {c.Kept, "111"}, {"Other", "333"}};
+        EXPECT_EQ(0, SyncEntries(&g_Connections));
+        EXPECT_EQ((std::vector<std::string>{c.Kept, "Other"}), Names()) << c.Kept;
+        EXPECT_EQ((std::vector<std::string>{"111"}), Phones(0)) << c.Kept;
+        TellRefusedEntries(NULL);
+        EXPECT_TRUE(g_refusedBoxes.empty()) << "the same pair is not told again";
+    }
 }
 
 // A soft hyphen (0xAD) is ignored by the locale's collation, which calls "Work" and "Wo\xADrk"

@@ -38,6 +38,6 @@ TEST(ProgramTexts, RealLibraryHasEveryTextTheProgramUses)
 {
     ForgetTexts();
     ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
-    for (int id = 1; id <= 51; id++)
+    for (int id = 1; id <= 53; id++)
         EXPECT_STRNE("", Text(id)) << "id " << id;
 }

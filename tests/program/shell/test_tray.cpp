@@ -46,6 +46,18 @@ BOOL WINAPI RecordShellCall(DWORD message, PNOTIFYICONDATAA data)
     return ok;
 }
 
+// The shell's answer to Shell_NotifyIconGetRect: the icon's rectangle, or none (an older shell).
+RECT s_iconRect;
+bool s_iconRectKnown;
+
+HRESULT WINAPI IconRectOfTest(const TrayIconId* id, RECT* rect)
+{
+    if (!s_iconRectKnown || id->cbSize != sizeof(TrayIconId) || id->hWnd != ProgramWindow() || id->uID != TRAY_ICON_ID)
+        return E_FAIL;
+    *rect = s_iconRect;
+    return S_OK;
+}
+
 class TrayTest : public WindowTest {
 protected:
     void SetUp() override
@@ -53,6 +65,8 @@ protected:
         WindowTest::SetUp();
         ResetConnections({"Alpha", "Beta", "Gamma"});
         BuildRows();
+        s_iconRectKnown = false;
+        g_NotifyIconGetRect = IconRectOfTest;
     }
     void TrayClick(UINT mouse) { SendMessageA(window, MSG_TRAY_NOTIFY, TRAY_ICON_ID, mouse); }
     RECT Outer()
@@ -66,6 +80,9 @@ protected:
 TEST_F(TrayTest, ClickShowsTheWindowWithItsCornerAtTheCursor)
 {
     const LONG w = g_App.WindowWidth, h = g_App.WindowHeight;
+    // The icon is elsewhere (the program shows the window itself after a menu choice).
+    s_iconRectKnown = true;
+    s_iconRect = {2000, 2000, 2016, 2016};
     struct Case {
         LONG cursorX, cursorY, left, top;
     } cases[] = {
@@ -86,6 +103,40 @@ TEST_F(TrayTest, ClickShowsTheWindowWithItsCornerAtTheCursor)
         EXPECT_EQ(c.left, g_Options.XPos);
         EXPECT_EQ(c.top, g_Options.YPos);
         EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    }
+}
+
+// The window never covers the tray icon, whose next click would land on a row and dial: beside
+// the icon's rectangle where the shell gives it, above it where there is room, else below it.
+TEST_F(TrayTest, ClickPlacesTheWindowBesideTheIconNeverOverIt)
+{
+    const LONG w = g_App.WindowWidth, h = g_App.WindowHeight, cy = GetSystemMetrics(SM_CYSMICON);
+    struct Case {
+        const char* Where;
+        RECT Icon;
+        LONG CursorX, CursorY, Left, Top;
+    } cases[] = {
+        {"tray at the top", {0, 0, 24, 24}, 10, 10, 0, 24},
+        {"tray at the top, to the right", {700, 0, 724, 24}, 710, 12, 710 - w, 24},
+        {"tray at the bottom", {700, 740, 724, 764}, 710, 750, 710 - w, 740 - h},
+        {"tray on the left", {0, 400, 24, 424}, 12, 410, 0, 400 - h},
+        {"cursor away from the icon", {0, 0, 24, 24}, 600, 500, 600 - w, 500 - h},
+        // A shell that cannot tell: a small icon's size around the click point stands for it.
+        {"no rectangle, tray at the top", {}, 10, 10, 0, 10 + cy},
+        {"no rectangle, tray at the bottom", {}, 710, 750, 710 - w, 750 - cy - h},
+    };
+    for (const Case& c : cases) {
+        s_iconRectKnown = !IsRectEmpty(&c.Icon);
+        s_iconRect = c.Icon;
+        SetCursorPos(c.CursorX, c.CursorY);
+        TrayClick(WM_LBUTTONDOWN);
+        RECT r = Outer(), overlap, icon = c.Icon;
+        if (!s_iconRectKnown)
+            SetRect(&icon, c.CursorX - 8, c.CursorY - 8, c.CursorX + 8, c.CursorY + 8);
+        EXPECT_EQ(c.Left, r.left) << c.Where;
+        EXPECT_EQ(c.Top, r.top) << c.Where;
+        EXPECT_FALSE(IntersectRect(&overlap, &r, &icon)) << c.Where;
+        EXPECT_EQ(h, r.bottom - r.top) << c.Where;
     }
 }
 

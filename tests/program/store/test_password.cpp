@@ -2,6 +2,8 @@
 #include "store_fixture.h"
 #include "program/store/entry_settings.h"
 #include "program/store/password.h"
+#include "program/store/registry.h"
+#include "program/shell/program_path.h"
 #include <wincrypt.h>
 
 namespace {
@@ -194,6 +196,60 @@ TEST_F(PasswordTest, KeptPasswordIsTurnedBackWhenNeededAndSurvivesEveryPathBefor
     CloseEntryKey(EntryAt(i));
     EXPECT_FALSE(PasswordKept(key));
     EXPECT_STREQ("Kept-secret-77", Reload()->UserPassword);
+}
+
+}  // namespace
+
+namespace {
+
+HMODULE NoLibrary(const char*)
+{
+    return NULL;
+}
+
+// A data protection that cannot be loaded says nothing about the stored value: it stays kept,
+// protected as stored, through a dial's need, a save and a key opened anew, and is turned back
+// once the protection can be had again.
+TEST_F(PasswordTest, KeptPasswordOutlastsADataProtectionThatCannotBeLoaded)
+{
+    lstrcpyA(EntryAt(m_index)->UserPassword, "Kept-secret-77");
+    SaveEntrySettings(EntryAt(m_index));
+    const std::string stored = ReadRaw(KeyOf(m_index), "UserPassword").Bytes;
+
+    LONG i = AddEntry("Office");
+    lstrcpyA(EntryAt(i)->UserPassword, "phonebook pass");
+    LoadEntrySettings(i);
+    g_LoadDataProtection = NoLibrary;
+    ResolvePassword(EntryAt(i));   // the dial needs it
+    EXPECT_STREQ("phonebook pass", EntryAt(i)->UserPassword) << "the field keeps its text";
+    EXPECT_TRUE(PasswordKept(KeyOf(i)));
+    SaveEntrySettings(EntryAt(i));
+    EXPECT_EQ(stored, ReadRaw(KeyOf(i), "UserPassword").Bytes) << "the stored password is not replaced";
+    OpenEntryKeyFor(EntryAt(i));
+    EXPECT_TRUE(PasswordKept(KeyOf(i))) << "kept for the new key";
+    g_LoadDataProtection = LoadSystemLibrary;
+
+    ResolvePassword(EntryAt(i));
+    EXPECT_STREQ("Kept-secret-77", EntryAt(i)->UserPassword);
+    EXPECT_FALSE(PasswordKept(KeyOf(i)));
+    EXPECT_STREQ("Kept-secret-77", Reload()->UserPassword);
+}
+
+// A kept value takes the heap its stored form needs, not a block for the largest one.
+TEST_F(PasswordTest, KeptPasswordTakesItsStoredSize)
+{
+    lstrcpyA(EntryAt(m_index)->UserPassword, "Kept-secret-77");
+    SaveEntrySettings(EntryAt(m_index));
+    const DWORD stored = (DWORD)ReadRaw(KeyOf(m_index), "UserPassword").Bytes.size();
+    const DWORD before = KeptPasswordBytes();
+    LONG i = AddEntry("Office");
+    LoadEntrySettings(i);
+    ASSERT_TRUE(PasswordKept(KeyOf(i)));
+    const DWORD kept = KeptPasswordBytes() - before;
+    EXPECT_GE(kept, stored);
+    EXPECT_LE(kept, stored + 32) << "stored form " << stored << " bytes";
+    printf("kept password: %lu heap bytes for a %lu-byte stored form\n", kept, stored);
+    ResolvePassword(EntryAt(i));
 }
 
 }  // namespace

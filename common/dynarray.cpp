@@ -85,6 +85,19 @@ void DynRemove(DynArray* a, LONG i)
     a->Items[--a->Count] = NULL;
 }
 
+int DynMove(DynArray* a, LONG from, LONG to)
+{
+    if (from < 0 || from >= a->Count || to < 0 || to >= a->Count)
+        return 0;
+    void* moved = a->Items[from];
+    if (from < to)
+        memmove(&a->Items[from], &a->Items[from + 1], (to - from) * sizeof(void*));
+    else if (from > to)
+        memmove(&a->Items[to + 1], &a->Items[to], (from - to) * sizeof(void*));
+    a->Items[to] = moved;
+    return 1;
+}
+
 void* DynGet(const DynArray* a, LONG i)
 {
     if (!a->Items || i < 0 || i >= a->Count)

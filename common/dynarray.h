@@ -31,6 +31,9 @@ int   DynGrow(DynArray* a, LONG n);
 void* DynAppend(DynArray* a, DWORD bytes);
 // Removes element i; indexes at or past Count do nothing.
 void  DynRemove(DynArray* a, LONG i);
+// Moves element `from` to place `to`, the elements between shifting by one; 0 when either index
+// is out of range (array unchanged).
+int   DynMove(DynArray* a, LONG from, LONG to);
 // Block i, or null when i is out of range or there is no table.
 void* DynGet(const DynArray* a, LONG i);
 // Index of block p, or -1.

@@ -28,6 +28,8 @@
 #define IDS_MONDAY              44      // 44 + (weekday - 1), Monday = 1 ... Sunday = 7
 #define IDS_ONCE_TIMER_PAST     57
 #define IDS_MONTH_BASE          57      // 57 + month: 58 January ... 69 December
+#define IDS_NO_ROOM             146     // a list block could not grow
+#define IDS_NO_SUCH_DAY         147     // a once-timer's day past the end of its month
 
 // Actions page.
 #define IDC_RUN_APPS_RADIO  1162
@@ -100,6 +102,9 @@ void DescribeTimer(const TimerRecord* timer, char* setting, char* action);
 // Appends an application record to the selected connection's AppLists block; 0 when the file
 // name is empty or the block cannot grow.
 int AppendApp(const char* fileName, const char* commandLine, DWORD flags);
+
+// Says in a box owned by `dialog` that a record could not be added (its list could not grow).
+void ReportNoRoom(HWND dialog);
 
 // The modal dialogs, each owned by `owner`: 1 when a record was appended, 0 otherwise.
 INT_PTR RunAppDialog(HWND owner);

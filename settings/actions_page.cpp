@@ -137,6 +137,13 @@ int AppendApp(const char* fileName, const char* commandLine, DWORD flags)
     return 1;
 }
 
+void ReportNoRoom(HWND dialog)
+{
+    char caption[64] = "", text[256];
+    GetWindowTextA(dialog, caption, sizeof caption);
+    MessageBoxA(dialog, LoadTableString(IDS_NO_ROOM, text, sizeof text), caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // Size of one record of the shown list.
 static DWORD RecordSize()
 {
@@ -148,6 +155,9 @@ static DynArray* ShownLists()
     return ListMode == LIST_APPS ? &AppLists : &TimerLists;
 }
 
+// The widths the columns of the shown list are set up with.
+static int s_shares[2];
+
 static void SetUpColumns(HWND page)
 {
     HWND list = GetDlgItem(page, IDC_ACTIONS_LIST);
@@ -157,7 +167,9 @@ static void SetUpColumns(HWND page)
     GetClientRect(list, &client);
     int w = client.right - client.left;
     UINT first = ListMode == LIST_APPS ? IDS_APP_NAME_COLUMN : IDS_TIMER_COLUMN;
-    int widths[2] = {ListMode == LIST_APPS ? w / 3 : w / 2, ListMode == LIST_APPS ? 2 * w / 3 : w / 2};
+    int* widths = s_shares;
+    widths[0] = ListMode == LIST_APPS ? w / 3 : w / 2;
+    widths[1] = ListMode == LIST_APPS ? 2 * w / 3 : w / 2;
     for (int c = 0; c < 2; c++) {
         char title[128];
         LVCOLUMNA column = {};
@@ -218,6 +230,18 @@ static void FillTimers(HWND list)
     }
 }
 
+// Each column as wide as its widest text, and never narrower than the share it was set up with:
+// a timer's setting and action are longer than half the list, and the list scrolls instead of
+// cutting them.
+static void FitColumns(HWND list, const int* shares)
+{
+    for (int c = 0; c < 2; c++) {
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+        if ((int)SendMessageA(list, LVM_GETCOLUMNWIDTH, c, 0) < shares[c])
+            SendMessageA(list, LVM_SETCOLUMNWIDTH, c, shares[c]);
+    }
+}
+
 static void Refresh(HWND page)
 {
     ConnectionEntry* entry = SelectedWorkingEntry();
@@ -237,6 +261,7 @@ static void Refresh(HWND page)
         enabled = entry->UseTimers;
     }
     CheckDlgButton(page, IDC_ACTIONS_DISABLE, enabled == 0 ? BST_CHECKED : BST_UNCHECKED);
+    FitColumns(list, s_shares);
 }
 
 static void Changed(HWND page)
@@ -352,11 +377,12 @@ static INT_PTR CALLBACK ActionsPageProc(HWND page, UINT message, WPARAM wParam, 
     return FALSE;
 }
 
-// Sends every record of block `j` of `lists`, in order, as `request` for connection j.
-static void SendRecords(const DynArray* lists, LONG j, UINT request, DWORD recordSize)
+// Sends every record of working block `i` of `lists`, in order, as `request` for the program's
+// connection j.
+static void SendRecords(const DynArray* lists, LONG i, LONG j, UINT request, DWORD recordSize)
 {
-    const char* block = (const char*)DynGet(lists, j);
-    DWORD count = block ? DynItemSize(lists, j) / recordSize : 0;
+    const char* block = (const char*)DynGet(lists, i);
+    DWORD count = block ? DynItemSize(lists, i) / recordSize : 0;
     for (DWORD r = 0; r < count; r++)
         SendMessageA(g_Prop.MainWindow, request, (WPARAM)j, (LPARAM)(block + r * recordSize));
 }
@@ -374,9 +400,9 @@ void ApplyActions()
         live->RunApplications = copy->RunApplications;
         live->UseTimers = copy->UseTimers;
         SendMessageA(g_Prop.MainWindow, MSG_CLEAR_APPS, (WPARAM)j, 0);
-        SendRecords(&AppLists, j, MSG_ADD_APP, sizeof(AppRecord));
+        SendRecords(&AppLists, i, j, MSG_ADD_APP, sizeof(AppRecord));
         SendMessageA(g_Prop.MainWindow, MSG_CLEAR_TIMERS, (WPARAM)j, 0);
-        SendRecords(&TimerLists, j, MSG_ADD_TIMER, sizeof(TimerRecord));
+        SendRecords(&TimerLists, i, j, MSG_ADD_TIMER, sizeof(TimerRecord));
     }
     PostMessageA(g_Prop.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
     ActionsModified = 0;

@@ -42,7 +42,11 @@ static void OnOk(HWND dialog)
     if (!file[0])
         return;
     GetDlgItemTextA(dialog, IDC_APP_ARGUMENTS, arguments, sizeof arguments);
-    EndDialog(dialog, AppendApp(file, arguments, CheckedFlags(dialog)));
+    if (!AppendApp(file, arguments, CheckedFlags(dialog))) {
+        ReportNoRoom(dialog);
+        return;
+    }
+    EndDialog(dialog, 1);
 }
 
 static INT_PTR CALLBACK AppDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -50,8 +54,9 @@ static INT_PTR CALLBACK AppDialogProc(HWND dialog, UINT message, WPARAM wParam, 
     switch (message) {
     case WM_INITDIALOG:
         CentreOver(dialog, g_Prop.Frame);
-        CheckDlgButton(dialog, IDC_APP_ON_CONNECT, BST_CHECKED);
-        CheckDlgButton(dialog, IDC_APP_NORMAL, BST_CHECKED);
+        // Every radio is set, so that each group's one tab stop is on its checked button.
+        CheckRadioButton(dialog, IDC_APP_ON_CONNECT, IDC_APP_ON_DISCONNECT, IDC_APP_ON_CONNECT);
+        CheckRadioButton(dialog, IDC_APP_MINIMIZED, IDC_APP_NORMAL, IDC_APP_NORMAL);
         SendDlgItemMessageA(dialog, IDC_APP_FILE, EM_LIMITTEXT, 511, 0);
         SendDlgItemMessageA(dialog, IDC_APP_ARGUMENTS, EM_LIMITTEXT, 255, 0);
         return TRUE;

@@ -88,6 +88,8 @@ static void FillGrid(HWND dialog)
         SetWindowTextA(cell, label);
         ShowWindow(cell, SW_SHOWNA);
     }
+    // A radio button is a tab stop while it is checked: the grid is one stop, on the chosen day,
+    // and the arrow keys move within it.
     SendDlgItemMessageA(dialog, CALENDAR_CELL_ID(s_cal.FirstColumn + s_cal.Day - 1), BM_SETCHECK,
                         BST_CHECKED, 0);
     char header[128];
@@ -116,6 +118,8 @@ static void OnInit(HWND dialog)
     HWND spin = GetDlgItem(dialog, IDC_CALENDAR_SPIN);
     SendMessageA(spin, UDM_SETRANGE32, 1, 120);
     SendMessageA(spin, UDM_SETPOS32, 0, s_cal.Month);
+    // The month's header takes the focus and hands the arrow keys to the up-down.
+    SendMessageA(spin, UDM_SETBUDDY, (WPARAM)GetDlgItem(dialog, IDC_CALENDAR_HEADER), 0);
     FillGrid(dialog);
 }
 
@@ -137,7 +141,9 @@ static INT_PTR CALLBACK CalendarProc(HWND dialog, UINT message, WPARAM wParam, L
     switch (message) {
     case WM_INITDIALOG:
         OnInit(dialog);
-        return TRUE;
+        // The focus starts on the chosen day, not on the month above it.
+        SetFocus(GetDlgItem(dialog, CALENDAR_CELL_ID(s_cal.FirstColumn + s_cal.Day - 1)));
+        return FALSE;
     case WM_VSCROLL: {
         int code = LOWORD(wParam);
         if ((HWND)lParam == GetDlgItem(dialog, IDC_CALENDAR_SPIN) &&

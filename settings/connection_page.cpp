@@ -351,12 +351,18 @@ static void OnAddPhone()
             return;
         }
         FillPhoneList(entry);
+        // The number just added is the selected one, so that "Delete phone" acts on it.
+        SendMessageA(Item(IDC_PHONE_LIST), LB_SETCURSEL, entry->PhoneCount - 1, 0);
+        UpdatePhoneButtons(entry);
         MarkModified(&ConnectionModified);
     } else if (CountMarked(entry) != marked) {
         FillPhoneList(entry);
         MarkModified(&ConnectionModified);
     }
     SetDlgItemTextA(s_page.Window, IDC_NEW_PHONE, "");
+    // Emptying the edit disabled "&Add phone", which may have had the focus: the next number is
+    // typed where the last one was.
+    SetFocus(Item(IDC_NEW_PHONE));
 }
 
 static void OnDeletePhone()
@@ -466,7 +472,8 @@ static void OnCommand(int id, WORD code)
                 OnEditChange(rule);
         return;
     }
-    // Enter in the number edit adds the number.
+    // IDOK reaches the page itself only when it is a dialog of its own; the number edit's Enter
+    // is handled by the edit.
     if (id == IDOK && GetFocus() == Item(IDC_NEW_PHONE)) {
         if (IsWindowEnabled(Item(IDC_ADD_PHONE)))
             OnAddPhone();
@@ -475,6 +482,36 @@ static void OnCommand(int id, WORD code)
     for (const CommandRow& row : kCommands)
         if (row.Id == id && row.Code == code)
             row.Handler();
+}
+
+// Enter in the number edit adds the number instead of pressing the frame's default button: the
+// edit asks the dialog manager for the key and takes it itself. Everywhere else Enter stays the
+// default button's.
+static WNDPROC s_numberEditProc;
+
+static LRESULT CALLBACK NumberEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETDLGCODE: {
+        const MSG* msg = (const MSG*)lParam;
+        LRESULT code = CallWindowProcA(s_numberEditProc, edit, message, wParam, lParam);
+        if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_RETURN)
+            code |= DLGC_WANTALLKEYS;
+        return code;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
+            if (IsWindowEnabled(Item(IDC_ADD_PHONE)))
+                OnAddPhone();
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == '\r')
+            return 0;   // a single-line edit would beep at it
+        break;
+    }
+    return CallWindowProcA(s_numberEditProc, edit, message, wParam, lParam);
 }
 
 // ---- Up-downs ----------------------------------------------------------------------------
@@ -498,17 +535,18 @@ static void OnModePosition(ConnectionEntry* entry, int position)
 }
 
 struct SpinRow {
-    int   Id;
+    int   Id, Buddy;
     int   Low, High;
     void (*Handler)(ConnectionEntry*, int);
 };
 
 static const SpinRow kSpins[] = {
-    {IDC_TIMEOUT_SPIN, 1, 10,             OnTimeoutPosition},
-    {IDC_MODE_SPIN,    0, MODE_COUNT - 1, OnModePosition},
+    {IDC_TIMEOUT_SPIN, IDC_TIMEOUT_TEXT, 1, 10,             OnTimeoutPosition},
+    {IDC_MODE_SPIN,    IDC_MODE_TEXT,    0, MODE_COUNT - 1, OnModePosition},
 };
 
-// An up-down without a buddy reports its new position in the notification itself.
+// The up-down reports its new position in the notification itself; its buddy shows the page's
+// own text for it, written here.
 static void OnSpin(HWND spin, int position)
 {
     ConnectionEntry* entry = SelectedWorkingEntry();
@@ -551,8 +589,12 @@ static void OnInit(HWND page)
     SetButtonIcon(IDC_MOVE_DOWN, s_page.Down);
     SetButtonIcon(IDC_PHONE_ON_OFF, s_page.InUse);
     EnableWindow(Item(IDC_PHONE_ON_OFF), FALSE);
-    for (const SpinRow& row : kSpins)
+    for (const SpinRow& row : kSpins) {
         SendMessageA(Item(row.Id), UDM_SETRANGE, 0, MAKELONG(row.High, row.Low));
+        // The read-only text beside it takes the focus and hands the arrow keys to it.
+        SendMessageA(Item(row.Id), UDM_SETBUDDY, (WPARAM)Item(row.Buddy), 0);
+    }
+    s_numberEditProc = (WNDPROC)SetWindowLongPtrA(Item(IDC_NEW_PHONE), GWLP_WNDPROC, (LONG_PTR)NumberEditProc);
     FillPage();
 }
 

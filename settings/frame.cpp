@@ -5,6 +5,7 @@
 #include "settings/help.h"
 #include "settings/phonebook_service.h"
 #include "settings/prop_state.h"
+#include "settings/working_lists.h"
 #include "common/messages.h"
 #include <commctrl.h>
 #include <stdio.h>
@@ -239,7 +240,7 @@ static void OnNew()
 {
     if (!CommitPage() || RunPhonebookCall(CALL_CREATE, NULL))
         return;
-    if (SendMessageA(g_Prop.MainWindow, MSG_ENTRY_ADDED, 0, (LPARAM)&WorkingCopy) == 1)
+    if (MergePhonebookChange(MSG_ENTRY_ADDED, NULL) == 1)
         RefillAndSelectFirst();
 }
 
@@ -254,7 +255,7 @@ static void OnDelete()
     lstrcpynA(name, e->EntryName, sizeof name);
     if (RunPhonebookCall(CALL_DELETE, name))
         return;
-    if (SendMessageA(g_Prop.MainWindow, MSG_ENTRY_DELETED, 0, (LPARAM)&WorkingCopy) == 1)
+    if (MergePhonebookChange(MSG_ENTRY_DELETED, NULL) == 1)
         RefillAndSelectFirst();
 }
 
@@ -269,7 +270,7 @@ static void OnEdit()
         return;
     // A renamed entry changes the program's array (the old name leaves, the new one is appended):
     // then the list no longer matches the working copies and is filled again.
-    if (SendMessageA(g_Prop.MainWindow, MSG_ENTRY_ADDED, 0, (LPARAM)&WorkingCopy) == 1)
+    if (MergePhonebookChange(MSG_ENTRY_ADDED, name) == 1)
         RefillAndSelectFirst();
     else
         ReloadPage();

@@ -19,9 +19,11 @@ enum {
 #define STAMP_SIZE 32
 #define LINE_MAX   96
 
-// What one open dialog holds: the records read from the program (null when the log is empty)
-// and each record's date-and-time text, which the sort compares.
+// What one open dialog holds: the connection it was opened for, the records read from the
+// program (null when the log is empty) and each record's date-and-time text, which the sort
+// compares.
 struct LogsState {
+    LONG       Entry;
     LogRecord* Records;
     DWORD      Count;
     char     (*Stamps)[STAMP_SIZE];
@@ -76,14 +78,14 @@ static void ReadLog(LogsState* s)
 {
     FreeLog(s);
     for (int attempt = 0; attempt < 3; attempt++) {
-        DWORD size = (DWORD)SendMessageA(g_Prop.MainWindow, MSG_READ_LOG, (WPARAM)g_Prop.SelectedEntry, 0);
+        DWORD size = (DWORD)SendMessageA(g_Prop.MainWindow, MSG_READ_LOG, (WPARAM)s->Entry, 0);
         if (size < sizeof(LogRecord))
             return;
         LogRecord* records = (LogRecord*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
         if (!records)
             return;
         *(DWORD*)records = size;
-        DWORD answer = (DWORD)SendMessageA(g_Prop.MainWindow, MSG_READ_LOG, (WPARAM)g_Prop.SelectedEntry,
+        DWORD answer = (DWORD)SendMessageA(g_Prop.MainWindow, MSG_READ_LOG, (WPARAM)s->Entry,
                                            (LPARAM)records);
         if (answer == 1 || answer == size) {
             DWORD count = size / sizeof(LogRecord);
@@ -137,7 +139,7 @@ static void FillList(HWND dialog, const LogsState* s)
             SetCellText(list, (int)i, 2, text);
         }
     } else {
-        const ConnectionEntry* e = SelectedWorkingEntry();
+        const ConnectionEntry* e = (const ConnectionEntry*)DynGet(&WorkingCopy, s->Entry);
         char text[256];
         UINT id = !e ? STR_INVALID_ENTRY : e->LogRecords == 1 ? STR_NO_RECORDS : STR_NO_LOGGING;
         InsertRow(list, 0, LoadTableString(id, text, sizeof text), (LPARAM)-1);
@@ -291,15 +293,17 @@ int SaveLogFile(HWND owner, const char* path, const LogRecord* records, DWORD co
     return 0;
 }
 
+// The boxes of the dialog are its own: closing one enables the dialog again, while the frame
+// behind it stays disabled, so the connection cannot change under an open question.
 static void ClearLog(HWND dialog, LogsState* s)
 {
     if (!s->Records) {
-        ShowTableMessage(STR_LOGS_CAPTION, STR_LOG_EMPTY, 0);
+        ShowOwnedTableMessage(dialog, STR_LOGS_CAPTION, STR_LOG_EMPTY, 0);
         return;
     }
-    if (!ShowTableMessage(STR_CLEAR_CAPTION, STR_CLEAR_QUESTION, 1))
+    if (!ShowOwnedTableMessage(dialog, STR_CLEAR_CAPTION, STR_CLEAR_QUESTION, 1))
         return;
-    if (!SendMessageA(g_Prop.MainWindow, MSG_CLEAR_LOG, (WPARAM)g_Prop.SelectedEntry, 0))
+    if (!SendMessageA(g_Prop.MainWindow, MSG_CLEAR_LOG, (WPARAM)s->Entry, 0))
         return;
     ReadLog(s);
     FillList(dialog, s);
@@ -308,7 +312,7 @@ static void ClearLog(HWND dialog, LogsState* s)
 static void SaveLog(HWND dialog, const LogsState* s)
 {
     if (!s->Records) {
-        ShowTableMessage(STR_LOGS_CAPTION, STR_LOG_EMPTY, 0);
+        ShowOwnedTableMessage(dialog, STR_LOGS_CAPTION, STR_LOG_EMPTY, 0);
         return;
     }
     char path[256] = "log.txt";
@@ -345,6 +349,7 @@ INT_PTR CALLBACK LogsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             EndDialog(dialog, 0);
             return TRUE;
         }
+        s->Entry = g_Prop.SelectedEntry;
         HWND owner = GetWindow(dialog, GW_OWNER);
         if (owner)
             CentreOver(dialog, owner);

@@ -49,17 +49,30 @@ static LONG LiveCount()
 
 // One list of connection i with the size-query protocol: ask the size, then fill a block of that
 // size (at least its size word) whose first word tells the program how large it is.
-static void LoadList(DynArray* list, UINT request, LONG i)
+void* AppendStoredList(DynArray* list, UINT request, LONG i)
 {
     DWORD size = (DWORD)SendMessageA(g_Prop.MainWindow, request, (WPARAM)i, 0);
     if (size < sizeof(DWORD))
         size = sizeof(DWORD);
     void* block = DynAppend(list, size);
     if (!block)
-        return;
+        return NULL;
     *(DWORD*)block = size;
     if (SendMessageA(g_Prop.MainWindow, request, (WPARAM)i, (LPARAM)block) == 0)
         *(DWORD*)block = 0;
+    return block;
+}
+
+void* AppendStoredSounds(LONG i)
+{
+    char* paths = (char*)DynAppend(&SoundPaths, SOUND_PATHS_SIZE);
+    if (!paths)
+        return NULL;
+    memset(paths, 0, SOUND_PATHS_SIZE);
+    SendMessageA(g_Prop.MainWindow, MSG_READ_SOUNDS, (WPARAM)i, (LPARAM)paths);
+    paths[SOUND_CLOSE_OFFSET - 1] = 0;
+    paths[SOUND_PATHS_SIZE - 1] = 0;
+    return paths;
 }
 
 void LoadWorkingCopies(DWORD parts)
@@ -80,19 +93,11 @@ void LoadWorkingCopies(DWORD parts)
                 memcpy(copy, live, live->Size);
         }
         if (parts & LOAD_APPS)
-            LoadList(&AppLists, MSG_READ_APPS, i);
+            AppendStoredList(&AppLists, MSG_READ_APPS, i);
         if (parts & LOAD_TIMERS)
-            LoadList(&TimerLists, MSG_READ_TIMERS, i);
-        if (parts & LOAD_SOUNDS) {
-            void* block = DynAppend(&SoundPaths, SOUND_PATHS_SIZE);
-            if (block) {
-                memset(block, 0, SOUND_PATHS_SIZE);
-                SendMessageA(g_Prop.MainWindow, MSG_READ_SOUNDS, (WPARAM)i, (LPARAM)block);
-                char* paths = (char*)block;
-                paths[SOUND_CLOSE_OFFSET - 1] = 0;
-                paths[SOUND_PATHS_SIZE - 1] = 0;
-            }
-        }
+            AppendStoredList(&TimerLists, MSG_READ_TIMERS, i);
+        if (parts & LOAD_SOUNDS)
+            AppendStoredSounds(i);
     }
 }
 
@@ -156,11 +161,16 @@ char* LoadTableString(UINT id, char* buffer, int size)
 
 int ShowTableMessage(UINT caption, UINT text, int kind)
 {
+    return ShowOwnedTableMessage(g_Prop.Frame, caption, text, kind);
+}
+
+int ShowOwnedTableMessage(HWND owner, UINT caption, UINT text, int kind)
+{
     char title[33], message[257];
     LoadTableString(caption, title, sizeof title);
     LoadTableString(text, message, sizeof message);
     UINT style = kind == 1 ? (MB_YESNO | MB_ICONQUESTION) : (MB_OK | MB_ICONINFORMATION);
-    int answer = MessageBoxA(g_Prop.Frame, message, title, style);
+    int answer = MessageBoxA(owner, message, title, style);
     return answer == IDOK || answer == IDYES;
 }
 

@@ -58,6 +58,12 @@ void SetSettingsModule(HINSTANCE module);
 // Empties the working arrays of the chosen parts and loads them again from the program.
 void LoadWorkingCopies(DWORD parts);
 
+// Appends to `list` a block holding connection i's stored list (MSG_READ_APPS or
+// MSG_READ_TIMERS with the size query), or to SoundPaths its two sound paths; null when the
+// block cannot be allocated.
+void* AppendStoredList(DynArray* list, UINT request, LONG i);
+void* AppendStoredSounds(LONG i);
+
 // The working copy of SelectedEntry, or null when no connection is selected.
 ConnectionEntry* SelectedWorkingEntry();
 // The program's record of SelectedEntry, or null.
@@ -78,6 +84,9 @@ void CentreOver(HWND dialog, HWND owner);
 // frame: kind 1 asks Yes/No with a question icon, any other kind informs with OK. Returns 1 for
 // OK or Yes, 0 otherwise.
 int ShowTableMessage(UINT caption, UINT text, int kind);
+// The same box owned by `owner`: a modal dialog's boxes are its own, so that closing one
+// enables that dialog again and not the frame behind it.
+int ShowOwnedTableMessage(HWND owner, UINT caption, UINT text, int kind);
 
 // A text of the library's string table in `buffer` (empty when missing); returns `buffer`.
 char* LoadTableString(UINT id, char* buffer, int size);

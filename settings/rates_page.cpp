@@ -84,9 +84,10 @@ static const RateButton kButtons[] = {
     {1030, BUTTON_FLAG, offsetof(ConnectionEntry, EnableWeekendRate), 0, 0, 1, {1010, 0}},
     {1161, BUTTON_FLAG, offsetof(ConnectionEntry, EnableNightRate), 0, 0, 1, {1009, 0}},
     {1176, BUTTON_FLAG, offsetof(ConnectionEntry, RoundSeconds), 0, 0, 0, {0, 0}},
-    {1158, BUTTON_FREE_MODE, 0, 0, 0, 0, {1020, 0}},
-    {1155, BUTTON_FREE_MODE, 0, 1, 0, 0, {1023, 1024}},
-    {1157, BUTTON_FREE_MODE, 0, 0, 1, 0, {0, 0}},
+    // The free-hours form decides what the month costs, so the amount follows it.
+    {1158, BUTTON_FREE_MODE, 0, 0, 0, 1, {1020, 0}},
+    {1155, BUTTON_FREE_MODE, 0, 1, 0, 1, {1023, 1024}},
+    {1157, BUTTON_FREE_MODE, 0, 0, 1, 1, {0, 0}},
     {1180, BUTTON_UNITS, 0, 1, 0, 0, {0, 0}},
     {1184, BUTTON_UNITS, 0, 0, 0, 0, {0, 0}},
 };
@@ -381,6 +382,8 @@ static void OnButtonClick(HWND page, const RateButton& b)
             e->FreeHoursFromTo = b.Value;
             e->HoursForMinimumRate = b.Value2;
             Redisplay(page, SHOW_NO_FIELD);
+            if (b.Recompute)
+                Recompute(page);
         }
         break;
     default:

@@ -230,6 +230,8 @@ static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wPara
     switch (message) {
     case WM_INITDIALOG:
         PlacePage(page);
+        // The day button loses its tab stop with its check: the group is one stop, on the month.
+        CheckDlgButton(page, IDC_PERIOD_DAY, BST_UNCHECKED);
         CheckDlgButton(page, IDC_PERIOD_MONTH, BST_CHECKED);
         return TRUE;
     case MSG_PAGE_STATE:

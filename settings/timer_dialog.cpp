@@ -328,6 +328,15 @@ static int AppendTimer(const TimerRecord& record)
 static void OnOk(HWND dialog)
 {
     const TimerKind& kind = *CheckedKind(dialog);
+    // A day typed on the monthly page stays when the kind becomes Once: 31 in February would
+    // never come.
+    if (kind.Flag == TF_ONCE && (s_work.Day < 1 || s_work.Day > DaysInMonth(s_work.Year, s_work.Month))) {
+        char caption[64] = "", text[512];
+        GetWindowTextA(dialog, caption, sizeof caption);
+        MessageBoxA(dialog, LoadTableString(IDS_NO_SUCH_DAY, text, sizeof text), caption,
+                    MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (kind.Flag == TF_ONCE && OnceTimerIsPast()) {
         char caption[64] = "", text[512];
         GetWindowTextA(dialog, caption, sizeof caption);
@@ -335,9 +344,13 @@ static void OnOk(HWND dialog)
                     MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (!AppendTimer(BuildRecord(dialog, kind))) {
+        ReportNoRoom(dialog);
+        return;
+    }
     DestroyWindow(s_work.SubPage);
     s_work.SubPage = NULL;
-    EndDialog(dialog, AppendTimer(BuildRecord(dialog, kind)) ? IDOK : 0);
+    EndDialog(dialog, IDOK);
 }
 
 static void OnLimitSpin(HWND dialog, HWND spin, WPARAM wParam)

@@ -2,6 +2,7 @@
 // with and without the Size word, and the heap behind it.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <vector>
 #include "common/dynarray.h"
 
 namespace {
@@ -203,4 +204,23 @@ TEST_F(DynArrayTest, ClearGrowAndAppendRules)
     EXPECT_NE(nullptr, a_.Heap) << "the heap outlives Clear";
     Fill(1);
     EXPECT_EQ(5, a_.Capacity);
+}
+
+TEST_F(DynArrayTest, MoveShiftsTheElementsBetween)
+{
+    Fill(4);
+    auto tags = [&] {
+        std::vector<DWORD> t;
+        for (LONG i = 0; i < a_.Count; i++)
+            t.push_back(Tag(i));
+        return t;
+    };
+    EXPECT_EQ(1, DynMove(&a_, 0, 2));
+    EXPECT_EQ((std::vector<DWORD>{1, 2, 0, 3}), tags());
+    EXPECT_EQ(1, DynMove(&a_, 3, 0));
+    EXPECT_EQ((std::vector<DWORD>{3, 1, 2, 0}), tags());
+    EXPECT_EQ(1, DynMove(&a_, 1, 1));
+    for (auto bad : {std::make_pair(4, 0), std::make_pair(0, 4), std::make_pair(-1, 0), std::make_pair(0, -1)})
+        EXPECT_EQ(0, DynMove(&a_, bad.first, bad.second)) << bad.first << " " << bad.second;
+    EXPECT_EQ((std::vector<DWORD>{3, 1, 2, 0}), tags());
 }

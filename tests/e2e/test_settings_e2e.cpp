@@ -9,6 +9,8 @@
 #include <vector>
 #include "e2e/program_driver.h"
 #include "common/messages.h"
+#include "common/records.h"
+#include "support/real_input.h"
 #include "tools/screenshot/screen_capture.h"
 
 namespace {
@@ -179,6 +181,150 @@ TEST_F(SettingsE2E, NewAddsTheServicesEntryToProgramAndList)
     std::string out;
     EXPECT_EQ(0u, RunRassim("list", env, &out));
     EXPECT_NE(std::string::npos, out.find("Night Line")) << out;
+    Cancel(frame);
+    EXPECT_TRUE(WaitGone(frame, 10000));
+}
+
+namespace {
+
+// What one connection has stored besides its settings: a program, a timer and an open sound,
+// each telling whose it is.
+struct StoredLists {
+    std::string App, OpenSound;
+    DWORD TimerTime;
+};
+
+StoredLists ListsNamed(const char* whose, DWORD hour)
+{
+    return {std::string("C:\\apps\\") + whose + ".exe", std::string("C:\\sounds\\") + whose + ".wav", hour * 3600000};
+}
+
+void StoreLists(const char* entry, const StoredLists& l)
+{
+    HKEY key = OpenEntryKeyOf(entry, true);
+    ASSERT_TRUE(key != NULL);
+    AppRecord app = {};
+    lstrcpynA(app.FileName, l.App.c_str(), sizeof app.FileName);
+    TimerRecord timer = {};
+    timer.TimerTime = l.TimerTime;
+    timer.TimerFlags = TF_DAILY | TF_CONNECT;
+    HKEY sub;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(key, "RunApplications", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &sub, NULL));
+    RegSetValueExA(sub, "RunApp000", 0, REG_BINARY, (const BYTE*)&app, sizeof app);
+    RegCloseKey(sub);
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(key, "Timers", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &sub, NULL));
+    RegSetValueExA(sub, "Timer000", 0, REG_BINARY, (const BYTE*)&timer, sizeof timer);
+    RegCloseKey(sub);
+    RegSetValueExA(key, "OpenSound", 0, REG_SZ, (const BYTE*)l.OpenSound.c_str(), (DWORD)l.OpenSound.size() + 1);
+    RegCloseKey(key);
+}
+
+// The stored lists of a connection as one line, "<no key>" when it has no key.
+std::string ListsOf(const char* entry)
+{
+    HKEY key = OpenEntryKeyOf(entry, false);
+    if (!key)
+        return "<no key>";
+    std::string out;
+    AppRecord app = {};
+    DWORD size = sizeof app;
+    HKEY sub;
+    if (RegOpenKeyExA(key, "RunApplications", 0, KEY_READ, &sub) == ERROR_SUCCESS) {
+        for (DWORD i = 0;; i++) {
+            char name[64];
+            DWORD n = sizeof name;
+            size = sizeof app;
+            if (RegEnumValueA(sub, i, name, &n, NULL, NULL, (BYTE*)&app, &size) != ERROR_SUCCESS)
+                break;
+            app.FileName[sizeof app.FileName - 1] = 0;
+            out += std::string("app ") + app.FileName + "; ";
+        }
+        RegCloseKey(sub);
+    }
+    if (RegOpenKeyExA(key, "Timers", 0, KEY_READ, &sub) == ERROR_SUCCESS) {
+        for (DWORD i = 0;; i++) {
+            char name[64];
+            DWORD n = sizeof name;
+            TimerRecord timer = {};
+            size = sizeof timer;
+            if (RegEnumValueA(sub, i, name, &n, NULL, NULL, (BYTE*)&timer, &size) != ERROR_SUCCESS)
+                break;
+            out += "timer " + std::to_string(timer.TimerTime / 3600000) + "h; ";
+        }
+        RegCloseKey(sub);
+    }
+    char sound[600] = "";
+    size = sizeof sound - 1;
+    if (RegQueryValueExA(key, "OpenSound", NULL, NULL, (BYTE*)sound, &size) == ERROR_SUCCESS)
+        out += std::string("sound ") + sound;
+    RegCloseKey(key);
+    return out;
+}
+
+std::string Expected(const StoredLists& l)
+{
+    return "app " + l.App + "; timer " + std::to_string(l.TimerTime / 3600000) + "h; sound " + l.OpenSound;
+}
+
+}  // namespace
+
+// Three connections with their own programs, timers and sounds: the first deleted and the next
+// renamed through the service's entry dialog, by clicks; after a change on the actions and the
+// other page and Apply, each connection still has what it had, the renamed one under its new name.
+TEST_F(SettingsE2E, ListsStayWithTheirConnectionsAfterDeleteAndRename)
+{
+    const StoredLists home = ListsNamed("home", 1), office = ListsNamed("office", 2), backup = ListsNamed("backup", 3);
+    ASSERT_NO_FATAL_FAILURE(StoreLists("Home", home));
+    ASSERT_NO_FATAL_FAILURE(StoreLists("Office", office));
+    ASSERT_NO_FATAL_FAILURE(StoreLists("Backup", backup));
+    HWND frame = OpenSettings();
+    ASSERT_TRUE(frame != NULL);
+    Sleep(300);
+
+    real_input::Click(GetDlgItem(frame, 1012));   // Delete, "Home" being selected
+    HWND box = WaitDialog(pid, "Delete connection", 10000);
+    ASSERT_TRUE(box != NULL);
+    Sleep(300);   // placed and painted
+    real_input::Click(GetDlgItem(box, IDYES));
+    for (DWORD start = GetTickCount(); ListCount(frame) != 2 && GetTickCount() - start < 10000; Sleep(20))
+        ;
+    ASSERT_EQ(2, ListCount(frame));
+    HWND list = GetDlgItem(frame, 1000);
+    ASSERT_EQ("Office", ListViewCellText(list, 0, 0));
+
+    real_input::Click(GetDlgItem(frame, 1082));   // Edit "Office"
+    HWND entry = WaitDialog(pid, "rassim: phonebook entry", 10000);
+    ASSERT_TRUE(entry != NULL);
+    SetDlgItemTextA(entry, 101, "Workplace");
+    Sleep(300);
+    real_input::Click(GetDlgItem(entry, IDOK));
+    bool renamed = false;
+    for (DWORD start = GetTickCount(); !renamed && GetTickCount() - start < 10000; Sleep(20))
+        renamed = ListViewCellText(list, 1, 0) == "Workplace";
+    ASSERT_TRUE(renamed) << ListViewCellText(list, 0, 0) << ", " << ListViewCellText(list, 1, 0);
+
+    // A change on both list pages: a check box clicked on and off again.
+    ASSERT_TRUE(ClickTab(GetDlgItem(frame, 1094), 1));
+    HWND actions = WaitChildDialog(frame, 1163, 5000);
+    ASSERT_TRUE(actions != NULL);
+    for (int i = 0; i < 2; i++, Sleep(200))
+        real_input::Click(GetDlgItem(actions, 1028));
+    ASSERT_TRUE(ClickTab(GetDlgItem(frame, 1094), 4));
+    HWND other = WaitChildDialog(frame, 1166, 5000);
+    ASSERT_TRUE(other != NULL);
+    for (int i = 0; i < 2; i++, Sleep(200))
+        real_input::Click(GetDlgItem(other, 1028));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(frame, 1009)));
+    real_input::Click(GetDlgItem(frame, 1009));   // Apply
+    for (DWORD start = GetTickCount(); IsWindowEnabled(GetDlgItem(frame, 1009)) && GetTickCount() - start < 5000; Sleep(20))
+        ;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, 1009)));
+    Sleep(300);
+
+    EXPECT_EQ(Expected(backup), ListsOf("Backup"));
+    EXPECT_EQ(Expected(office), ListsOf("Workplace"));
+    EXPECT_EQ("<no key>", ListsOf("Home"));
+    EXPECT_EQ("<no key>", ListsOf("Office"));
     Cancel(frame);
     EXPECT_TRUE(WaitGone(frame, 10000));
 }

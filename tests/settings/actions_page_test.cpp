@@ -133,10 +133,13 @@ TEST_F(ActionsPageTest, TwoListsBehindTheRadiosWithTheirColumns)
 {
     OpenIn(IDC_RUN_APPS_RADIO);
     int w = ClientWidth(), width = 0;
+    // Each column gets its share of the width, more when one of its texts needs it.
     EXPECT_EQ("Application name", Column(0, &width));
     EXPECT_EQ(w / 3, width);
     EXPECT_EQ("Action", Column(1, &width));
-    EXPECT_EQ(2 * w / 3, width);
+    EXPECT_GE(width, 2 * w / 3);
+    EXPECT_GE(width, (int)SendMessageA(List(), LVM_GETSTRINGWIDTHA, 0,
+                                       (LPARAM)"Start when disconnecting, Close after connecting"));
     ASSERT_EQ(3, Rows());
     EXPECT_EQ("dial.exe", Cell(0, 0));
     EXPECT_EQ("Start after connecting", Cell(0, 1));
@@ -147,7 +150,8 @@ TEST_F(ActionsPageTest, TwoListsBehindTheRadiosWithTheirColumns)
 
     ClickIn(F.Page, IDC_TIMERS_RADIO);
     EXPECT_EQ("Timer setting", Column(0, &width));
-    EXPECT_EQ(w / 2, width);
+    EXPECT_GE(width, w / 2);
+    EXPECT_GE(width, (int)SendMessageA(List(), LVM_GETSTRINGWIDTHA, 0, (LPARAM)"На 45 минуту каждого часа"));
     EXPECT_EQ("Action", Column(1, &width));
     EXPECT_EQ(w / 2, width);
     EXPECT_EQ("<none>", Column(2, &width));

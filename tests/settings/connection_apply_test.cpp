@@ -19,7 +19,9 @@ TEST_F(ConnectionApplyTest, PhoneChangesReachTheRecordOnlyAtApplyWhichResizesIt)
     Open();
     const DWORD liveSize = Live()->Size;
     F.Type(1033, "c");
-    F.Click(1009);                        // a b c, the first selected
+    F.Click(1009);                        // a b c, c selected
+    SendDlgItemMessageA(F.Page, 1007, LB_SETCURSEL, 0, 0);
+    SendMessageA(F.Page, WM_COMMAND, MAKEWPARAM(1007, LBN_SELCHANGE), (LPARAM)F.Item(1007));
     F.Click(1079);                        // b a c, a selected
     F.Click(1010);                        // b c
     F.Type(1033, "d");
@@ -42,6 +44,8 @@ TEST_F(ConnectionApplyTest, PhoneChangesReachTheRecordOnlyAtApplyWhichResizesIt)
     EXPECT_EQ(ConnectionModified, 0);
 
     // A shorter list shrinks the record again.
+    SendDlgItemMessageA(F.Page, 1007, LB_SETCURSEL, 0, 0);
+    SendMessageA(F.Page, WM_COMMAND, MAKEWPARAM(1007, LBN_SELCHANGE), (LPARAM)F.Item(1007));
     F.Click(1010);
     ApplyConnectionPage();
     EXPECT_EQ(Phones(Live()), (std::vector<std::string>{"c", "d"}));

@@ -1,6 +1,8 @@
 // The connection page on the real dialog under Wine: its template and texts, the edits and their
 // limits, the phone list buttons, the up-downs and the password confirmation.
 #include "connection_test_support.h"
+#include <commctrl.h>
+#include <utility>
 #include "formats/orvanta1.h"
 #include "tools/screenshot/screen_capture.h"
 
@@ -25,7 +27,7 @@ TEST_F(ConnectionPageTest, TemplateHoldsEveryControlAndTheTextsByteForByte)
         {1009, "Button", "&Add phone"}, {1010, "Button", "&Delete phone"},
         {1011, "Button", NULL}, {1079, "Button", NULL}, {1015, "Button", NULL},
         {1111, "msctls_updown32", NULL}, {1109, "msctls_updown32", NULL},
-        {1154, "Static", NULL}, {1159, "Static", NULL},
+        {1154, "Edit", NULL}, {1159, "Edit", NULL},
     };
     for (auto& c : controls) {
         ASSERT_NE(F.Item(c.Id), nullptr) << c.Id;
@@ -38,6 +40,13 @@ TEST_F(ConnectionPageTest, TemplateHoldsEveryControlAndTheTextsByteForByte)
     }
     for (int id : {1004, 1006})
         EXPECT_NE(SendMessageA(F.Item(id), EM_GETPASSWORDCHAR, 0, 0), 0) << id;
+    // The up-downs' texts are read-only and their buddies, so that they take the focus and the
+    // arrow keys.
+    for (auto pair : {std::make_pair(1111, 1154), std::make_pair(1109, 1159)}) {
+        EXPECT_TRUE(GetWindowLongA(F.Item(pair.second), GWL_STYLE) & ES_READONLY) << pair.second;
+        EXPECT_EQ(F.Item(pair.second), (HWND)SendMessageA(F.Item(pair.first), UDM_GETBUDDY, 0, 0)) << pair.first;
+        EXPECT_FALSE(GetWindowLongA(F.Item(pair.first), GWL_STYLE) & WS_TABSTOP) << pair.first;
+    }
 
     struct { UINT Id; const char* Text; } strings[] = {
         {6, "Parameter input error"},

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <string.h>
 #include "page_fixture.h"
+#include "support/real_input.h"
 #include "common/messages.h"
 #include "tools/screenshot/screen_capture.h"
 
@@ -58,6 +59,12 @@ protected:
         SetFocus(f.Item(1184));
     }
     bool Checked(int id) { return IsDlgButtonChecked(f.Page, id) == BST_CHECKED; }
+    static std::string CostText(DWORD amount)
+    {
+        char text[16];
+        PrintCostToString(amount, text);
+        return text;
+    }
 };
 
 TEST_F(RatesPageTest, ErrorTextsAreTheLibrarysOwn)
@@ -192,7 +199,10 @@ TEST_F(RatesPageTest, MinutelyRatesAreShownAndReadPerMinute)
     f.Click(1180);
     EXPECT_EQ("0.05", f.Text(1008));
     // Sixty times the price is exact to the hundredth: the third decimal counts, nothing rounds.
-    for (auto c : {std::make_pair("0.005", "0.30"), std::make_pair("16.666", "999.96"), std::make_pair("0,125", "7.50")}) {
+    // Whole numbers are prices of whole units a minute.
+    for (auto c : {std::make_pair("0.005", "0.30"), std::make_pair("16.666", "999.96"), std::make_pair("0,125", "7.50"),
+                   std::make_pair("1", "60.00"), std::make_pair("2", "120.00"), std::make_pair("16", "960.00"),
+                   std::make_pair("3.", "180.00"), std::make_pair("0", "0.00")}) {
         unsigned long expected = 0;
         ASSERT_TRUE(ReadRateFromString(c.second, &expected));
         f.Type(1008, c.first);
@@ -359,14 +369,17 @@ TEST_F(RatesPageTest, ButtonsStoreTheirStateAndEnableTheirEdits)
     const std::string amount = f.Text(1031);
     EXPECT_EQ(kFeeRate * 3600 + 3600 * 278 + 3600 * 139, w->MonthCost);
 
+    EXPECT_EQ("11.50", amount);
+    // The amount payable follows the free-hours form: within the fee, usage of 1.50 is the fee.
     struct {
         int id;
         DWORD fromTo, minimumMode;
         bool fixedEdit, intervalEdits;
+        const char* amount;
     } radios[] = {
-        {1155, 1, 0, false, true},
-        {1157, 0, 1, false, false},
-        {1158, 0, 0, true, false},
+        {1155, 1, 0, false, true, "11.50"},
+        {1157, 0, 1, false, false, "10.00"},
+        {1158, 0, 0, true, false, "11.50"},
     };
     for (const auto& r : radios) {
         RatesModified = 0;
@@ -377,7 +390,8 @@ TEST_F(RatesPageTest, ButtonsStoreTheirStateAndEnableTheirEdits)
         EXPECT_EQ(r.intervalEdits, f.Enabled(1023)) << r.id;
         EXPECT_EQ(r.intervalEdits, f.Enabled(1024)) << r.id;
         EXPECT_EQ(1, RatesModified) << r.id;
-        EXPECT_EQ(amount, f.Text(1031)) << r.id;   // the radios do not recompute
+        EXPECT_EQ(r.amount, f.Text(1031)) << r.id;
+        EXPECT_EQ(r.amount, CostText(w->MonthCost)) << r.id;
     }
 
     RatesModified = 0;
@@ -406,8 +420,14 @@ TEST_F(RatesPageTest, AmountPayableFollowsTheTyping)
     EXPECT_EQ("7.00", f.Text(1031));
     f.Type(1020, "2:00");   // the hour is free now
     EXPECT_EQ("5.00", f.Text(1031));
-    f.Click(1157);   // within the fee: no recompute until the next typed change
+    f.Click(1157);   // within the fee: usage of 2.00 is the fee
     EXPECT_EQ("5.00", f.Text(1031));
+    f.Click(1158);
+    EXPECT_EQ("5.00", f.Text(1031));   // the hour is free again
+    f.Type(1020, "0:00");
+    EXPECT_EQ("7.00", f.Text(1031));
+    f.Click(1157);
+    EXPECT_EQ("5.00", f.Text(1031)) << "recomputed by the radio";
     f.Type(1017, "1");
     EXPECT_EQ("2.00", f.Text(1031));   // charged 2.00 exceeds the fee 1.00
     // The program's records are untouched until Apply.
@@ -503,4 +523,26 @@ TEST_F(RatesPageTest, Screenshot)
     EXPECT_TRUE(CaptureWindow(f.Page, path)) << path;
 }
 
+}
+
+// Whole per-minute prices typed key by key into a field that shows a price: each keystroke's text
+// is read as it stands, so "1" is 60.00 an hour and "16" 960.00.
+TEST_F(RatesPageTest, WholeMinutelyPricesTypedKeyByKey)
+{
+    live->ShowMinutelyRates = 1;
+    f.Open(RatesPage);
+    Show();
+    struct Case { const char* Keys; const char* PerHour; };
+    const Case cases[] = {{"1", "60.00"}, {"2", "120.00"}, {"16", "960.00"}, {"5", "300.00"}};
+    for (const Case& c : cases) {
+        HWND edit = f.Item(1008);
+        SetFocus(edit);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        real_input::Type(c.Keys);
+        real_input::Pump();
+        unsigned long expected = 0;
+        ASSERT_TRUE(ReadRateFromString(c.PerHour, &expected));
+        EXPECT_EQ(expected, Work()->DayRate) << c.Keys;
+        EXPECT_EQ(c.Keys, f.Text(1008)) << "the typed price stays while the field has the focus";
+    }
 }

@@ -296,3 +296,24 @@ TEST_F(TimerDialogTest, TimeToOpen)
     printf("[ FIGURE ] timer dialog open: median %.1f ms (of 5: %.1f .. %.1f)\n", ms[2], ms[0], ms[4]);
     EXPECT_LT(ms[2], 1000.0);
 }
+
+// A day typed on the monthly page stays when the kind becomes Once: 31 in February is refused
+// on OK with a message, and the dialog stays open for another date.
+TEST_F(TimerDialogTest, OnceTimerOnADayTheMonthLacksIsRefused)
+{
+    Clock.Set(2027, 2, 10, 10, 0);
+    MessageBoxAnswerer answerer(IDOK);
+    bool stayedOpen = false;
+    AddTimer([&](HWND d) {
+        ClickIn(d, IDC_KIND_MONTHLY);
+        TypeIn(SubPage(d), IDC_DAY_EDIT, "31");
+        ClickIn(d, IDC_KIND_ONCE);
+        ClickIn(d, IDOK);
+        stayedOpen = IsWindow(d) && SubPage(d) != NULL;
+        ClickIn(d, IDCANCEL);
+    });
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(1u, answerer.Boxes().size());
+    EXPECT_EQ(TableString(IDS_NO_SUCH_DAY), answerer.Boxes()[0].Text);
+    EXPECT_EQ(0u, Count());
+}

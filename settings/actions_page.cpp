@@ -9,6 +9,11 @@
 #include <commctrl.h>
 #include <string.h>
 
+// Room for one column text of the list: a whole file name of an application record, and more
+// than the TIMER_TEXT_SIZE that DescribeTimer fills.
+#define LIST_TEXT_SIZE sizeof(((AppRecord*)0)->FileName)
+static_assert(LIST_TEXT_SIZE >= TIMER_TEXT_SIZE, "a timer's texts fit a column");
+
 #define LIST_APPS   1
 #define LIST_TIMERS 2
 
@@ -197,36 +202,41 @@ static void InsertRow(HWND list, int i, const char* text0, const char* text1)
     SendMessageA(list, LVM_SETITEMTEXTA, row, (LPARAM)&sub);
 }
 
-static void FillApps(HWND list)
+// The two columns of one record: the file name and when it starts (and closes).
+static void DescribeApp(const char* raw, char* name, char* action)
 {
-    const char* block = (const char*)DynGet(&AppLists, g_Prop.SelectedEntry);
-    DWORD count = block ? DynItemSize(&AppLists, g_Prop.SelectedEntry) / sizeof(AppRecord) : 0;
-    for (DWORD i = 0; i < count; i++) {
-        AppRecord record;
-        memcpy(&record, block + i * sizeof(AppRecord), sizeof record);
-        record.FileName[sizeof record.FileName - 1] = 0;
-        char action[256], part[128];
-        bool onDisconnect = (record.AppFlags & APP_ON_DISCONNECT) != 0;
-        LoadTableString(onDisconnect ? IDS_START_ON_DISCONNECT : IDS_START_ON_CONNECT, action, sizeof action);
-        if (record.AppFlags & (onDisconnect ? 4 : 2)) {
-            AppendText(action, sizeof action, ", ");
-            AppendText(action, sizeof action,
-                       LoadTableString(onDisconnect ? IDS_CLOSE_ON_CONNECT : IDS_CLOSE_ON_DISCONNECT, part, sizeof part));
-        }
-        InsertRow(list, (int)i, FileNamePart(record.FileName), action);
+    AppRecord record;
+    memcpy(&record, raw, sizeof record);
+    record.FileName[sizeof record.FileName - 1] = 0;
+    lstrcpynA(name, FileNamePart(record.FileName), LIST_TEXT_SIZE);
+    char part[128];
+    bool onDisconnect = (record.AppFlags & APP_ON_DISCONNECT) != 0;
+    LoadTableString(onDisconnect ? IDS_START_ON_DISCONNECT : IDS_START_ON_CONNECT, action, LIST_TEXT_SIZE);
+    if (record.AppFlags & (onDisconnect ? 4 : 2)) {
+        AppendText(action, LIST_TEXT_SIZE, ", ");
+        AppendText(action, LIST_TEXT_SIZE,
+                   LoadTableString(onDisconnect ? IDS_CLOSE_ON_CONNECT : IDS_CLOSE_ON_DISCONNECT, part, sizeof part));
     }
 }
 
-static void FillTimers(HWND list)
+// The two columns of one timer: its setting and its action.
+static void DescribeTimerRecord(const char* raw, char* setting, char* action)
 {
-    const char* block = (const char*)DynGet(&TimerLists, g_Prop.SelectedEntry);
-    DWORD count = block ? DynItemSize(&TimerLists, g_Prop.SelectedEntry) / sizeof(TimerRecord) : 0;
+    TimerRecord record;
+    memcpy(&record, raw, sizeof record);
+    DescribeTimer(&record, setting, action);
+}
+
+// One row per record of the selected connection's working block of `lists`.
+static void FillList(HWND list, const DynArray* lists, DWORD recordSize,
+                     void (*describe)(const char* raw, char* first, char* second))
+{
+    const char* block = (const char*)DynGet(lists, g_Prop.SelectedEntry);
+    DWORD count = block ? DynItemSize(lists, g_Prop.SelectedEntry) / recordSize : 0;
     for (DWORD i = 0; i < count; i++) {
-        TimerRecord record;
-        memcpy(&record, block + i * sizeof(TimerRecord), sizeof record);
-        char setting[TIMER_TEXT_SIZE], action[TIMER_TEXT_SIZE];
-        DescribeTimer(&record, setting, action);
-        InsertRow(list, (int)i, setting, action);
+        char first[LIST_TEXT_SIZE], second[LIST_TEXT_SIZE];
+        describe(block + i * recordSize, first, second);
+        InsertRow(list, (int)i, first, second);
     }
 }
 
@@ -254,10 +264,10 @@ static void Refresh(HWND page)
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     DWORD enabled;
     if (ListMode == LIST_APPS) {
-        FillApps(list);
+        FillList(list, &AppLists, sizeof(AppRecord), DescribeApp);
         enabled = entry->RunApplications;
     } else {
-        FillTimers(list);
+        FillList(list, &TimerLists, sizeof(TimerRecord), DescribeTimerRecord);
         enabled = entry->UseTimers;
     }
     CheckDlgButton(page, IDC_ACTIONS_DISABLE, enabled == 0 ? BST_CHECKED : BST_UNCHECKED);

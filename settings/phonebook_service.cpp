@@ -2,6 +2,7 @@
 // library is the program's: ORVANTA_RAS names it (it is then already loaded in the process);
 // otherwise the system's rasapi32.dll, by full path so that no other folder is searched.
 #include "settings/phonebook_service.h"
+#include "common/system_library.h"
 #include <string.h>
 
 int BindPhonebookService(PhonebookService* service)
@@ -9,12 +10,8 @@ int BindPhonebookService(PhonebookService* service)
     memset(service, 0, sizeof *service);
     char path[MAX_PATH];
     DWORD n = GetEnvironmentVariableA("ORVANTA_RAS", path, sizeof path);
-    if (n == 0 || n >= sizeof path) {
-        UINT length = GetSystemDirectoryA(path, sizeof path);
-        if (length == 0 || length + sizeof "\\rasapi32.dll" > sizeof path)
-            return 0;
-        lstrcatA(path, "\\rasapi32.dll");
-    }
+    if ((n == 0 || n >= sizeof path) && !SystemLibraryPath("rasapi32.dll", path, sizeof path))
+        return 0;
     service->Library = LoadLibraryA(path);
     if (!service->Library)
         return 0;

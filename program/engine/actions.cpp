@@ -1,9 +1,9 @@
 // The connect and disconnect actions run from their posted messages: starting the connection's
 // applications, copying its IP address to the clipboard and playing its event sound.
 #include "program/engine/actions.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
 #include "program/store/lists.h"
-#include "program/shell/program_path.h"
+#include "common/system_library.h"
 #include <mmsystem.h>
 #include <stdio.h>
 #include <string.h>
@@ -104,7 +104,7 @@ void StartApplications(ConnectionEntry* entry, DWORD which)
 
 void CopyIpToClipboard(ConnectionEntry* entry)
 {
-    if (!OpenClipboard(g_App.MainWindow))
+    if (!OpenClipboard(g_Engine.CommandWindow))
         return;
     EmptyClipboard();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, sizeof entry->IpAddress);

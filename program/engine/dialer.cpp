@@ -1,7 +1,7 @@
 // Dialing and the connection state machine. Everything here runs on the user-interface thread:
 // as MSG_ENTRY_COMMAND handlers, from the 250 ms tick, or for a RAS notice that the notifier
 // queued (notice_queue.cpp). Other parts ask for a dial or a hang-up only through
-// MSG_ENTRY_COMMAND.
+// MSG_ENTRY_COMMAND. What changed is told to the window through the view (view.h).
 #include "program/engine/dialer.h"
 #include "program/engine/resume.h"
 #include "program/engine/ras_api.h"
@@ -11,13 +11,12 @@
 #include "program/engine/actions.h"
 #include "program/engine/status_text.h"
 #include "program/engine/limit_watch.h"
-#include "program/shell/app.h"
-#include "program/shell/main_window.h"
-#include "program/shell/message_server.h"
-#include "program/shell/tray.h"
+#include "program/engine/engine_state.h"
+#include "program/engine/view.h"
+#include "program/engine/date_change.h"
 #include "program/tariff/accounting.h"
 #include "program/tariff/calendar.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include "program/store/entry_settings.h"
 #include "program/store/password.h"
 #include "program/store/counter_writer.h"
@@ -72,38 +71,21 @@ static bool IsBusy(const ConnectionEntry* e)
 
 static void SendCommand(WPARAM command, LONG index)
 {
-    SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, command, index);
+    SendMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, command, index);
 }
 
 static void PostCommand(WPARAM command, LONG index)
 {
-    PostMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, command, index);
+    PostMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, command, index);
 }
 
 // The close sound and the disconnect applications of a line that went away by itself.
 static void PostLineLostActions(ConnectionEntry* e)
 {
     if (e->UseSound != 0)
-        PostMessageA(g_App.MainWindow, MSG_PLAY_EVENT_SOUND, ACTION_DISCONNECT, (LPARAM)e);
+        PostMessageA(g_Engine.CommandWindow, MSG_PLAY_EVENT_SOUND, ACTION_DISCONNECT, (LPARAM)e);
     if (e->RunApplications == 1)
-        PostMessageA(g_App.MainWindow, MSG_RUN_APPS, ACTION_DISCONNECT, (LPARAM)e);
-}
-
-// Sets a row's icon outside the dial animation and draws it.
-static void SetRowIcon(EntryView* row, HICON icon)
-{
-    if (!row)
-        return;
-    row->Icon = icon;
-    row->AnimFrame = 0;
-    RedrawIcon(row);
-}
-
-static void ShowMainWindow()
-{
-    SetWindowPos(g_App.MainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    SetForegroundWindow(g_App.MainWindow);
-    RedrawWindowNow();
+        PostMessageA(g_Engine.CommandWindow, MSG_RUN_APPS, ACTION_DISCONNECT, (LPARAM)e);
 }
 
 LONG PhoneSlots(LONG index)
@@ -169,7 +151,7 @@ static void SetNumberStatus(LONG index, const char* tail, const char* more)
     AppendStatusText(phone);
     AppendStatusText(tail);
     AppendStatusText(more);
-    ShowStatusText();
+    g_View.StatusChanged();
 }
 
 // CMD_DIAL: the first number without the marker; when every number carries it, the first one
@@ -187,39 +169,20 @@ static void ChooseFirstPhone(LONG index)
     }
 }
 
-// Every device is in use: rows of connections without a line cannot be dialed.
-static void DisableFreeRows()
+// Every device in use, or one free again: each connection without a line is told.
+static void SetNoFreeDevice(BOOL none)
 {
-    for (LONG i = 0; i < EntryCount(); i++) {
-        EntryView* row = RowAt(i);
-        if (!row)
-            continue;
-        if (EntryAt(i)->RasConn) {
-            row->Disabled = 0;
-        } else {
-            row->Disabled = 1;
-            SetRowIcon(row, g_App.Icon.NoDevice);
-        }
-    }
-}
-
-static void EnableRows()
-{
-    for (LONG i = 0; i < EntryCount(); i++) {
-        EntryView* row = RowAt(i);
-        if (!row)
-            continue;
-        row->Disabled = 0;
-        if (row->Icon == g_App.Icon.NoDevice)
-            SetRowIcon(row, g_App.Icon.Dial);
-    }
+    if (g_Engine.NoFreeDevice == none)
+        return;
+    g_Engine.NoFreeDevice = none;
+    ReportEveryConnection(CHANGE_STATE);
 }
 
 void ShowAttemptAbandoned(LONG index)
 {
     ConnectionEntry* e = EntryAt(index);
     if (e && !e->RasConn)
-        SetRowIcon(RowAt(index), g_App.Icon.Disconnected);
+        g_View.ConnectionChanged(index, CHANGE_ENDED);
 }
 
 BOOL StartRasDial(ConnectionEntry* entry)
@@ -258,33 +221,30 @@ void Dial(LONG index)
     ConnectionEntry* e = EntryAt(index);
     if (!e)
         return;
-    EntryView* row = RowAt(index);
     if (e->RasConn) {
         // A connection that the scan found open: take it over, without the connect actions.
         // Only one the scan found and has not lost since, that still holds its line.
         if ((e->LinkEvents & (LINK_FOUND | LINK_LOST)) != LINK_FOUND || !(e->DialState & DS_CONNECTED))
             return;
         e->LinkEvents = 0;
-        if (row) {
-            row->Active = 1;
-            SetRowIcon(row, g_App.Icon.Connected);
-        }
+        g_View.ConnectionChanged(index, CHANGE_STATE);
     } else {
         char number[RAS_MaxPhoneNumber + 1];
         bool fits = ComposePhoneNumber(index, number) != 0;
-        if (fits && !(row && row->Disabled) && PortsSettling() && DeferDial(e->EntryName)) {
+        bool noDevice = WantsDevice(e);
+        if (fits && !noDevice && PortsSettling() && DeferDial(e->EntryName)) {
             // The port of a hang-up is not free yet: the dial follows once it is (OnTick).
             e->DialState = (e->DialState & ~kStateBits) | DS_WAITING;
             return;
         }
-        if ((row && row->Disabled) || !fits || !StartRasDial(e)) {
+        if (noDevice || !fits || !StartRasDial(e)) {
             DropInternalEvents(index);
             e->DialState &= ~kStateBits;
-            if (!(row && row->Disabled) && !fits) {
-                SetRowIcon(row, g_App.Icon.Failed);
+            if (!noDevice && !fits) {
+                g_View.ConnectionChanged(index, CHANGE_FAILED);
                 SetStatusText(STATUS_NUMBER_TOO_LONG);
                 AppendStatusText(e->EntryName);
-                ShowStatusText();
+                g_View.StatusChanged();
             }
             return;
         }
@@ -297,9 +257,9 @@ void Dial(LONG index)
             AddEvent(index, EV_INTERNAL | EV_DIAL_TIMEOUT, CurrentTick() + e->DialingPeriod, 0, attempt);
     }
     StartSessionCost(e);
-    g_App.ActiveCount++;
-    if (g_App.ActiveCount >= g_App.DeviceCount)
-        DisableFreeRows();
+    g_Engine.ActiveCount++;
+    if (g_Engine.ActiveCount >= g_Engine.DeviceCount)
+        SetNoFreeDevice(TRUE);
 }
 
 void HangUp(LONG index)
@@ -324,6 +284,7 @@ void HangUp(LONG index)
         CutPauseOfLostLine(e, now, now);
         e->DialState &= ~DS_CONNECTED;
         FinishSessionAccounting(index, now);
+        g_View.ConnectionChanged(index, CHANGE_ELAPSED);   // the call's final length
         if (e->LogRecords == 1)
             WriteSessionLog(index);
         // The counters of the call are stored with its log record, so that the two agree after
@@ -331,14 +292,10 @@ void HangUp(LONG index)
         SaveEntrySettings(e);
     }
     e->IpAddress[0] = 0;
-    EntryView* row = RowAt(index);
-    if (row) {
-        row->Active = 0;
-        SetRowIcon(row, g_App.Icon.Disconnected);
-    }
-    if (counted && g_App.ActiveCount > 0)
-        g_App.ActiveCount--;
-    EnableRows();
+    g_View.ConnectionChanged(index, CHANGE_ENDED);
+    if (counted && g_Engine.ActiveCount > 0)
+        g_Engine.ActiveCount--;
+    SetNoFreeDevice(FALSE);
     SetNumberStatus(index, Text(51), "");
 }
 
@@ -367,7 +324,7 @@ int AdvancePhone(LONG index)
 static void OnDialError(LONG i, DWORD error)
 {
     SendCommand(CMD_HANG_UP, i);
-    SetRowIcon(RowAt(i), g_App.Icon.Failed);
+    g_View.ConnectionChanged(i, CHANGE_FAILED);
     // The service documents 512 bytes for its texts; a smaller buffer fails on a long localized
     // one. The status text takes what fits.
     char reason[512] = "";
@@ -375,7 +332,7 @@ static void OnDialError(LONG i, DWORD error)
         reason[0] = 0;
     reason[sizeof reason - 1] = 0;
     AppendStatusText(reason);
-    ShowStatusText();
+    g_View.StatusChanged();
 
     ConnectionEntry* e = EntryAt(i);
     DWORD now = CurrentTick();
@@ -383,7 +340,7 @@ static void OnDialError(LONG i, DWORD error)
     case ERROR_LINE_BUSY:
         if (AdvancePhone(i)) {
             AppendStatusText(STATUS_NEXT_NUMBER);
-            ShowStatusText();
+            g_View.StatusChanged();
             return;
         }
         break;
@@ -394,7 +351,7 @@ static void OnDialError(LONG i, DWORD error)
     case ERROR_PPP_TIMEOUT:
     case ERROR_PPP_NO_RESPONSE:
         AppendStatusText(STATUS_SAME_NUMBER);
-        ShowStatusText();
+        g_View.StatusChanged();
         e->DialState = (e->DialState & ~kStateBits) | DS_WAITING;
         AddEvent(i, kRedial, now + e->Timeout, 0, 0);
         return;
@@ -411,10 +368,8 @@ static void OnDialError(LONG i, DWORD error)
     }
     e->DialState &= ~kStateBits;
     e->PhoneIndex = 0;
-    ResetTrayIcon();
     g_MessageBeep(MB_OK);
-    if (g_Options.AlwaysTop != 1)
-        ShowMainWindow();
+    g_View.AttemptEnded(TRUE);
 }
 
 static void OnConnected(LONG i)
@@ -423,17 +378,14 @@ static void OnConnected(LONG i)
     ConnectionEntry* e = EntryAt(i);
     e->DialState = (e->DialState & ~kStateBits) | DS_CONNECTED;
     e->ConnectTick = e->AccountedTick = CurrentTick();
-    EntryView* row = RowAt(i);
-    if (row)
-        row->Active = 1;
-    ResetTrayIcon();
-    SetRowIcon(row, g_App.Icon.Connected);
+    g_View.AttemptEnded(FALSE);
+    g_View.ConnectionChanged(i, CHANGE_STATE);
     if (e->CopiIPToClipboard == 1)
-        PostMessageA(g_App.MainWindow, MSG_COPY_IP, 0, (LPARAM)e);
+        PostMessageA(g_Engine.CommandWindow, MSG_COPY_IP, 0, (LPARAM)e);
     if (e->UseSound != 0)
-        PostMessageA(g_App.MainWindow, MSG_PLAY_EVENT_SOUND, ACTION_CONNECT, (LPARAM)e);
+        PostMessageA(g_Engine.CommandWindow, MSG_PLAY_EVENT_SOUND, ACTION_CONNECT, (LPARAM)e);
     if (e->RunApplications == 1)
-        PostMessageA(g_App.MainWindow, MSG_RUN_APPS, ACTION_CONNECT, (LPARAM)e);
+        PostMessageA(g_Engine.CommandWindow, MSG_RUN_APPS, ACTION_CONNECT, (LPARAM)e);
     ArmDisconnectAfter(i, e->ConnectTick);
 }
 
@@ -450,7 +402,7 @@ static bool OnDisconnected(LONG i)
         AddEvent(i, kReconnect, CurrentTick() + e->Timeout, 0, 0);
         return false;
     }
-    ResetTrayIcon();
+    g_View.AttemptEnded(FALSE);
     // A disconnect during dialing must not leave the connection "dialing" without a line.
     e->DialState &= ~kStateBits;
     return true;
@@ -549,6 +501,7 @@ static void OncePerSecond()
         }
         if (e->DialState & DS_CONNECTED) {
             AccountElapsed(i, now, timeOfDay);
+            g_View.ConnectionChanged(i, CHANGE_ELAPSED);
             CheckLimits(i);
         }
     }
@@ -567,21 +520,21 @@ static void ResumeWaitingDials()
         if (i < 0 || e->RasConn || !(e->DialState & DS_WAITING))
             continue;
         Dial(i);
-        RedrawWindowNow();
+        g_View.ConnectionChanged(i, CHANGE_STATE);
     }
 }
 
 void OnTick(HWND)
 {
-    g_App.TickCount++;
+    g_Engine.TickCount++;
     DrainRasNotices();   // notices whose wake-up message could not be posted
     ResumeWaitingDials();
-    if (g_App.TickCount % 4 == 3)
+    if (g_Engine.TickCount % 4 == 3)
         OncePerSecond();
-    if (g_App.TickCount % 32 == 31)
+    if (g_Engine.TickCount % 32 == 31)
         ScanConnections(&g_Connections);
     WriteQueuedCounters();   // a few of the counter writes the passes queued
-    AnimationStep();
+    g_View.Animate();
 }
 
 void UserDial(LONG index)
@@ -609,45 +562,39 @@ void UserHangUp(LONG index, BOOL atOnce)
         PostCommand(CMD_HANG_UP, index);
     e = EntryAt(index);
     if (e->RunApplications == 1)
-        PostMessageA(g_App.MainWindow, MSG_RUN_APPS, ACTION_DISCONNECT, (LPARAM)e);
+        PostMessageA(g_Engine.CommandWindow, MSG_RUN_APPS, ACTION_DISCONNECT, (LPARAM)e);
 }
 
-void OnEntryCommand(HWND, WPARAM command, LPARAM index)
+int OnEntryCommand(WPARAM command, LPARAM index)
 {
-    if (command == CMD_SETTINGS) {
-        OpenSettingsDialog();
-        return;
-    }
     ConnectionEntry* e = EntryAt((LONG)index);
     if (!e)
-        return;
+        return 0;
     switch (command) {
     case CMD_DIAL:
         if (IsBusy(e) && !(e->LinkEvents & LINK_FOUND))
-            return;
+            return 0;
         if (!e->RasConn) {
             if (!AllowDial((LONG)index)) {
                 // Past the month budget: the dial run ends here (a timer's or a redial's too).
                 DropInternalEvents((LONG)index);
                 EntryAt((LONG)index)->DialState &= ~kStateBits;
-                break;
+                return 1;
             }
             ChooseFirstPhone((LONG)index);
         }
         Dial((LONG)index);
-        break;
+        return 1;
     case CMD_HANG_UP:
         if (!e->RasConn)
-            return;
+            return 0;
         HangUp((LONG)index);
-        break;
+        return 1;
     case CMD_RETRY:
         if (!(e->DialState & DS_WAITING))
-            return;
+            return 0;
         Dial((LONG)index);
-        break;
-    default:
-        return;
+        return 1;
     }
-    RedrawWindowNow();
+    return 0;
 }

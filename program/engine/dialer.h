@@ -27,8 +27,9 @@ void UserDial(LONG index);
 // A click on a busy row: ends the dial run and hangs up, queued, or done before the call returns
 // with `atOnce` (the confirmation menu's choice).
 void UserHangUp(LONG index, BOOL atOnce);
-// MSG_ENTRY_COMMAND handler.
-void OnEntryCommand(HWND window, WPARAM command, LPARAM index);
+// MSG_ENTRY_COMMAND for a connection (CMD_DIAL, CMD_HANG_UP, CMD_RETRY): 1 when the command was
+// carried out, 0 when the connection's state refused it or there is no such connection.
+int  OnEntryCommand(WPARAM command, LPARAM index);
 
 // Number of phone slots of connection `index` that lie inside its block.
 LONG PhoneSlots(LONG index);
@@ -38,7 +39,7 @@ void PhoneAt(LONG index, LONG slot, char* out);
 // Mode character, prefix and the current phone into `out` (RAS_MaxPhoneNumber + 1 bytes);
 // 0 when the composition does not fit.
 int  ComposePhoneNumber(LONG index, char* out);
-// A dial run was abandoned without a line (no RasConn): the row stops showing an animation frame.
+// A dial run was abandoned without a line (no RasConn): reported as CHANGE_ENDED.
 void ShowAttemptAbandoned(LONG index);
 
 // The beep of a failed attempt; tests may replace it.

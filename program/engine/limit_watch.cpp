@@ -5,7 +5,7 @@
 #include "program/tariff/limits.h"
 #include "program/store/entry_limits.h"
 #include "program/store/registry.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -140,7 +140,7 @@ void CheckLimits(LONG index)
     if (step.HangUp && (e->DialState & DS_CONNECTED)) {
         // As a disconnect timer does: the dial run ends, the hang-up is queued.
         e->DialState &= ~(DS_WAITING | DS_DIALING | DS_AUTHENTICATING);
-        PostMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
+        PostMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
     }
 }
 

@@ -2,7 +2,7 @@
 // is touched by the service's thread; everything it hands over is acted on by the UI thread.
 #include "program/engine/notice_queue.h"
 #include "program/engine/dialer.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
 #include <string.h>
 
 namespace {
@@ -58,7 +58,7 @@ int PushRasNotice(HRASCONN handle, UINT state, DWORD error)
     s_queue.WakePending = true;
     LeaveCriticalSection(&s_queue.Lock);
 
-    if (wake && !PostMessageA(g_App.MainWindow, MSG_RAS_NOTICE, 0, 0)) {
+    if (wake && !PostMessageA(g_Engine.CommandWindow, MSG_RAS_NOTICE, 0, 0)) {
         // The tick will find the notice; let the next push try to post again.
         EnterCriticalSection(&s_queue.Lock);
         s_queue.WakePending = false;

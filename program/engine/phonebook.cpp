@@ -5,12 +5,12 @@
 #include "program/engine/ras_api.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
+#include "program/engine/engine_state.h"
+#include "program/engine/view.h"
 #include "program/engine/refused_entries.h"
-#include "program/shell/app.h"
-#include "program/shell/main_window.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include "common/entry_rules.h"
 #include "formats/orvanta1.h"
 #include <string.h>
@@ -541,34 +541,18 @@ int RefreshEntries(DynArray* callerArray)
     if (changed && callerArray)
         SyncWithNames(callerArray, names, count);
     FreeBuffer(names);
-    TellRefusedEntries(g_App.SettingsDialog ? g_App.SettingsDialog : g_App.MainWindow);
     if (!changed)
         return 0;
     BeginPasswordBatch();
     for (LONG i = 0; i < EntryCount(); i++)
         SaveEntrySettings(EntryAt(i));
     EndPasswordBatch();
-    Layout(g_App.MainWindow, TRUE);
+    g_View.RowsChanged();
     return 1;
 }
 
 void ApplyStartupConnectionState(int openCount)
 {
-    bool allBusy = (DWORD)openCount >= g_App.DeviceCount;
-    for (LONG i = 0; i < g_Rows.Count; i++) {
-        EntryView* row = RowAt(i);
-        if (!allBusy || row->Command != CMD_DIAL)
-            continue;
-        row->Disabled = 1;
-        row->Icon = g_App.Icon.NoDevice;
-    }
-    for (LONG i = 0; i < EntryCount(); i++) {
-        ConnectionEntry* e = EntryAt(i);
-        EntryView* row = RowAt(i);
-        if (!(e->LinkEvents & LINK_FOUND) || !row)
-            continue;
-        row->Disabled = 0;
-        row->Active = 1;
-        row->Icon = g_App.Icon.Connected;
-    }
+    g_Engine.NoFreeDevice = (DWORD)openCount >= g_Engine.DeviceCount;
+    ReportEveryConnection(CHANGE_STATE);
 }

@@ -30,8 +30,8 @@ int   OpenEntryKey(DynArray* array, LONG index);
 int   ScanConnections(DynArray* array);
 int   ReadLocalIp(HRASCONN handle, char* text16);
 // MSG_ENTRY_ADDED / MSG_ENTRY_DELETED: syncs the program's array and, when it changed, the
-// caller's copy; stores every record and rebuilds the rows. Returns SyncEntries' result.
+// caller's copy; stores every record and has the rows laid out again. Returns SyncEntries' result.
 int   RefreshEntries(DynArray* callerArray);
-// Start-up step after the first scan: rows disabled when every device is in use, connections
-// found open marked connected.
+// Start-up step after the first scan: NoFreeDevice when the open lines take every device, and
+// every connection reported (those found open then show as connected).
 void  ApplyStartupConnectionState(int openCount);

@@ -3,7 +3,7 @@
 // ends also under a clock that does not move.
 #include "program/engine/port_settle.h"
 #include "program/engine/ras_api.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include <string.h>
 
 namespace {

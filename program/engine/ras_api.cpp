@@ -1,5 +1,6 @@
 // Binding of the Remote Access Service table.
 #include "program/engine/ras_api.h"
+#include "common/system_library.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -30,17 +31,7 @@ int RasLibraryPath(char* path, DWORD size)
     DWORD n = GetEnvironmentVariableA("ORVANTA_RAS", path, size);
     if (n > 0 && n < size)
         return 1;
-    // The system's own service, by full path: a bare name would search the program's folder
-    // first, so a library planted beside the program would be loaded instead.
-    n = GetSystemDirectoryA(path, size);
-    const char name[] = "\\rasapi32.dll";
-    if (n == 0 || n + sizeof name > size) {
-        if (size)
-            path[0] = 0;
-        return 0;
-    }
-    memcpy(path + n, name, sizeof name);
-    return 1;
+    return SystemLibraryPath("rasapi32.dll", path, size);   // the system's own service
 }
 
 int BindRasApi(char* problem, int problemSize)

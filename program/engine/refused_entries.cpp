@@ -1,7 +1,8 @@
 // The phonebook entries left out for a registry key another entry holds, and the one message
 // each gets (see refused_entries.h).
 #include "program/engine/refused_entries.h"
-#include "program/shell/app.h"
+#include "program/engine/texts.h"
+#include <ras.h>
 #include <string.h>
 
 int (WINAPI* g_RefusedEntryBox)(HWND, LPCSTR, LPCSTR, UINT) = MessageBoxA;

@@ -2,7 +2,7 @@
 // keeps the pause out of the online time and cost of a line that the scan finds gone.
 #include "program/engine/resume.h"
 #include "program/engine/phonebook.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
 
 // A tick step beyond this (the period is 250 ms) is a pause, not a late tick.
 static const DWORD kLongStepMs = 5000;

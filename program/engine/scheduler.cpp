@@ -3,8 +3,8 @@
 #include "program/engine/scheduler.h"
 #include "program/engine/dialer.h"
 #include "program/engine/status_text.h"
-#include "program/shell/app.h"
-#include "program/shell/main_window.h"
+#include "program/engine/engine_state.h"
+#include "program/engine/view.h"
 #include <string.h>
 
 static const DWORD kStateBits = DS_WAITING | DS_DIALING | DS_CONNECTED | DS_AUTHENTICATING;
@@ -17,7 +17,7 @@ static ScheduledEvent* EventAt(LONG i)
 
 static void PostCommand(WPARAM command, LONG index)
 {
-    PostMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, command, index);
+    PostMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, command, index);
 }
 
 ScheduledEvent* AddEvent(LONG entry, DWORD flags, DWORD dueTick, DWORD word2, DWORD word3)
@@ -125,9 +125,9 @@ static bool FireEvent(ScheduledEvent* ev, DWORD now, bool* restart)
                 ev->DueTick = DueAfter(now, e->DialingPeriod);
                 return false;
             }
-            SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
+            SendMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
             AppendStatusText(STATUS_DIAL_TIMEOUT);
-            ShowStatusText();
+            g_View.StatusChanged();
             if (!AdvancePhone(index))
                 EntryAt(index)->DialState &= ~kStateBits;
         }
@@ -160,7 +160,7 @@ void RunScheduler(DWORD now)
             ev->DueTick = DueAfter(now, 3600000);
         } else {
             if (kind == TF_ONCE)
-                PostMessageA(g_App.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
+                PostMessageA(g_Engine.CommandWindow, MSG_SETTINGS_CHANGED, 0, PAGE_ACTIONS);
             DynRemove(&g_Events, i);
             continue;
         }

@@ -1,6 +1,6 @@
 // The session log record appended at the hang-up of a connection that keeps a log.
 #include "program/engine/actions.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
 #include "program/store/lists.h"
 #include "program/tariff/calendar.h"
 

@@ -1,10 +1,10 @@
 // Writing the status line's text within its 256 bytes.
 #include "program/engine/status_text.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
 
 void SetStatusText(const char* text)
 {
-    g_App.StatusText[0] = 0;
+    g_Engine.StatusText[0] = 0;
     AppendStatusText(text);
 }
 
@@ -12,7 +12,7 @@ void AppendStatusText(const char* text)
 {
     if (!text)
         return;
-    char* s = g_App.StatusText;
+    char* s = g_Engine.StatusText;
     int used = 0;
     while (used < STATUS_TEXT_SIZE - 1 && s[used])
         used++;

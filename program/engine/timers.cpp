@@ -1,10 +1,11 @@
 // The connection's stored timers turned into today's events of the event list: once, hourly,
 // daily, weekly, monthly and periodic timers, and the removal of once-timers that are past.
 #include "program/engine/scheduler.h"
-#include "program/shell/app.h"
+#include "program/engine/engine_state.h"
+#include "program/engine/view.h"
 #include "program/store/lists.h"
 #include "program/tariff/calendar.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include <string.h>
 
 #define MS_PER_MINUTE   60000u
@@ -120,8 +121,7 @@ static void RewriteTimers(LONG index, const TimerRecord* records, DWORD count)
         if (!(records[i].TimerFlags & TIMER_REMOVED))
             AppendTimerRecord(index, &records[i]);
     }
-    if (g_App.SettingsDialog)
-        SendNotifyMessageA(g_App.SettingsDialog, MSG_LIST_CHANGED, LIST_TIMERS_CHANGED, 0);
+    g_View.ListChanged(LIST_TIMERS_CHANGED);
 }
 
 // The stored timers of connection `index`: *count records in a block of the process heap the

@@ -2,6 +2,7 @@
 // window to them. Text widths are measured with the program font.
 #include "program/shell/main_window.h"
 #include "program/shell/app.h"
+#include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
 #include <string.h>
 
@@ -22,12 +23,6 @@ static void SetLabel(EntryView* row, const char* text)
 {
     lstrcpynA(row->Label, text, sizeof row->Label);
     row->LabelLength = lstrlenA(row->Label);
-}
-
-static void SetValue(EntryView* row, const char* text)
-{
-    lstrcpynA(row->Value, text, sizeof row->Value);
-    row->ValueLength = lstrlenA(row->Value);
 }
 
 // Column geometry shared by every row, from the widest label W1 and the time width W2.
@@ -121,28 +116,17 @@ void Layout(HWND window, BOOL computeHeight)
 
     DynClear(&g_Rows);
     ForgetHotRow();   // the highlighted row is gone with the old rows
-    bool allBusy = g_App.ActiveCount >= g_App.DeviceCount;
     LONG k = 0;
     for (LONG i = 0; i < EntryCount(); i++, k++) {
         EntryView* row = AppendRow(c, k, 0);
         if (!row)
             break;
-        const ConnectionEntry* e = EntryAt(i);
-        SetLabel(row, e->EntryName);
-        SetValue(row, kZeroTime);
+        SetLabel(row, EntryAt(i)->EntryName);
         row->Command = CMD_DIAL;
         row->EntryIndex = i;
-        row->Icon = g_App.Icon.Dial;
-        // A connection that holds a line is shown as such whatever the device count, so that a
-        // rebuild of the rows (a resize, a phonebook change) keeps an open line looking open.
-        if (e->RasConn) {
-            row->Active = 1;
-            if (e->DialState & DS_CONNECTED)
-                row->Icon = g_App.Icon.Connected;
-        } else if (allBusy) {
-            row->Disabled = 1;
-            row->Icon = g_App.Icon.NoDevice;
-        }
+        // The look follows the connection's state, so that a rebuild of the rows (a resize, a
+        // phonebook change) keeps an open line looking open.
+        RefreshRowLook(i, LOOK_LAYOUT, FALSE);
     }
     if (OptionOn(g_Options.Customize)) {
         if (EntryView* row = AppendRow(c, k++, 0)) {
@@ -171,7 +155,7 @@ void Layout(HWND window, BOOL computeHeight)
             LONG edge = c.W1 + 40 + c.W2;
             row->LabelRect.right = edge;
             row->ValueRect.left = row->ValueRect.right = edge;
-            SetLabel(row, g_App.StatusText);
+            SetLabel(row, g_Engine.StatusText);
             row->Command = kStatusRowCommand;
             row->EntryIndex = -1;
             row->Icon = g_App.Icon.Status;

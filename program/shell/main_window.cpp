@@ -4,6 +4,7 @@
 #include "program/shell/main_window.h"
 #include "program/shell/app.h"
 #include "program/shell/tray.h"
+#include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
 #include <windowsx.h>
 #include <string.h>
@@ -149,7 +150,7 @@ void DrawRowNormal(HDC dc, EntryView* row)
     DrawValue(dc, row, row->Active == 1 ? COLOR_MENUTEXT : COLOR_GRAYTEXT);
 }
 
-// --- redraw operations used by the engine -------------------------------------------------------
+// --- redraw operations used by the view and the row look ----------------------------------------
 
 void RedrawLabel(EntryView* row)
 {
@@ -197,7 +198,7 @@ void ShowStatusText()
     EntryView* row = RowAt(g_Rows.Count - 1);
     if (!IsStatusRow(row))
         return;
-    lstrcpynA(row->Label, g_App.StatusText, sizeof row->Label);
+    lstrcpynA(row->Label, g_Engine.StatusText, sizeof row->Label);
     row->LabelLength = lstrlenA(row->Label);
     RedrawLabel(row);
 }
@@ -215,8 +216,7 @@ void RedrawWindowNow()
 // The failure and hang-up icons stay until the pointer passes over the row.
 static void ResetRowIcon(EntryView* row)
 {
-    if (row->Icon && (row->Icon == g_App.Icon.Failed || row->Icon == g_App.Icon.Disconnected))
-        row->Icon = g_App.Icon.Dial;
+    RefreshRowLook(row->EntryIndex, LOOK_HOVER, FALSE);
 }
 
 static void LeaveHotRow(BOOL resetIcon)

@@ -11,9 +11,10 @@
 #include "program/engine/actions.h"
 #include "program/engine/dialer.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/refused_entries.h"
 #include "common/entry_rules.h"
 #include "program/engine/scheduler.h"
-#include "program/tariff/calendar.h"
+#include "program/engine/date_change.h"
 #include <string.h>
 
 EntryActions g_EntryActions = {StartApplications, CopyIpToClipboard, PlayEventSound};
@@ -51,9 +52,14 @@ static LRESULT OnTrayMessage(HWND window, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-static LRESULT OnEntryCommandMessage(HWND window, WPARAM wParam, LPARAM lParam)
+// The settings row opens the dialog; a connection's command goes to the engine, and the window
+// is painted again once it has been carried out.
+static LRESULT OnEntryCommandMessage(HWND, WPARAM wParam, LPARAM lParam)
 {
-    OnEntryCommand(window, wParam, lParam);
+    if (wParam == CMD_SETTINGS)
+        OpenSettingsDialog();
+    else if (OnEntryCommand(wParam, lParam))
+        RedrawWindowNow();
     return 0;
 }
 
@@ -83,37 +89,60 @@ static LRESULT OnSettingsChanged(HWND, WPARAM, LPARAM pages)
 static LRESULT OnEntriesChanged(HWND, WPARAM, LPARAM callerArray)
 {
     PinInternalEvents();
-    if (!RefreshEntries((DynArray*)callerArray))
+    int changed = RefreshEntries((DynArray*)callerArray);
+    // Entries the refresh left out for another's registry key, over the dialog that asked.
+    TellRefusedEntries(g_App.SettingsDialog ? g_App.SettingsDialog : g_App.MainWindow);
+    if (!changed)
         return 0;
     ReplanAllEvents();
     return 1;
 }
 
-static LRESULT OnReadLog(HWND, WPARAM index, LPARAM buffer)
+// The stored lists the settings library reads, rewrites and clears by request: one record of
+// their request messages and their store functions each (the log has no add request).
+static DWORD AppendApp(LONG index, const void* record)
 {
-    return ReadList(ReadLogRecords, index, buffer);
+    return AppendAppRecord(index, (const AppRecord*)record);
 }
 
-static LRESULT OnClearLog(HWND, WPARAM index, LPARAM)
+static DWORD AppendTimer(LONG index, const void* record)
 {
-    return HasEntry(index) ? ClearLogRecords((LONG)index) : 0;
+    return AppendTimerRecord(index, (const TimerRecord*)record);
 }
 
-static LRESULT OnAddApp(HWND, WPARAM index, LPARAM record)
+struct StoredList {
+    UINT       Add, Read, Clear;
+    DWORD      (*Append)(LONG index, const void* record);
+    ListReader ReadAll;
+    DWORD      (*ClearAll)(LONG index);
+};
+
+static const StoredList kLists[] = {
+    {0, MSG_READ_LOG, MSG_CLEAR_LOG, NULL, ReadLogRecords, ClearLogRecords},
+    {MSG_ADD_APP, MSG_READ_APPS, MSG_CLEAR_APPS, AppendApp, ReadAppRecords, ClearAppRecords},
+    {MSG_ADD_TIMER, MSG_READ_TIMERS, MSG_CLEAR_TIMERS, AppendTimer, ReadTimerRecords, ClearTimerRecords},
+};
+
+static const StoredList* ListOf(UINT message)
 {
-    if (HasEntry(index) && record)
-        AppendAppRecord((LONG)index, (const AppRecord*)record);
+    for (const StoredList& list : kLists)
+        if (message == list.Add || message == list.Read || message == list.Clear)
+            return &list;
+    return NULL;
+}
+
+// Add answers 0; Read follows the size-query protocol; Clear answers the store's result.
+static LRESULT OnListRequest(const StoredList& list, UINT message, WPARAM index, LPARAM param)
+{
+    if (message == list.Read)
+        return ReadList(list.ReadAll, index, param);
+    if (!HasEntry(index))
+        return 0;
+    if (message == list.Clear)
+        return list.ClearAll((LONG)index);
+    if (param)
+        list.Append((LONG)index, (const void*)param);
     return 0;
-}
-
-static LRESULT OnReadApps(HWND, WPARAM index, LPARAM buffer)
-{
-    return ReadList(ReadAppRecords, index, buffer);
-}
-
-static LRESULT OnClearApps(HWND, WPARAM index, LPARAM)
-{
-    return HasEntry(index) ? ClearAppRecords((LONG)index) : 0;
 }
 
 static LRESULT OnRunApps(HWND, WPARAM which, LPARAM record)
@@ -128,23 +157,6 @@ static LRESULT OnCopyIp(HWND, WPARAM, LPARAM record)
     if (ConnectionEntry* e = LiveEntry(record))
         g_EntryActions.CopyIp(e);
     return 0;
-}
-
-static LRESULT OnAddTimer(HWND, WPARAM index, LPARAM record)
-{
-    if (HasEntry(index) && record)
-        AppendTimerRecord((LONG)index, (const TimerRecord*)record);
-    return 0;
-}
-
-static LRESULT OnReadTimers(HWND, WPARAM index, LPARAM buffer)
-{
-    return ReadList(ReadTimerRecords, index, buffer);
-}
-
-static LRESULT OnClearTimers(HWND, WPARAM index, LPARAM)
-{
-    return HasEntry(index) ? ClearTimerRecords((LONG)index) : 0;
 }
 
 static LRESULT OnFindPhone(HWND, WPARAM record, LPARAM phone)
@@ -187,8 +199,9 @@ static LRESULT OnClearSounds(HWND, WPARAM index, LPARAM)
     return HasEntry(index) ? ClearSounds((LONG)index) : 0;
 }
 
-// Indexed by message − WM_APP. MSG_QUERY_CLOSE, MSG_PAGE_STATE and MSG_LIST_CHANGED belong to
-// the settings dialog; the program answers them with default processing.
+// Indexed by message − WM_APP; the stored lists' requests are kLists'. MSG_QUERY_CLOSE,
+// MSG_PAGE_STATE and MSG_LIST_CHANGED belong to the settings dialog; the program answers them
+// with default processing.
 static const PrivateHandler kHandlers[26] = {
     NULL,
     OnTrayMessage,          // MSG_TRAY_NOTIFY
@@ -197,18 +210,18 @@ static const PrivateHandler kHandlers[26] = {
     OnSettingsChanged,      // MSG_SETTINGS_CHANGED
     OnEntriesChanged,       // MSG_ENTRY_ADDED
     OnEntriesChanged,       // MSG_ENTRY_DELETED
-    OnReadLog,              // MSG_READ_LOG
-    OnClearLog,             // MSG_CLEAR_LOG
+    NULL,                   // MSG_READ_LOG
+    NULL,                   // MSG_CLEAR_LOG
     NULL,                   // MSG_QUERY_CLOSE
     NULL,                   // MSG_PAGE_STATE
-    OnAddApp,               // MSG_ADD_APP
-    OnReadApps,             // MSG_READ_APPS
-    OnClearApps,            // MSG_CLEAR_APPS
+    NULL,                   // MSG_ADD_APP
+    NULL,                   // MSG_READ_APPS
+    NULL,                   // MSG_CLEAR_APPS
     OnRunApps,              // MSG_RUN_APPS
     OnCopyIp,               // MSG_COPY_IP
-    OnAddTimer,             // MSG_ADD_TIMER
-    OnReadTimers,           // MSG_READ_TIMERS
-    OnClearTimers,          // MSG_CLEAR_TIMERS
+    NULL,                   // MSG_ADD_TIMER
+    NULL,                   // MSG_READ_TIMERS
+    NULL,                   // MSG_CLEAR_TIMERS
     OnFindPhone,            // MSG_FIND_PHONE
     OnReadPrevMonth,        // MSG_READ_PREV_MONTH
     NULL,                   // MSG_LIST_CHANGED
@@ -222,6 +235,10 @@ static_assert(MSG_CLEAR_SOUNDS - WM_APP == 25, "one handler slot per private mes
 int HandlePrivateMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     *result = 0;
+    if (const StoredList* list = ListOf(message)) {
+        *result = OnListRequest(*list, message, wParam, lParam);
+        return 1;
+    }
     if (message <= WM_APP || message > MSG_CLEAR_SOUNDS || !kHandlers[message - WM_APP])
         return 0;
     *result = kHandlers[message - WM_APP](window, wParam, lParam);

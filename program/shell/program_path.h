@@ -7,7 +7,3 @@
 // program's own path cannot be had.
 void ProgramSiblingPath(const char* fileName, char* path, DWORD size);
 
-// Loads a library of the system folder by its full path (never from the search path, which starts
-// with the program's folder); NULL when it cannot be loaded. Used for the libraries that most
-// runs never need (data protection, sound), which are loaded only when first needed.
-HMODULE LoadSystemLibrary(const char* fileName);

@@ -17,19 +17,13 @@
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
 #include "program/tariff/calendar.h"
+#include "program/engine/date_change.h"
+#include "program/shell/shell_view.h"
 #include <string.h>
 
 AppState      g_App;
-GlobalOptions g_Options = {1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
-char*         g_Texts[ORV_MAX_TEXTS];
+EngineState   g_Engine;
 static HANDLE s_textHeap;
-
-const char* Text(int id)
-{
-    if (id <= 0 || id >= ORV_MAX_TEXTS || !g_Texts[id])
-        return "";
-    return g_Texts[id];
-}
 
 int LoadProgramTexts(const char* libraryPath)
 {
@@ -65,6 +59,7 @@ HWND CreateMainWindow(HINSTANCE instance)
     wc.hbrBackground = GetSysColorBrush(COLOR_MENU);
     wc.lpszClassName = ORV_WINDOW_CLASS;
     RegisterClassA(&wc);
+    InstallShellView();   // the window shows what the engine reports from now on
     return CreateWindowExA(0, ORV_WINDOW_CLASS, "Orvanta", ORV_WINDOW_STYLE, 10, 10, 200, 100, NULL, NULL,
                            instance, NULL);
 }
@@ -122,8 +117,8 @@ static void BeginStart()
     s_start.Bound = BindRasApi(s_start.Problem, sizeof s_start.Problem);
     if (!s_start.Bound)
         return;
-    g_App.DeviceCount = CountDialDevices();
-    if (g_App.DeviceCount == 0)
+    g_Engine.DeviceCount = CountDialDevices();
+    if (g_Engine.DeviceCount == 0)
         return;   // the program ends without touching the store
     OpenStore();
     DynClear(&g_Connections);
@@ -140,7 +135,7 @@ static void FinishStart()
     if (s_start.Finished)
         return;
     s_start.Finished = TRUE;
-    if (!s_start.Bound || g_App.DeviceCount == 0)
+    if (!s_start.Bound || g_Engine.DeviceCount == 0)
         return;
     if (s_start.Listed)
         FinishLoadEntries(&s_start.Run);
@@ -158,7 +153,7 @@ int InitializeProgram(HWND window)
         MessageBoxA(window, s_start.Problem, Text(3), MB_ICONERROR);
         return 0;
     }
-    if (g_App.DeviceCount == 0) {
+    if (g_Engine.DeviceCount == 0) {
         MessageBoxA(window, Text(4), Text(3), MB_ICONERROR);
         return 0;
     }
@@ -166,7 +161,7 @@ int InitializeProgram(HWND window)
     CheckDateChange();   // the date the timers are planned for; the roll-over is posted
     PlanStartTimers();
 
-    lstrcpynA(g_App.StatusText, Text(2), STATUS_TEXT_SIZE);
+    lstrcpynA(g_Engine.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);
     InstallLimitNotices();
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
@@ -267,6 +262,7 @@ int OrvantaMain(HINSTANCE instance)
         return 0;
     }
     g_App.MainWindow = window;
+    g_Engine.CommandWindow = window;
     ShowWindow(window, SW_HIDE);
     UpdateWindow(window);
 

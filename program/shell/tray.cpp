@@ -5,6 +5,7 @@
 #include "program/shell/startup.h"
 #include "program/shell/main_window.h"
 #include "program/shell/report_window.h"
+#include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
 #include <shellapi.h>
 
@@ -60,7 +61,7 @@ void AddTrayIcon(HWND window)
 
 void RetryTrayIcon()
 {
-    if (s_tray.hWnd && !s_trayShown && g_App.TickCount % 4 == 0)
+    if (s_tray.hWnd && !s_trayShown && g_Engine.TickCount % 4 == 0)
         ShowTrayIcon();
 }
 
@@ -104,17 +105,13 @@ static bool IsMovingFrame(HICON icon)
 
 // A dial run can end in many ways (connected, failed, hung up by the user, given up by a timer, a
 // time-out with nothing left to try, a retry refused on a disabled row); whichever it was, the
-// animation ends here: a row whose connection neither dials nor waits gets its resting icon
-// back, and the tray its first frame, once no row is animated.
+// animation ends here: a row whose connection neither dials nor waits gets the look of its
+// state back, and the tray its first frame, once no row is animated.
 static void EndAnimation(LONG index, EntryView* row)
 {
     if (!IsMovingFrame(row->Icon))
         return;
-    const ConnectionEntry* e = EntryAt(index);
-    row->AnimFrame = 0;
-    row->Icon = (e->DialState & DS_CONNECTED) ? g_App.Icon.Connected
-                : row->Disabled               ? g_App.Icon.NoDevice
-                                              : g_App.Icon.Dial;
+    RefreshRowLook(index, LOOK_STATE, FALSE);
     RedrawIcon(row);
 }
 

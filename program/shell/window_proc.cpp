@@ -12,7 +12,8 @@
 #include "program/engine/scheduler.h"
 #include "program/engine/resume.h"
 #include "program/tariff/calendar.h"
-#include "program/tariff/timesource.h"
+#include "program/engine/date_change.h"
+#include "common/timesource.h"
 
 static int OnDestroy(HWND, WPARAM, LPARAM, LRESULT* result)
 {

@@ -2,7 +2,7 @@
 // "AltPhone" values, and the older forms "PrimaryPhone" and "AltPhoneNum", upgraded where read.
 #include "program/store/entry_settings.h"
 #include "program/store/registry.h"
-#include "program/shell/app.h"
+#include "program/store/connections.h"
 #include "common/entry_rules.h"
 #include <string.h>
 

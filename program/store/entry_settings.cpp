@@ -4,7 +4,7 @@
 #include "program/store/registry.h"
 #include "program/store/password.h"
 #include "program/store/counter_writer.h"
-#include "program/shell/app.h"
+#include "program/store/connections.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
 #include <string.h>
@@ -15,6 +15,7 @@ enum ValueKind {
     VALUE_MODE,       // one character as text
     VALUE_SYMBOL,     // 8-byte text field, written whole
     VALUE_DWORD,
+    VALUE_COUNTER,    // a DWORD the accounting step changes (SaveEntryCounters)
     VALUE_RATE,       // rate text
     VALUE_TIME,       // time text without seconds
 };
@@ -28,12 +29,13 @@ struct StoredValue {
 
 #define TEXTV(f) {#f, VALUE_TEXT, offsetof(ConnectionEntry, f), sizeof(((ConnectionEntry*)0)->f)}
 #define DWORDV(f) {#f, VALUE_DWORD, offsetof(ConnectionEntry, f), 4}
+#define COUNTERV(f) {#f, VALUE_COUNTER, offsetof(ConnectionEntry, f), 4}
 #define RATEV(f)  {#f, VALUE_RATE, offsetof(ConnectionEntry, f), 4}
 #define TIMEV(f)  {#f, VALUE_TIME, offsetof(ConnectionEntry, f), 4}
 
 // Load order. The save follows it too, except that FreeHoursFromTo is written after the two
 // free-hours times that decide it.
-static const StoredValue s_values[] = {
+static constexpr StoredValue s_values[] = {
     TEXTV(UserName),
     {"UserPassword", VALUE_PASSWORD, offsetof(ConnectionEntry, UserPassword), 257},
     TEXTV(Domain),
@@ -42,9 +44,9 @@ static const StoredValue s_values[] = {
     DWORDV(Timeout),
     RATEV(MinimumRate),
     TIMEV(FreeHours),
-    DWORDV(DayFreeHours),
-    DWORDV(NightFreeHours),
-    DWORDV(WeekendFreeHours),
+    COUNTERV(DayFreeHours),
+    COUNTERV(NightFreeHours),
+    COUNTERV(WeekendFreeHours),
     DWORDV(HoursForMinimumRate),
     DWORDV(FreeHoursFromTo),
     TIMEV(StartFreeHours),
@@ -57,16 +59,16 @@ static const StoredValue s_values[] = {
     TIMEV(StartDayRate),
     TIMEV(EndDayRate),
     DWORDV(EnableNightRate),
-    DWORDV(DayCounter),
-    DWORDV(NightCounter),
-    DWORDV(WeekendCounter),
-    DWORDV(TodayDayCounter),
-    DWORDV(TodayNightCounter),
-    DWORDV(TodayWeekendCounter),
-    DWORDV(WeekDayCounter),
-    DWORDV(WeekNightCounter),
-    DWORDV(WeekWeekendCounter),
-    DWORDV(MonthCost),
+    COUNTERV(DayCounter),
+    COUNTERV(NightCounter),
+    COUNTERV(WeekendCounter),
+    COUNTERV(TodayDayCounter),
+    COUNTERV(TodayNightCounter),
+    COUNTERV(TodayWeekendCounter),
+    COUNTERV(WeekDayCounter),
+    COUNTERV(WeekNightCounter),
+    COUNTERV(WeekWeekendCounter),
+    COUNTERV(MonthCost),
     DWORDV(HungUpOnExit),
     DWORDV(LogRecords),
     DWORDV(CopiIPToClipboard),
@@ -113,6 +115,7 @@ static void LoadValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
         ReadSymbolOrDefault(key, v.Name, (char*)Field(e, v), v.Size, 0);
         break;
     case VALUE_DWORD:
+    case VALUE_COUNTER:
         ReadDwordOrDefault(key, v.Name, (DWORD*)Field(e, v), 0);
         break;
     case VALUE_RATE:
@@ -143,6 +146,7 @@ static void SaveValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
         WriteBinary(key, v.Name, REG_SZ, Field(e, v), v.Size, 0);
         break;
     case VALUE_DWORD:
+    case VALUE_COUNTER:
         WriteDword(key, v.Name, *(DWORD*)Field(e, v), 0);
         break;
     case VALUE_RATE:
@@ -260,27 +264,37 @@ void SaveEntrySettings(ConnectionEntry* e)
     FlushKey(key);
 }
 
-// The counters the accounting step changes, in the order of the COUNTER_ indexes.
-static const StoredValue s_counters[ENTRY_COUNTER_VALUES] = {
-    DWORDV(DayFreeHours),
-    DWORDV(NightFreeHours),
-    DWORDV(WeekendFreeHours),
-    DWORDV(DayCounter),
-    DWORDV(NightCounter),
-    DWORDV(WeekendCounter),
-    DWORDV(TodayDayCounter),
-    DWORDV(TodayNightCounter),
-    DWORDV(TodayWeekendCounter),
-    DWORDV(WeekDayCounter),
-    DWORDV(WeekNightCounter),
-    DWORDV(WeekWeekendCounter),
-    DWORDV(MonthCost),
+// The counters the accounting step changes: the VALUE_COUNTER values of the table, whose order is
+// that of the COUNTER_ indexes.
+struct CounterValues {
+    int At[ENTRY_COUNTER_VALUES];   // index into s_values
+    int Count;
 };
+
+static constexpr CounterValues FindCounters()
+{
+    CounterValues c = {};
+    for (int i = 0; i < (int)(sizeof s_values / sizeof s_values[0]); i++)
+        if (s_values[i].Kind == VALUE_COUNTER && c.Count < ENTRY_COUNTER_VALUES)
+            c.At[c.Count++] = i;
+    return c;
+}
+
+static constexpr CounterValues kCounters = FindCounters();
+static_assert(kCounters.Count == ENTRY_COUNTER_VALUES, "one stored value per counter index");
+static_assert(s_values[kCounters.At[COUNTER_FREE_USED(0)]].Offset == offsetof(ConnectionEntry, DayFreeHours) &&
+              s_values[kCounters.At[COUNTER_MONTH(0)]].Offset == offsetof(ConnectionEntry, DayCounter) &&
+              s_values[kCounters.At[COUNTER_TODAY(0)]].Offset == offsetof(ConnectionEntry, TodayDayCounter) &&
+              s_values[kCounters.At[COUNTER_WEEK(0)]].Offset == offsetof(ConnectionEntry, WeekDayCounter) &&
+              s_values[kCounters.At[COUNTER_MONTH_COST]].Offset == offsetof(ConnectionEntry, MonthCost),
+              "the counters stand in the table in the order of the COUNTER_ indexes");
+
+static const StoredValue& Counter(int i) { return s_values[kCounters.At[i]]; }
 
 void TakeStoredCounters(const ConnectionEntry* e, DWORD unknown, StoredCounters* stored)
 {
     for (int i = 0; i < ENTRY_COUNTER_VALUES; i++)
-        stored->Values[i] = *(const DWORD*)((const BYTE*)e + s_counters[i].Offset);
+        stored->Values[i] = *(const DWORD*)((const BYTE*)e + Counter(i).Offset);
     stored->Unknown = unknown;
     stored->Generation = s_settingsSaves;
 }
@@ -294,14 +308,14 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
     if (stored->Generation != s_settingsSaves)
         stored->Unknown = (1u << ENTRY_COUNTER_VALUES) - 1;
     for (int i = 0; i < ENTRY_COUNTER_VALUES; i++) {
-        DWORD value = *(DWORD*)Field(e, s_counters[i]);
+        DWORD value = *(DWORD*)Field(e, Counter(i));
         DWORD bit = 1u << i;
         if (!(stored->Unknown & bit) && stored->Values[i] == value)
             continue;
         // Queued for the ticks to make; one the queue cannot take is made here. A failed write
         // stays unknown and is tried again at the next store.
-        if (QueueCounterWrite(e->SettingsKey, s_counters[i].Name, value) ||
-            WriteDword(e->SettingsKey, s_counters[i].Name, value, 0)) {
+        if (QueueCounterWrite(e->SettingsKey, Counter(i).Name, value) ||
+            WriteDword(e->SettingsKey, Counter(i).Name, value, 0)) {
             stored->Values[i] = value;
             stored->Unknown &= ~bit;
         }

@@ -1,7 +1,7 @@
 // Reading, appending and clearing the lists under a connection's subkey (see lists.h).
 #include "program/store/lists.h"
 #include "program/store/registry.h"
-#include "program/shell/app.h"
+#include "program/store/connections.h"
 #include <string.h>
 
 // One numbered list: its subkey, the prefix of its value names and its record size.

@@ -1,7 +1,7 @@
 // Protected and older scrambled forms of the stored dial-up password (see password.h).
 #include "program/store/password.h"
 #include "program/store/registry.h"
-#include "program/shell/program_path.h"
+#include "common/system_library.h"
 #include <wincrypt.h>
 #include <stddef.h>
 #include <string.h>

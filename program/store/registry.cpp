@@ -3,13 +3,15 @@
 #include "program/store/registry.h"
 #include "program/store/password.h"
 #include "program/store/counter_writer.h"
-#include "program/shell/app.h"
-#include "program/tariff/timesource.h"
+#include "program/store/connections.h"
+#include "program/store/options.h"
+#include "common/timesource.h"
 #include <stddef.h>
 #include <string.h>
 
 HKEY g_ProgramKey;
 HKEY g_EntriesKey;
+GlobalOptions g_Options = {1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1};
 
 // The global options in the order in which they are written and read.
 static const struct {

@@ -193,29 +193,36 @@ static int ReadStoredRate(const char* text, unsigned long* rate)
     return 1;
 }
 
-void ReadRateOrDefault(HKEY key, const char* name, DWORD* field, int flush)
+// A value stored in a text form: read through `parse` into a scratch value (a failed conversion
+// may set its result to 0), or the current field written back in the form `print` makes.
+struct TextForm {
+    int  (*Parse)(const char* text, unsigned long* value);
+    void (*Print)(unsigned long value, char* buffer, int option);
+    int  PrintOption;
+};
+
+static void ReadFormOrDefault(HKEY key, const char* name, DWORD* field, int flush, const TextForm& form)
 {
-    // The conversion goes to a scratch value: a failed one may set its result to 0.
     char text[32];
-    unsigned long rate = *field;
-    if (ReadText(key, name, text, sizeof text) && ReadStoredRate(text, &rate)) {
-        *field = rate;
+    unsigned long value = *field;
+    if (ReadText(key, name, text, sizeof text) && form.Parse(text, &value)) {
+        *field = value;
         return;
     }
-    PrintRateToString(*field, text, 3);
+    form.Print(*field, text, form.PrintOption);
     WriteText(key, name, text, sizeof text, flush);
+}
+
+void ReadRateOrDefault(HKEY key, const char* name, DWORD* field, int flush)
+{
+    static const TextForm kRate = {ReadStoredRate, PrintRateToString, 3};
+    ReadFormOrDefault(key, name, field, flush, kRate);
 }
 
 void ReadTimeOrDefault(HKEY key, const char* name, DWORD* field, int flush)
 {
-    char text[32];
-    unsigned long ms = *field;
-    if (ReadText(key, name, text, sizeof text) && ReadTimeFromString(text, &ms)) {
-        *field = ms;
-        return;
-    }
-    PrintTimeToString(*field, text, 0);
-    WriteText(key, name, text, sizeof text, flush);
+    static const TextForm kTime = {ReadTimeFromString, PrintTimeToString, 0};
+    ReadFormOrDefault(key, name, field, flush, kTime);
 }
 
 HKEY CreateKey(HKEY parent, const char* name, int* created)

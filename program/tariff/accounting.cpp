@@ -1,10 +1,9 @@
-// Tariff accounting: the elapsed time of a call in its row, the day, night and weekend counters,
-// the free time, the month's cost recomputed from the counters at every step, the cost of a call,
+// Tariff accounting: the day, night and weekend counters of a call, the free time, the month's cost recomputed from the counters at every step, the cost of a call,
 // and the periodic store of the counters of connections that are online.
 #include "program/tariff/accounting.h"
 #include "program/tariff/calendar.h"
-#include "program/shell/app.h"
-#include "program/shell/main_window.h"
+#include "program/store/connections.h"
+#include "program/store/options.h"
 #include "program/store/entry_settings.h"
 #include "common/month_cost.h"
 
@@ -97,35 +96,11 @@ static int ChoosePeriod(const ConnectionEntry* e, DWORD t)
     return PERIOD_DAY;
 }
 
-// "hh:mm:ss" of the call's length in the connection's row, hours modulo 100.
-static void ShowElapsed(LONG index, DWORD elapsed)
-{
-    EntryView* row = RowAt(index);
-    if (!row || row->EntryIndex != index)
-        return;
-    DWORD s = elapsed / 1000;
-    DWORD h = s / 3600 % 100, m = s % 3600 / 60, sec = s % 60;
-    char* v = row->Value;
-    v[0] = (char)('0' + h / 10);
-    v[1] = (char)('0' + h % 10);
-    v[2] = ':';
-    v[3] = (char)('0' + m / 10);
-    v[4] = (char)('0' + m % 10);
-    v[5] = ':';
-    v[6] = (char)('0' + sec / 10);
-    v[7] = (char)('0' + sec % 10);
-    v[8] = 0;
-    row->ValueLength = 8;
-    RedrawValue(row);
-}
-
 void AccountElapsed(LONG index, DWORD now, DWORD t)
 {
     ConnectionEntry* e = EntryAt(index);
     if (!e)
         return;
-    ShowElapsed(index, now - e->ConnectTick);
-
     DWORD d = now - e->AccountedTick;
     // A tick older than the last step adds nothing instead of 49 days.
     if ((LONG)d < 0)

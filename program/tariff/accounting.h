@@ -7,6 +7,8 @@
 #include <windows.h>
 #include "common/records.h"
 
+// One accounting step of a connected connection up to `now`; afterwards AccountedTick is `now`,
+// so AccountedTick - ConnectTick is the call's length so far (the engine reports it).
 void  AccountElapsed(LONG index, DWORD now, DWORD timeOfDay);
 void  StartSessionCost(ConnectionEntry* entry);
 void  FinishSessionAccounting(LONG index, DWORD now);

@@ -1,11 +1,12 @@
 // The program's local clock and calendar: the time of day derived from the tick count, the
-// midnight mark, the date change found at start and at midnight, and the roll-over of today's,
-// this week's and this month's counters of every connection.
+// midnight mark, the date change found at start and at midnight, and the roll-over of one
+// connection's today's, this week's and this month's counters.
 #include "program/tariff/calendar.h"
 #include "program/tariff/accounting.h"
-#include "program/tariff/timesource.h"
-#include "program/shell/app.h"
-#include "program/engine/scheduler.h"
+#include "common/timesource.h"
+#include "program/store/connections.h"
+#include "program/store/options.h"
+#include "common/messages.h"
 #include "program/store/entry_settings.h"
 #include "program/store/lists.h"
 #include "program/store/registry.h"
@@ -17,8 +18,6 @@
 // and the 32-bit wrap of the tick count (every 49.7 days) never shows in it.
 static DWORD s_localAheadMs;
 static DWORD s_localBehindMs;
-
-MessageBoxFn g_YearMessageBox = MessageBoxA;
 
 static DWORD TimeOfDayOf(const SYSTEMTIME* st)
 {
@@ -165,7 +164,7 @@ static DWORD DateChangeBits(const SYSTEMTIME* now)
     return bits;
 }
 
-void CheckDateChange()
+DWORD TakeDateChange()
 {
     SYSTEMTIME st;
     CurrentLocalTime(&st);
@@ -174,7 +173,7 @@ void CheckDateChange()
         // The day of the week belongs to the date: a stored one that disagrees (damaged, or
         // edited by hand) would plan every weekday timer on the wrong day.
         g_Options.CurrentDayOfWeek = st.wDayOfWeek;
-        return;
+        return 0;
     }
     if (!s_countersDate.Pending) {
         s_countersDate.Pending = TRUE;
@@ -183,8 +182,13 @@ void CheckDateChange()
         s_countersDate.Month = g_Options.CurrentMonth;
         s_countersDate.Year = g_Options.CurrentYear;
     }
-    PostMessageA(g_App.MainWindow, MSG_DATE_CHANGED, bits, 0);
     TakeDate(&st);
+    return bits;
+}
+
+void StartCountersRollOver()
+{
+    s_countersDate.Pending = FALSE;
 }
 
 void KeepCountersDate()
@@ -214,29 +218,22 @@ static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
         stat->PrevCurrencySymbol[i] = e->CurrencySymbol[i];
 }
 
-void RollOverCounters(DWORD bits)
+void RollOverEntryCounters(LONG index, DWORD bits)
 {
-    s_countersDate.Pending = FALSE;
-    for (LONG i = 0; i < EntryCount(); i++) {
-        if (!EntryAt(i))
-            continue;
-        RePlanTimersForNewDay(i);
-        ConnectionEntry* e = EntryAt(i);
-        e->TodayDayCounter = e->TodayNightCounter = e->TodayWeekendCounter = 0;
-        if (bits & DATE_NEW_WEEK)
-            e->WeekDayCounter = e->WeekNightCounter = e->WeekWeekendCounter = 0;
-        if (bits & DATE_NEW_MONTH) {
-            PrevMonthStat stat;
-            FillPrevMonth(e, &stat);
-            WritePrevMonth(i, &stat);
-            ClearMonthCounters(e);
-        }
-        // The cleared counters and the new date are stored together at once: a program that
-        // is killed later must neither roll the same day over again at its next start nor keep
-        // the old month's counters under the new date.
-        SaveEntrySettings(e);
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return;
+    e->TodayDayCounter = e->TodayNightCounter = e->TodayWeekendCounter = 0;
+    if (bits & DATE_NEW_WEEK)
+        e->WeekDayCounter = e->WeekNightCounter = e->WeekWeekendCounter = 0;
+    if (bits & DATE_NEW_MONTH) {
+        PrevMonthStat stat;
+        FillPrevMonth(e, &stat);
+        WritePrevMonth(index, &stat);
+        ClearMonthCounters(e);
     }
-    SaveGlobalOptions();
-    if (bits & DATE_NEW_YEAR)
-        g_YearMessageBox(NULL, Text(44), Text(2), MB_OK);
+    // The cleared counters and the new date are stored together at once: a program that is
+    // killed later must neither roll the same day over again at its next start nor keep the
+    // old month's counters under the new date.
+    SaveEntrySettings(e);
 }

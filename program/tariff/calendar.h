@@ -1,4 +1,5 @@
-// Local clock kept from the tick count, midnight and date changes, counter roll-over.
+// Local clock kept from the tick count, midnight and date changes, one connection's counter
+// roll-over.
 #pragma once
 #include <windows.h>
 
@@ -12,16 +13,16 @@ void  SyncLocalClock();
 DWORD TickToTimeOfDay(DWORD tick, BOOL* midnightPassed);
 // Time of day of a tick without touching the midnight mark.
 DWORD TimeOfDayAt(DWORD tick);
-// Compares today's date with the kept one and posts MSG_DATE_CHANGED when today is later; an
-// earlier date (a clock set back) is left alone, so no day is rolled over twice.
-void  CheckDateChange();
+// Compares today's date with the kept one; when today is later, keeps today's date and returns
+// the DATE_... bits of the change, otherwise 0. An earlier date (a clock set back) is left alone,
+// so no day is rolled over twice. The engine's CheckDateChange posts the bits.
+DWORD TakeDateChange();
+// One connection's part of the roll-over: today's, this week's and this month's counters, the
+// previous month's record, stored at once.
+void  RollOverEntryCounters(LONG index, DWORD changeBits);
 // Before the options are stored at shutdown: while a posted roll-over has not run, the kept date
 // goes back to the day the counters still belong to, so that the store never holds the new date
 // with the old day's counters and the next start rolls them over.
 void  KeepCountersDate();
-// MSG_DATE_CHANGED handler: today, week and month counters, previous month, year message.
-void  RollOverCounters(DWORD changeBits);
-
-// The message box of the new year; tests put a recorder here, since a message box blocks.
-typedef int (WINAPI* MessageBoxFn)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-extern MessageBoxFn g_YearMessageBox;
+// The posted roll-over runs: from now on the counters belong to the kept date.
+void  StartCountersRollOver();

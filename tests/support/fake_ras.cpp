@@ -4,7 +4,7 @@
 // fails with 633, and a handle stays valid until RasHangUp however the line ended.
 #include "support/fake_ras.h"
 #include "program/engine/ras_api.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include <raserror.h>
 #include <algorithm>
 #include <mutex>

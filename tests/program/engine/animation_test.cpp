@@ -6,7 +6,7 @@
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
 #include "program/shell/tray.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 
 namespace {
 

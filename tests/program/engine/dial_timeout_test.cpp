@@ -30,7 +30,7 @@ TEST_F(Scenario, SlowDialIsHungUpAndTheNextNumberFollows)
     RunFor(42000);
     EXPECT_EQ((Timeline{"40750 sent CMD_HANG_UP 0", "40750 RasHangUp 1", "41750 posted CMD_RETRY 0",
                         "41750 RasDial Work ' 222'"}), Take());
-    EXPECT_EQ(std::string(Text(50)) + "111" + Text(51) + STATUS_DIAL_TIMEOUT, g_App.StatusText);
+    EXPECT_EQ(std::string(Text(50)) + "111" + Text(51) + STATUS_DIAL_TIMEOUT, g_Engine.StatusText);
     EXPECT_EQ(1, CountEvents(0, kTimeoutEvent)) << "only the new attempt's";
 }
 

@@ -4,7 +4,7 @@
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
 #include "program/engine/phonebook.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -99,7 +99,7 @@ TEST_P(BusyWalk, DialsTheNumbersInTurn)
     EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
     EXPECT_EQ(0, Entry(0)->PhoneIndex);
     EXPECT_EQ(0u, Entry(0)->RasConn);
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
     EXPECT_EQ(0, g_Events.Count);
     EXPECT_TRUE(IsWindowVisible(Window));
     EXPECT_EQ(g_App.Icon.Failed, Row(0)->Icon);
@@ -136,9 +136,9 @@ TEST_F(Scenario, BusyStatusTextNamesNumberErrorAndNextNumber)
     UserDial(0);
     Pump();
     Notice(RASCS_ConnectDevice);
-    EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(11), g_App.StatusText);
+    EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(11), g_Engine.StatusText);
     Notice(0, 676);
-    EXPECT_EQ(std::string(Text(50)) + "111" + Text(51) + "error 676" + STATUS_NEXT_NUMBER, g_App.StatusText);
+    EXPECT_EQ(std::string(Text(50)) + "111" + Text(51) + "error 676" + STATUS_NEXT_NUMBER, g_Engine.StatusText);
     EXPECT_EQ(g_App.Icon.Failed, Row(0)->Icon);
     const ScheduledEvent* redial = FindEvent(0, EV_INTERNAL | EV_REDIAL | TF_CONNECT);
     ASSERT_NE(nullptr, redial);
@@ -157,7 +157,7 @@ TEST_P(RedialError, DialsTheSameNumberAgainAfterTimeout)
     for (int round = 0; round < 3; round++) {
         Notice(0, error);
         EXPECT_EQ(std::string(Text(50)) + "111" + Text(51) + fake_ras::ErrorText(error) + STATUS_SAME_NUMBER,
-                  g_App.StatusText);
+                  g_Engine.StatusText);
         EXPECT_EQ(DS_WAITING, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
         RunFor(2000);
         EXPECT_EQ(DS_WAITING, Entry(0)->DialState & ~DS_ATTEMPT_MASK) << "not before Timeout";
@@ -207,8 +207,8 @@ TEST_F(Scenario, LongErrorTextIsCutToTheStatusText)
     UserDial(0);
     Pump();
     Notice(0, 999);   // the fake's 400-character error text: read whole, then cut
-    EXPECT_EQ(255u, strlen(g_App.StatusText));
-    EXPECT_EQ(0, strncmp(g_App.StatusText, Text(50), strlen(Text(50))));
+    EXPECT_EQ(255u, strlen(g_Engine.StatusText));
+    EXPECT_EQ(0, strncmp(g_Engine.StatusText, Text(50), strlen(Text(50))));
 }
 
 TEST_F(Scenario, NumberTooLongForTheServiceIsNotDialed)
@@ -220,8 +220,8 @@ TEST_F(Scenario, NumberTooLongForTheServiceIsNotDialed)
     Pump();
     EXPECT_EQ(Timeline{"0 posted CMD_DIAL 0"}, Take()) << "129 characters: no RasDial";
     EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
-    EXPECT_EQ(0u, g_App.ActiveCount);
-    EXPECT_EQ(std::string(STATUS_NUMBER_TOO_LONG) + "Work", g_App.StatusText);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
+    EXPECT_EQ(std::string(STATUS_NUMBER_TOO_LONG) + "Work", g_Engine.StatusText);
     EXPECT_EQ(g_App.Icon.Failed, Row(0)->Icon);
 
     number.resize(125);   // 128 characters fit
@@ -237,14 +237,14 @@ TEST_F(Scenario, RefusedDialReturnsSilentlyToIdleAndReleasesTheHandle)
     Layout();
     AddEvent(0, EV_INTERNAL | TF_CONNECT, Start + 50000, 0, 0);
     fake_ras::SetDialResult(633, true);
-    lstrcpyA(g_App.StatusText, "before");
+    lstrcpyA(g_Engine.StatusText, "before");
     SendMessageA(Window, MSG_ENTRY_COMMAND, CMD_DIAL, 0);
     EXPECT_EQ((Timeline{"0 sent CMD_DIAL 0", "0 RasDial Work ' 111'", "0 RasHangUp 1"}), Take());
     EXPECT_EQ(0u, Entry(0)->RasConn);
     EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
     EXPECT_EQ(0, g_Events.Count) << "internal events dropped, no dial timeout added";
-    EXPECT_STREQ("before", g_App.StatusText);
+    EXPECT_STREQ("before", g_Engine.StatusText);
 }
 
 TEST_F(Scenario, CommandsIgnoredWhereTheyDoNotApply)
@@ -263,7 +263,7 @@ TEST_F(Scenario, CommandsIgnoredWhereTheyDoNotApply)
     Pump();
     SendMessageA(Window, MSG_ENTRY_COMMAND, CMD_DIAL, 0);      // busy: ignored
     EXPECT_EQ(1, fake_ras::ActiveCount());
-    EXPECT_EQ(1u, g_App.ActiveCount);
+    EXPECT_EQ(1u, g_Engine.ActiveCount);
 }
 
 TEST_F(Scenario, ProgressNoticesSetTextAndAuthenticatingFlag)
@@ -286,7 +286,7 @@ TEST_F(Scenario, ProgressNoticesSetTextAndAuthenticatingFlag)
     Pump();
     for (const Case& c : cases) {
         Notice(c.State);
-        EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(c.Text), g_App.StatusText) << c.State;
+        EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(c.Text), g_Engine.StatusText) << c.State;
         EXPECT_EQ(c.Authenticating, (Entry(0)->DialState & DS_AUTHENTICATING) != 0) << c.State;
         EXPECT_TRUE(Entry(0)->DialState & DS_DIALING) << c.State;
     }
@@ -313,7 +313,7 @@ TEST_F(Scenario, ConnectedPostsTheConnectActionsAndArmsTheLimit)
     EXPECT_EQ(Start + 3000, Entry(0)->AccountedTick);
     EXPECT_EQ(1, Row(0)->Active);
     EXPECT_EQ(g_App.Icon.Connected, Row(0)->Icon);
-    EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(36), g_App.StatusText);
+    EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(36), g_Engine.StatusText);
     const ScheduledEvent* limit = FindEvent(0, EV_INTERNAL | EV_DISCONNECT_AFTER);
     ASSERT_NE(nullptr, limit);
     EXPECT_EQ(Start + 3000 + 1800000, limit->DueTick);
@@ -334,8 +334,8 @@ TEST_F(Scenario, UserHangUpOfAnOpenLine)
     EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
     EXPECT_EQ(0, Row(0)->Active);
     EXPECT_EQ(g_App.Icon.Disconnected, Row(0)->Icon);
-    EXPECT_EQ(0u, g_App.ActiveCount);
-    EXPECT_EQ(std::string(Text(50)) + "111" + Text(51), g_App.StatusText);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
+    EXPECT_EQ(std::string(Text(50)) + "111" + Text(51), g_Engine.StatusText);
 }
 
 TEST_F(Scenario, UserHangUpWhileWaitingCancelsTheRedial)
@@ -372,7 +372,7 @@ TEST_F(DeviceRows, OneDeviceDisablesTheOtherRowsUntilTheHangUp)
 {
     UserDial(1);
     Pump();
-    EXPECT_EQ(1u, g_App.ActiveCount);
+    EXPECT_EQ(1u, g_Engine.ActiveCount);
     for (LONG i : {0, 2}) {
         EXPECT_EQ(1u, Row(i)->Disabled) << i;
         EXPECT_EQ(g_App.Icon.NoDevice, Row(i)->Icon) << i;
@@ -387,7 +387,7 @@ TEST_F(DeviceRows, OneDeviceDisablesTheOtherRowsUntilTheHangUp)
     Notice(RASCS_Connected);
     UserHangUp(1, FALSE);
     Pump();
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
     for (LONG i : {0, 2}) {
         EXPECT_EQ(0u, Row(i)->Disabled) << i;
         EXPECT_EQ(g_App.Icon.Dial, Row(i)->Icon) << i;
@@ -398,7 +398,7 @@ TEST_F(DeviceRows, OneDeviceDisablesTheOtherRowsUntilTheHangUp)
 TEST_F(DeviceRows, RowsRebuiltKeepTheOpenLineShownOpen)
 {
     Devices = 2;
-    g_App.DeviceCount = 2;
+    g_Engine.DeviceCount = 2;
     UserDial(0);
     Pump();
     Notice(RASCS_Connected);
@@ -428,18 +428,18 @@ TEST_F(Scenario, AdoptedConnectionCountedOnceWithoutConnectActions)
 
     RunFor(1000);
     EXPECT_EQ(Timeline{"750 sent CMD_DIAL 0"}, Take()) << "adopted in the pass that saw it";
-    EXPECT_EQ(1u, g_App.ActiveCount);
+    EXPECT_EQ(1u, g_Engine.ActiveCount);
     EXPECT_EQ(0u, Entry(0)->LinkEvents);
     EXPECT_EQ(1, Row(0)->Active);
     EXPECT_EQ(g_App.Icon.Connected, Row(0)->Icon);
     EXPECT_EQ(1u, Row(1)->Disabled) << "the only device is taken";
     RunFor(20000);   // two scans and twenty passes later
     EXPECT_EQ(Timeline{}, Take());
-    EXPECT_EQ(1u, g_App.ActiveCount);
+    EXPECT_EQ(1u, g_Engine.ActiveCount);
     EXPECT_EQ(EV_NOT_ARMED, FindEvent(0, EV_INTERNAL | EV_DISCONNECT_AFTER)->DueTick);
 
     SendMessageA(Window, MSG_ENTRY_COMMAND, CMD_HANG_UP, 0);
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
     EXPECT_FALSE(fake_ras::IsActive(outside));
 }
 
@@ -451,12 +451,12 @@ TEST_F(Scenario, NoticeForAnUnknownHandleIsIgnored)
     Pump();
     Take();
     DWORD state = Entry(0)->DialState;
-    lstrcpyA(g_App.StatusText, "unchanged");
+    lstrcpyA(g_Engine.StatusText, "unchanged");
     Notice(RASCS_Connected, 0, (HRASCONN)(UINT_PTR)4711);
     Notice(0, 676, (HRASCONN)(UINT_PTR)4711);
     EXPECT_EQ(Timeline{}, Take());
     EXPECT_EQ(state, Entry(0)->DialState);
-    EXPECT_STREQ("unchanged", g_App.StatusText);
+    EXPECT_STREQ("unchanged", g_Engine.StatusText);
 
     // A late notice of a line already hung up is a stranger's too.
     HRASCONN old = fake_ras::LastHandle();
@@ -489,15 +489,15 @@ TEST_F(Scenario, FoundLineHungUpBeforeItsAdoptionLeavesNoNoticeBehind)
     ASSERT_EQ((DWORD)LINK_FOUND, Entry(0)->LinkEvents);
     UserHangUp(0, TRUE);
     EXPECT_EQ(0u, Entry(0)->LinkEvents);
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
 
     UserDial(0);
     Pump();
     Notice(RASCS_Connected);
     RunFor(2000);
-    EXPECT_EQ(1u, g_App.ActiveCount);
+    EXPECT_EQ(1u, g_Engine.ActiveCount);
     UserHangUp(0, TRUE);
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
     UserDial(1);
     Pump();
     EXPECT_TRUE(Entry(1)->DialState & DS_DIALING) << "the other row can dial on the one device";
@@ -517,6 +517,6 @@ TEST_F(Scenario, LineFoundAndLostBeforeThePassIsNeitherAdoptedNorDialed)
     RunFor(3000);
     EXPECT_EQ((Timeline{"750 sent CMD_HANG_UP 0", "750 RasHangUp 1"}), Take());
     EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
     EXPECT_EQ(0, Row(0)->Active);
 }

@@ -33,7 +33,7 @@ TEST_F(Scenario, LayoutGeometry)
     const char* wide = "Связь через провайдера номер два";
     AddConnection({"A", {"1"}, nullptr});
     AddConnection({wide, {"2"}, nullptr});
-    lstrcpyA(g_App.StatusText, "status");
+    lstrcpyA(g_Engine.StatusText, "status");
     // Without a window: on the real one the resize that follows lays the rows out again with
     // the status row stretched to the new height.
     ::Layout(NULL, TRUE);
@@ -237,8 +237,8 @@ TEST_F(Scenario, LayoutTakesRowStateFromTheConnections)
         e->DialState = DS_DIALING | 1;
     }});
     AddConnection({"Idle", {"3"}, nullptr});
-    g_App.DeviceCount = 2;
-    g_App.ActiveCount = 2;
+    g_Engine.DeviceCount = 2;
+    g_Engine.ActiveCount = 2;
     Layout();
     EXPECT_EQ(1, Row(0)->Active);
     EXPECT_EQ(g_App.Icon.Connected, Row(0)->Icon);
@@ -248,7 +248,7 @@ TEST_F(Scenario, LayoutTakesRowStateFromTheConnections)
     EXPECT_EQ(1u, Row(2)->Disabled);
     EXPECT_EQ(g_App.Icon.NoDevice, Row(2)->Icon);
 
-    g_App.DeviceCount = 3;   // a device is free
+    g_Engine.DeviceCount = 3;   // a device is free
     Layout();
     EXPECT_EQ(0u, Row(2)->Disabled);
     EXPECT_EQ(g_App.Icon.Dial, Row(2)->Icon);

@@ -6,7 +6,7 @@
 #include "program/engine/dialer.h"
 #include "program/engine/limit_watch.h"
 #include "program/tariff/limits.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include "program/store/registry.h"
 #include "common/period_costs.h"
 #include <memory>

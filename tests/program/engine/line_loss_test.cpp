@@ -57,9 +57,9 @@ TEST_P(LineLoss, HangsUpAndReconnectsOnlyWhenAsked)
     }
     RunFor(4000);
     EXPECT_EQ(c.Expected, Take());
-    EXPECT_EQ(c.Restore ? 1u : 0u, g_App.ActiveCount) << "a reconnect is dialing";
+    EXPECT_EQ(c.Restore ? 1u : 0u, g_Engine.ActiveCount) << "a reconnect is dialing";
     if (c.StatusText) {
-        EXPECT_EQ(std::string(Text(50)) + "222 :\n" + Text(c.StatusText), g_App.StatusText);
+        EXPECT_EQ(std::string(Text(50)) + "222 :\n" + Text(c.StatusText), g_Engine.StatusText);
     }
     if (!c.Restore) {
         EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
@@ -119,5 +119,5 @@ TEST_F(Scenario, DisconnectedWhileDialingLeavesNoDialingState)
     Notice(RASCS_Disconnected);
     EXPECT_EQ(0u, Entry(0)->RasConn);
     EXPECT_EQ(0u, Entry(0)->DialState & ~DS_ATTEMPT_MASK);
-    EXPECT_EQ(0u, g_App.ActiveCount);
+    EXPECT_EQ(0u, g_Engine.ActiveCount);
 }

@@ -392,7 +392,7 @@ TEST_P(LyingDialer, KeepsItsConnectionsThroughFailedAndLyingCalls)
     HRASCONN first = Entry(1)->RasConn;
     ASSERT_NE((HRASCONN)0, first) << lie;
     Notice(0, ERROR_LINE_BUSY, first);
-    EXPECT_TRUE(Terminated(g_App.StatusText, sizeof g_App.StatusText)) << lie;
+    EXPECT_TRUE(Terminated(g_Engine.StatusText, sizeof g_Engine.StatusText)) << lie;
     EXPECT_FALSE(fake_ras::IsActive(first)) << lie << ": the busy line was hung up";
     RunFor(2000);   // the redial on the next number
     HRASCONN second = Entry(1)->RasConn;
@@ -407,12 +407,12 @@ TEST_P(LyingDialer, KeepsItsConnectionsThroughFailedAndLyingCalls)
         EXPECT_EQ((DWORD)DS_CONNECTED, Entry(0)->DialState & DS_CONNECTED) << lie;
         EXPECT_EQ(second, Entry(1)->RasConn) << lie;
         EXPECT_EQ((DWORD)DS_CONNECTED, Entry(1)->DialState & DS_CONNECTED) << lie;
-        EXPECT_EQ(2u, g_App.ActiveCount) << lie;
+        EXPECT_EQ(2u, g_Engine.ActiveCount) << lie;
     } else {
         // Lines the service forgot are lost on the next scan and treated as dropped.
         EXPECT_EQ(0u, Entry(0)->DialState & DS_CONNECTED) << lie;
         EXPECT_EQ(0u, Entry(1)->DialState & DS_CONNECTED) << lie;
-        EXPECT_EQ(0u, g_App.ActiveCount) << lie;
+        EXPECT_EQ(0u, g_Engine.ActiveCount) << lie;
     }
     for (LONG i = 0; i < 2; i++) {
         ExpectTerminated(Entry(i), lie);
@@ -425,7 +425,7 @@ TEST_P(LyingDialer, KeepsItsConnectionsThroughFailedAndLyingCalls)
     Pump();
     EXPECT_EQ(0u, Entry(0)->RasConn) << lie;
     EXPECT_EQ(0u, Entry(1)->RasConn) << lie;
-    EXPECT_EQ(0u, g_App.ActiveCount) << lie;
+    EXPECT_EQ(0u, g_Engine.ActiveCount) << lie;
     EXPECT_EQ(0, fake_ras::ActiveCount()) << lie;
 }
 

@@ -58,7 +58,7 @@ TEST_F(Scenario, NoticesFromTheServiceThreadAreHandledInOrder)
     EXPECT_EQ(0, PendingRasNotices());
     EXPECT_EQ(Timeline{"0 posted MSG_RUN_APPS 1 #0"}, Take());
     EXPECT_EQ(DS_CONNECTED, Entry(0)->DialState & ~DS_ATTEMPT_MASK) << "no authentication left over";
-    EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(36), g_App.StatusText);
+    EXPECT_EQ(std::string(Text(50)) + "111 :\n" + Text(36), g_Engine.StatusText);
 }
 
 TEST_F(Scenario, NoticeWhoseWakeUpWasNotPostedArrivesWithTheNextTick)
@@ -67,9 +67,9 @@ TEST_F(Scenario, NoticeWhoseWakeUpWasNotPostedArrivesWithTheNextTick)
     Layout();
     UserDial(0);
     Pump();
-    g_App.MainWindow = (HWND)(UINT_PTR)0x7ffe;   // no such window: the wake-up cannot be posted
+    g_Engine.CommandWindow = (HWND)(UINT_PTR)0x7ffe;   // no such window: the wake-up cannot be posted
     fake_ras::Notify(fake_ras::LastHandle(), RASCS_Connected);
-    g_App.MainWindow = Window;
+    g_Engine.CommandWindow = Window;
     Pump();
     EXPECT_EQ(1, PendingRasNotices());
     Tick();

@@ -9,8 +9,12 @@
 #include "program/engine/notice_queue.h"
 #include "program/engine/line_watch.h"
 #include "program/engine/port_settle.h"
+#include "program/engine/resume.h"
+#include "program/engine/view.h"
+#include "program/shell/shell_view.h"
 #include "program/tariff/calendar.h"
-#include "program/tariff/timesource.h"
+#include "program/engine/date_change.h"
+#include "common/timesource.h"
 #include <string.h>
 
 HWND Scenario::Window;
@@ -56,14 +60,80 @@ std::string Describe(UINT message, WPARAM wParam, LPARAM lParam)
     return line;
 }
 
-LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// Writes a private message to the timeline, "posted" when it is the queued one being dispatched.
+void RecordMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     bool posted = g_dispatching && g_dispatching->message == message &&
                   g_dispatching->wParam == wParam && g_dispatching->lParam == lParam;
     g_dispatching = nullptr;
     if (message > WM_APP && message <= MSG_CLEAR_SOUNDS && message != MSG_QUERY_CLOSE)
         fake_ras::Record(std::string(posted ? "posted " : "sent ") + Describe(message, wParam, lParam));
+}
+
+LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RecordMessage(message, wParam, lParam);
     return MainWindowProc(window, message, wParam, lParam);
+}
+
+// The engine's handlers of the messages it sends and posts to its command window, as the
+// program's window procedure calls them, without the shell.
+LRESULT CALLBACK EngineProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    RecordMessage(message, wParam, lParam);
+    switch (message) {
+    case MSG_ENTRY_COMMAND:
+        OnEntryCommand(wParam, lParam);
+        return 0;
+    case MSG_RAS_NOTICE:
+        DrainRasNotices();
+        return 0;
+    case MSG_DATE_CHANGED:
+        RollOverCounters((DWORD)wParam);
+        return 0;
+    case WM_TIMER:
+        if (wParam == ORV_TIMER_ID) {
+            CheckLineWatch();
+            CheckTickStep(CurrentTick());
+            OnTick(window);
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* const kChangeNames[] = {"state", "failed", "ended", "elapsed"};
+
+void RecordConnectionChanged(LONG index, ConnectionChange change)
+{
+    fake_ras::Record("view " + std::to_string((long)index) + " " + kChangeNames[change]);
+}
+
+void RecordStatusChanged()
+{
+    fake_ras::Record("view status");
+}
+
+void RecordRowsChanged()
+{
+    fake_ras::Record("view rows");
+}
+
+int g_animations;
+
+void CountAnimation()
+{
+    g_animations++;
+}
+
+void RecordAttemptEnded(BOOL gaveUp)
+{
+    fake_ras::Record(gaveUp ? "view attempt gave up" : "view attempt ended");
+}
+
+void RecordListChanged(DWORD which)
+{
+    fake_ras::Record("view list " + std::to_string((unsigned long)which));
 }
 
 BOOL WINAPI RecordBeep(UINT)
@@ -135,15 +205,17 @@ void Scenario::SetUp()
     Start = CurrentTick();
 
     g_App.MainWindow = Window;
+    g_Engine.CommandWindow = Window;
     g_App.WindowWidth = 200;
     g_App.WindowHeight = 100;
     g_App.ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
     g_App.ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
     ReadFrameSize();
-    g_App.DeviceCount = Devices;
-    g_App.ActiveCount = 0;
-    g_App.TickCount = 0;
-    lstrcpyA(g_App.StatusText, Text(2));
+    g_Engine.DeviceCount = Devices;
+    g_Engine.ActiveCount = 0;
+    g_Engine.NoFreeDevice = FALSE;
+    g_Engine.TickCount = 0;
+    lstrcpyA(g_Engine.StatusText, Text(2));
     g_Options.CurrentDay = 5;   // the stored date is the simulated one: no roll-over
     g_Options.CurrentMonth = 3;
     g_Options.CurrentYear = 2024;
@@ -201,7 +273,7 @@ void Scenario::Pump()
 void Scenario::Tick()
 {
     AdvanceSimulatedClock(ORV_TICK_MS);
-    PostMessageA(Window, WM_TIMER, ORV_TIMER_ID, 0);
+    PostMessageA(g_Engine.CommandWindow, WM_TIMER, ORV_TIMER_ID, 0);
     Pump();
 }
 
@@ -252,4 +324,43 @@ int Scenario::CountEvents(LONG entry, DWORD flags) const
         n += ev->EventEntry == (DWORD)entry && ev->EventFlags == flags;
     }
     return n;
+}
+
+HWND EngineScenario::EngineWindow;
+
+int EngineScenario::Animations() const
+{
+    return g_animations;
+}
+
+void EngineScenario::SetUp()
+{
+    Scenario::SetUp();
+    if (!EngineWindow) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = EngineProc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "OrvantaEngineTest";
+        RegisterClassA(&wc);
+        EngineWindow = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                                       wc.hInstance, NULL);
+        ASSERT_NE(nullptr, EngineWindow);
+    }
+    g_Engine.CommandWindow = EngineWindow;
+    g_View.ConnectionChanged = RecordConnectionChanged;
+    g_View.StatusChanged = RecordStatusChanged;
+    g_View.RowsChanged = RecordRowsChanged;
+    g_View.Animate = CountAnimation;
+    g_View.AttemptEnded = RecordAttemptEnded;
+    g_View.ListChanged = RecordListChanged;
+    g_animations = 0;
+    Take();
+}
+
+void EngineScenario::TearDown()
+{
+    Pump();
+    InstallShellView();
+    g_Engine.CommandWindow = Window;
+    Scenario::TearDown();
 }

@@ -57,5 +57,20 @@ protected:
     static HWND Window;
 };
 
+// The engine alone: the same clock, service and timeline, but the engine's commands go to a
+// window of the test that hands them to the engine's handlers only (no rows, no tray, no
+// painting), and the engine's view is a recorder that writes each call into the timeline as
+// "view ..." (every call but the tick's animation step, which the count `Animations` keeps).
+class EngineScenario : public Scenario {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Animation steps the view was asked for since SetUp.
+    int Animations() const;
+
+    static HWND EngineWindow;
+};
+
 // Builds a record of the program's layout with `phones` and the creation defaults.
 ConnectionEntry* AppendConnection(const char* name, const std::vector<std::string>& phones);

@@ -5,7 +5,7 @@
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
 #include "program/tariff/calendar.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and is charged one step, not the sleep; a resume broadcast has the next tick scan at once.
 #include "scenario.h"
 #include "program/engine/dialer.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 
 namespace {
 

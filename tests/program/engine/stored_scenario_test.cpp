@@ -39,7 +39,7 @@ protected:
         DynClear(&g_Connections);
         DynClear(&g_Rows);
         DynClear(&g_Events);
-        g_App.ActiveCount = 0;
+        g_Engine.ActiveCount = 0;
         fake_ras::Install(Devices, phonebook);
         OpenStore();
         ASSERT_NE(nullptr, g_EntriesKey);
@@ -256,7 +256,7 @@ TEST_F(StoredScenario, ConnectionThatHoldsALineIsHungUpBeforeItsRecordGoes)
         Entry(0)->LogRecords = 1;
         Connect(0);
         RunFor(2000);
-        ASSERT_EQ(1u, g_App.ActiveCount) << c.What;
+        ASSERT_EQ(1u, g_Engine.ActiveCount) << c.What;
         ASSERT_EQ(1u, Row(1)->Disabled) << c.What;
         HRASCONN line = Entry(0)->RasConn;
         Take();
@@ -265,7 +265,7 @@ TEST_F(StoredScenario, ConnectionThatHoldsALineIsHungUpBeforeItsRecordGoes)
         EXPECT_EQ(1, SendMessageA(Window, c.Message, 0, (LPARAM)MakeCopy())) << c.What;
         EXPECT_FALSE(fake_ras::IsActive(line)) << c.What;
         EXPECT_EQ(0, fake_ras::ActiveCount()) << c.What;
-        EXPECT_EQ(0u, g_App.ActiveCount) << c.What;
+        EXPECT_EQ(0u, g_Engine.ActiveCount) << c.What;
         for (LONG i = 0; i < EntryCount(); i++) {
             EXPECT_EQ(0u, Row(i)->Disabled) << c.What << " " << i;
             EXPECT_EQ(0u, Entry(i)->RasConn) << c.What << " " << i;

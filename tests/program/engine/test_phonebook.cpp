@@ -6,6 +6,7 @@
 #include <vector>
 #include "support/registry_sandbox.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/view.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/refused_entries.h"
 #include "program/store/registry.h"
@@ -353,8 +354,14 @@ TEST_F(Phonebook, ScanRaisesFoundAndLostAndFillsDeviceAndAddress)
     }
 }
 
+static int s_layouts;   // the view's RowsChanged calls
+static void CountLayout() { s_layouts++; }
+
 TEST_F(Phonebook, ScanBufferRetryAndRefreshOfACopyArray)
 {
+    EngineView shown = g_View;
+    g_View.RowsChanged = CountLayout;
+    s_layouts = 0;
     g_script.Entries = {{"A", "1"}, {"B", "2"}, {"C", "3"}};
     ASSERT_EQ(1, SyncEntries(&g_Connections));
     for (int i = 0; i < 3; i++)   // more than the first buffer of two connections
@@ -369,6 +376,7 @@ TEST_F(Phonebook, ScanBufferRetryAndRefreshOfACopyArray)
         memcpy(DynAppend(&copy, EntryAt(i)->Size), EntryAt(i), EntryAt(i)->Size);
     g_script.Entries = {{"B", "2"}, {"C", "3"}, {"D", "4", {"44"}}};
     EXPECT_EQ(1, RefreshEntries(&copy));
+    EXPECT_EQ(1, s_layouts) << "the rows are laid out again";
     ASSERT_EQ(3, copy.Count);
     const char* expected[] = {"B", "C", "D"};
     for (LONG i = 0; i < 3; i++)
@@ -377,7 +385,9 @@ TEST_F(Phonebook, ScanBufferRetryAndRefreshOfACopyArray)
     ASSERT_EQ(2u, d->PhoneCount);
     EXPECT_STREQ("44", d->Phones[1]);
     EXPECT_EQ(0, RefreshEntries(&copy)) << "no phonebook change: nothing to refill";
+    EXPECT_EQ(1, s_layouts) << "nor to lay out";
     DynDestroy(&copy);
+    g_View = shown;
 }
 
 // The real simulated service: a line opened from outside with `rassim dial` is found by the

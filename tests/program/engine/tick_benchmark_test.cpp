@@ -7,7 +7,7 @@
 #include "program/engine/dialer.h"
 #include "program/store/registry.h"
 #include "program/tariff/accounting.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include <algorithm>
 #include <stdio.h>
 
@@ -20,7 +20,7 @@ TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
     RestartCounterSaves();
     Devices = 64;
     fake_ras::Install(Devices);
-    g_App.DeviceCount = Devices;
+    g_Engine.DeviceCount = Devices;
     for (int i = 0; i < 50; i++) {
         std::string name = "Line " + std::to_string(i);
         AddConnection({name.c_str(), {"1"}, [](ConnectionEntry* e) {
@@ -51,9 +51,9 @@ TEST_F(Scenario, DISABLED_TickBenchmarkWithFiftyConnections)
         QueryPerformanceCounter(&t1);
         double us = (t1.QuadPart - t0.QuadPart) * 1e6 / freq.QuadPart;
         micro.push_back(us);
-        if (g_App.TickCount % 32 == 31)
+        if (g_Engine.TickCount % 32 == 31)
             scans.push_back(us);
-        else if (g_App.TickCount % 4 == 3)
+        else if (g_Engine.TickCount % 4 == 3)
             accounting.push_back(us);
         else
             (g_RegistryWrites != writes ? quietWrites : quiet).push_back(us);

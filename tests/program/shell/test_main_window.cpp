@@ -277,15 +277,15 @@ TEST_F(MainWindowTest, DisplayChangeTakesTheNewScreenSize)
 
 TEST_F(MainWindowTest, StatusTextGoesToTheLastRowOnlyWhenShown)
 {
-    lstrcpyA(g_App.StatusText, "Номер 123 :\nСоединение установлено");
+    lstrcpyA(g_Engine.StatusText, "Номер 123 :\nСоединение установлено");
     ShowStatusText();
-    EXPECT_STREQ(g_App.StatusText, RowAt(3)->Label);
-    EXPECT_EQ((DWORD)lstrlenA(g_App.StatusText), RowAt(3)->LabelLength);
+    EXPECT_STREQ(g_Engine.StatusText, RowAt(3)->Label);
+    EXPECT_EQ((DWORD)lstrlenA(g_Engine.StatusText), RowAt(3)->LabelLength);
 
     g_Options.StatusLine = 0;
     BuildRows();
     const std::string settingsLabel = RowAt(g_Rows.Count - 1)->Label;
-    lstrcpyA(g_App.StatusText, "other");
+    lstrcpyA(g_Engine.StatusText, "other");
     ShowStatusText();
     EXPECT_EQ(settingsLabel, RowAt(g_Rows.Count - 1)->Label);
 }

@@ -290,7 +290,7 @@ TEST_F(TrayTest, EachDialingRowAnimatesOnItsOwnAndTheTrayOnceATick)
     // next step puts each row at rest and the tray back on its first frame.
     EntryAt(0)->DialState = DS_CONNECTED;
     EntryAt(2)->DialState = 0;
-    RowAt(2)->Disabled = 1;
+    g_Engine.NoFreeDevice = TRUE;   // every device in use: the idle row is disabled
     AnimationStep();
     EXPECT_EQ(0, TrayFrame());
     EXPECT_EQ(g_App.Icon.Connected, RowAt(0)->Icon);
@@ -308,7 +308,7 @@ TEST_F(TrayTest, IconSurvivesAShellThatStartsLateOrRestarts)
 {
     fake_ras::Install(1);   // the ticks scan the connections
     ResetTrayIcon();
-    g_App.TickCount = 0;
+    g_Engine.TickCount = 0;
     s_shell = FakeShell();
     g_ShellNotifyIcon = RecordShellCall;
     auto ticks = [&](int n) {

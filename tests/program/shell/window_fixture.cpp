@@ -63,9 +63,10 @@ HWND ProgramWindow()
     ReadFrameSize();
     g_App.WindowWidth = 200;
     g_App.WindowHeight = 100;
-    g_App.DeviceCount = 1;
+    g_Engine.DeviceCount = 1;
     window = CreateMainWindow(g_App.Instance);
     g_App.MainWindow = window;
+    g_Engine.CommandWindow = window;
     s_programProc = (WNDPROC)SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)RecordingProc);
     return window;
 }
@@ -157,7 +158,7 @@ static void LayOutRowsHere()
         row->Icon = g_App.Icon.Settings;
     }
     if (g_Options.StatusLine == 1) {
-        EntryView* row = AddRow(k, 2, w1, w2, g_App.StatusText);
+        EntryView* row = AddRow(k, 2, w1, w2, g_Engine.StatusText);
         row->LabelRect.right = row->ValueRect.right;
         row->ValueRect.left = row->ValueRect.right;
         row->Command = CMD_RETRY;
@@ -195,9 +196,10 @@ void WindowTest::SetUp()
     g_Options.Customize = 1;
     g_Options.ConfirmHungup = 1;
     g_Options.XPos = g_Options.YPos = 0;
-    g_App.ActiveCount = 0;
-    g_App.DeviceCount = 1;
-    lstrcpynA(g_App.StatusText, Text(2), STATUS_TEXT_SIZE);
+    g_Engine.ActiveCount = 0;
+    g_Engine.NoFreeDevice = FALSE;
+    g_Engine.DeviceCount = 1;
+    lstrcpynA(g_Engine.StatusText, Text(2), STATUS_TEXT_SIZE);
     TakeRecorded();
 }
 

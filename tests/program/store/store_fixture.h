@@ -9,7 +9,7 @@
 #include "support/registry_sandbox.h"
 #include "program/store/registry.h"
 #include "program/shell/app.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include "common/entry_rules.h"
 #include "formats/orvanta1.h"
 

@@ -8,6 +8,7 @@
 #include "program/store/entry_settings.h"
 #include "program/engine/scheduler.h"
 #include "program/tariff/calendar.h"
+#include "program/engine/date_change.h"
 #include "common/messages.h"
 #include <stdlib.h>
 

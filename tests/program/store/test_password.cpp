@@ -3,7 +3,7 @@
 #include "program/store/entry_settings.h"
 #include "program/store/password.h"
 #include "program/store/registry.h"
-#include "program/shell/program_path.h"
+#include "common/system_library.h"
 #include <wincrypt.h>
 
 namespace {

@@ -5,7 +5,7 @@
 #include "program/store/entry_settings.h"
 #include "program/store/lists.h"
 #include "program/store/registry.h"
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 #include <string.h>
 
 FakeStore g_Fake;

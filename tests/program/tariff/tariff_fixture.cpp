@@ -1,6 +1,9 @@
 // The fixture of the tariff tests.
 #include "tariff_fixture.h"
+#include "program/engine/date_change.h"
 #include "program/shell/startup.h"
+#include "program/shell/shell_view.h"
+#include "program/engine/view.h"
 #include "program/engine/actions.h"
 #include <string.h>
 
@@ -29,8 +32,10 @@ void TariffTest::SetUp()
     window_ = CreateWindowExA(0, "STATIC", "tariff", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
     ASSERT_TRUE(window_ != NULL);
     g_App.MainWindow = window_;
+    g_Engine.CommandWindow = window_;
     g_App.SettingsDialog = NULL;
     g_YearMessageBox = RecordYearMessage;
+    InstallShellView();   // the rows and the settings dialog follow what is reported
 }
 
 void TariffTest::TearDown()
@@ -40,6 +45,7 @@ void TariffTest::TearDown()
     }
     DestroyWindow(window_);
     g_App.MainWindow = NULL;
+    g_Engine.CommandWindow = NULL;
     UseRealClock();
 }
 
@@ -54,6 +60,7 @@ ConnectionEntry* TariffTest::AddConnection(const char* name)
     lstrcpyA(row->Value, "00:00:00");
     row->ValueLength = 8;
     row->EntryIndex = g_Connections.Count - 1;
+    row->Command = CMD_DIAL;
     return e;
 }
 
@@ -93,6 +100,7 @@ void TariffTest::HangUp(LONG index)
     ConnectionEntry* e = EntryAt(index);
     e->DialState &= ~DS_CONNECTED;
     FinishSessionAccounting(index, CurrentTick());
+    g_View.ConnectionChanged(index, CHANGE_ELAPSED);
     WriteSessionLog(index);
 }
 
@@ -104,8 +112,10 @@ void TariffTest::OnceASecond()
     if (midnight)
         CheckDateChange();
     for (LONG i = 0; i < EntryCount(); i++) {
-        if (EntryAt(i)->DialState & DS_CONNECTED)
+        if (EntryAt(i)->DialState & DS_CONNECTED) {
             AccountElapsed(i, now, t);
+            g_View.ConnectionChanged(i, CHANGE_ELAPSED);
+        }
     }
     SaveCountersPeriodically(now);
     // A date change is only ever posted at the midnight mark; a queue look every second would

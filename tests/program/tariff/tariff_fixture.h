@@ -1,5 +1,6 @@
 // Fixture of the tariff tests: connections and rows in the program's arrays, a simulated clock,
-// a main window that collects MSG_DATE_CHANGED, and the once-a-second work of the tick handler.
+// a main window that collects MSG_DATE_CHANGED, and the once-a-second work of the tick handler
+// (each accounting step reported to the shell's view, as the engine's tick does).
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,7 +10,8 @@
 #include "program/shell/app.h"
 #include "program/tariff/accounting.h"
 #include "program/tariff/calendar.h"
-#include "program/tariff/timesource.h"
+#include "program/engine/view.h"
+#include "common/timesource.h"
 
 struct YearMessage {
     HWND Owner;

@@ -96,6 +96,7 @@ TEST_F(Accounting, RowShowsTheCallLengthWithHoursModuloHundred)
         e->ConnectTick = CurrentTick() - c.elapsed;
         e->AccountedTick = CurrentTick();
         AccountElapsed(0, CurrentTick(), Ms(12, 0));
+        g_View.ConnectionChanged(0, CHANGE_ELAPSED);
         EXPECT_STREQ(c.text, RowAt(0)->Value);
         EXPECT_EQ(8u, RowAt(0)->ValueLength);
     }

@@ -1,6 +1,7 @@
 // The local clock and the calendar: time of day from the tick count, the midnight mark, date
 // changes at start and at midnight, clock changes, the tick wrap and the counter roll-over.
 #include "tariff_fixture.h"
+#include "program/engine/date_change.h"
 #include "program/shell/startup.h"
 #include "program/shell/window_proc.h"
 #include <cstdio>
@@ -227,6 +228,7 @@ TEST_F(Calendar, TickWrapDuringACallChangesNothing)
             CheckDateChange();
         }
         AccountElapsed(0, CurrentTick(), t);
+        g_View.ConnectionChanged(0, CHANGE_ELAPSED);
         if (mark)
             PumpDateMessages();
     }

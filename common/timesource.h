@@ -1,5 +1,6 @@
-// The program's only reads of the tick count and the local date and time. Production reads the
-// platform; tests switch to a simulated clock and step it, so hours run in milliseconds.
+// The program's only reads of the tick count and the local date and time, below every layer that
+// needs them (store, tariff, engine). Production reads the platform; tests switch to a simulated
+// clock and step it, so hours run in milliseconds.
 #pragma once
 #include <windows.h>
 

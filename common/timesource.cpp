@@ -1,5 +1,5 @@
 // Tick count and local time, real or simulated.
-#include "program/tariff/timesource.h"
+#include "common/timesource.h"
 
 static bool       g_simulated;
 static DWORD      g_tick;

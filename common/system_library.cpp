@@ -1,0 +1,25 @@
+// Full paths of the system folder's libraries, and their loading.
+#include "common/system_library.h"
+#include <string.h>
+
+int SystemLibraryPath(const char* fileName, char* path, DWORD size)
+{
+    UINT n = size ? GetSystemDirectoryA(path, size) : 0;
+    size_t length = strlen(fileName);
+    if (n == 0 || n + 1 + length + 1 > size) {
+        if (size)
+            path[0] = 0;
+        return 0;
+    }
+    path[n] = '\\';
+    memcpy(path + n + 1, fileName, length + 1);
+    return 1;
+}
+
+HMODULE LoadSystemLibrary(const char* fileName)
+{
+    char path[MAX_PATH];
+    if (!SystemLibraryPath(fileName, path, sizeof path))
+        return NULL;
+    return LoadLibraryA(path);
+}

@@ -7,6 +7,8 @@
 #include "program/shell/window_proc.h"
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
+#include "program/shell/command_client.h"
+#include "program/shell/command_server.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
 #include "program/engine/ras_api.h"
@@ -241,6 +243,9 @@ int OrvantaMain(HINSTANCE instance)
         MessageBoxA(NULL, "String resources not found", "Vuruzi rez Ovudiv avezo", MB_ICONERROR);
         return 1;
     }
+    int commandResult = CommandLineMain();   // with arguments: a command for the running copy
+    if (commandResult >= 0)
+        return commandResult;
     if (FindWindowA(ORV_WINDOW_CLASS, NULL)) {
         MessageBoxA(NULL, Text(1), Text(3), MB_ICONERROR);
         return 1;
@@ -269,6 +274,7 @@ int OrvantaMain(HINSTANCE instance)
     if (!InitializeProgram(window))
         return 1;
     StartLineWatch();
+    AcceptCommandRequests();
 
     if (OptionOn(g_Options.AlwaysTop)) {
         SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, 0, 0,

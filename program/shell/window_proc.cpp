@@ -5,6 +5,7 @@
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
 #include "program/shell/message_server.h"
+#include "program/shell/command_server.h"
 #include "program/shell/limit_notice.h"
 #include "common/limits.h"
 #include "program/engine/dialer.h"
@@ -78,6 +79,8 @@ static const HandlerEntry kHandlers[] = {
     {WM_COMMAND, OnMenuCommand},
     {MSG_RAS_NOTICE, OnRasNoticeMessage},
     {WM_POWERBROADCAST, OnPowerBroadcast},
+    {WM_COPYDATA, OnCopyData},
+    {MSG_COMMAND_DONE, OnCommandDone},
     {MSG_READ_LIMITS, OnReadLimits},
     {MSG_WRITE_LIMITS, OnWriteLimits},
     {MSG_SHOW_REPORT, OnShowReport},

@@ -73,6 +73,7 @@ static const HelpItem kRatesHelp[] = {
     {1021, 115},  // day rate start
     {1022, 116},  // day rate end
     {1029, 117},  // currency symbol
+    {1190, 416},  // "Limits…"
 };
 
 static const HelpItem kStatisticsHelp[] = {
@@ -81,6 +82,7 @@ static const HelpItem kStatisticsHelp[] = {
     {1057, 120},  // "week"
     {1056, 121},  // "current month"
     {1153, 122},  // "previous month"
+    {1191, 417},  // "Report…"
 };
 
 static const HelpItem kOtherHelp[] = {

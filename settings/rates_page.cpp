@@ -1,6 +1,7 @@
 // The rates page of the settings dialog (template 132): the tariff of the selected connection's
 // working copy, its amount payable for the month recomputed as the user types, and ApplyRates,
 // which copies the tariff of every connection into the program's records.
+#include "settings/limits_dialog.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "common/messages.h"
@@ -398,6 +399,10 @@ static void OnButtonClick(HWND page, const RateButton& b)
 
 static void OnCommand(HWND page, int id, int code)
 {
+    if (id == IDC_RATES_LIMITS && code == BN_CLICKED) {
+        ShowLimitsDialog(g_Prop.Frame);
+        return;
+    }
     const RateEdit* f = EditById(id);
     if (f && code == EN_CHANGE)
         OnEditChange(page, *f);

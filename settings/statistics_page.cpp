@@ -1,6 +1,7 @@
 // The statistics page (template 131): the current month's online time and amount payable of all
 // connections, one currency at a time, and the day, night and weekend figures of the selected
 // connection for today, this week, this month or the previous month. Read-only; no save routine.
+#include "common/limits.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "common/messages.h"
@@ -221,6 +222,9 @@ static void Refresh(HWND page)
         ShowPreviousMonth(page);
 }
 
+// The button that opens the program's usage report.
+#define IDC_STATISTICS_REPORT 1191
+
 static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -237,6 +241,11 @@ static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wPara
             Refresh(page);
         return TRUE;
     case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_STATISTICS_REPORT && HIWORD(wParam) == BN_CLICKED) {
+            // The program opens its report window on the selected connection (all without one).
+            SendMessageA(g_Prop.MainWindow, MSG_SHOW_REPORT, (WPARAM)g_Prop.SelectedEntry, 0);
+            return TRUE;
+        }
         if (HIWORD(wParam) == BN_CLICKED) {
             for (int id : kPeriodRadios)
                 if (LOWORD(wParam) == id)

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Start-up, idle CPU and memory of orvanta.exe against a floor program (hidden window, tray icon,
 # 250 ms timer), side by side in one run under Wine on the simulated service, for 2 and 200
-# entries; then the idle figures with one connection up and the window hidden, with the line
-# dialed by the program and with a line opened outside it and adopted: Wine server requests per
-# minute by kind (counted in a trace of a server of their own) and the processor time ratio in
-# windows of their own. Not a test: it prints figures.
+# entries, and the exit with 2 and with 200 entries; then the idle figures with one connection up
+# and the window hidden, with the line dialed by the program and with a line opened outside it and
+# adopted: Wine server requests per minute by kind (counted in a trace of a server of their own)
+# and the processor time ratio in windows of their own. Not a test: it prints figures.
 #   bash tools/bench.sh [all|startup|idle]     (default all)
-# BENCH_IDLE_SECONDS (default 60) sets the start-up part's idle window; BENCH_COUNT_SECONDS
-# (default 60) the request count's window; BENCH_CPU_WINDOWS (default 3) and BENCH_CPU_SECONDS
-# (default 120) the processor time windows, whose median ratio is printed (0 windows: none);
-# BENCH_LINES (default "dialed adopted") the kinds of line measured.
+# BENCH_ONLY=exit measures the exit alone in the start-up part. BENCH_IDLE_SECONDS (default 60)
+# sets the start-up part's idle window; BENCH_COUNT_SECONDS (default 60) the request count's
+# window; BENCH_CPU_WINDOWS (default 3) and BENCH_CPU_SECONDS (default 120) the processor time
+# windows, whose median ratio is printed (0 windows: none); BENCH_LINES (default "dialed
+# adopted") the kinds of line measured.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 part=${1:-all}
 case "$part" in all|startup|idle) ;; *) echo "usage: bash tools/bench.sh [all|startup|idle]" >&2; exit 2 ;; esac
 "$here/setup.sh"
 source "$here/wineenv.sh"
+had_display=${DISPLAY:-}
 orv_wine_start
 main_prefix=$WINEPREFIX
 trace_prefix="$orv_build/wineprefix-trace"
@@ -24,12 +26,15 @@ stop_all() {
   WINEPREFIX="$main_prefix" orv_wine_stop
 }
 trap stop_all EXIT
+# The desktop of the demo: without a window manager, Wine waits about 2 s for one whenever a
+# window hides, which would swamp the exit figures.
+[ -n "$had_display" ] || [ "$part" = idle ] || orv_desktop_start
 cmake --build "$orv_build" -j"$(nproc)" --target orvanta orvanta0 orvstr orvanta1 rassim rassim_cli orvfloor orvbench \
   orvidle >/dev/null
 cd "$orv_build/bin"
 
 if [ "$part" != idle ]; then
-  BENCH_IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60} wine orvbench.exe
+  BENCH_IDLE_SECONDS=${BENCH_IDLE_SECONDS:-60} BENCH_ONLY=${BENCH_ONLY:-} wine orvbench.exe
 fi
 [ "$part" = startup ] && exit 0
 

@@ -1,5 +1,6 @@
 // Start-up, message loop and shutdown of orvanta.exe.
 #include "program/shell/startup.h"
+#include "program/shell/limit_notice.h"
 #include "program/store/password.h"
 #include "program/shell/program_path.h"
 #include "program/shell/app.h"
@@ -164,6 +165,7 @@ int InitializeProgram(HWND window)
 
     lstrcpynA(g_Engine.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);
+    InstallLimitNotices();
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
     AddTrayIcon(window);
     ApplyStartupConnectionState(ScanConnections(&g_Connections));
@@ -244,9 +246,10 @@ void ShutdownProgram()
         ConnectionEntry* e = EntryAt(i);
         if (e->RasConn && e->HungUpOnExit == 1)
             SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, i);
-        e = EntryAt(i);
-        SaveEntrySettings(e);
-        SaveEntryPhones(EntryAt(i));
+        // Only what changed since the load or the last save: every value of every connection
+        // written again made the exit grow with the phonebook.
+        SaveChangedEntrySettings(EntryAt(i));
+        SaveChangedEntryPhones(EntryAt(i));
     }
     EndPasswordBatch();
     StopLineWatch();

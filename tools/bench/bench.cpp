@@ -61,7 +61,7 @@ static double ExitMs(const Subject& s)
     HWND w = WaitWindow(s.Class.c_str(), 30000);
     DWORD_PTR answer;
     if (!w || !SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer)) {
-        Stop(s, run);
+        StopSubject(s, run);
         return -1;
     }
     double t0 = Now();
@@ -104,9 +104,7 @@ int main()
         Subject programs[2];
         int counts[2] = {2, 200};
         for (int k = 0; k < 2; k++) {
-            std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, counts[k]) +
-                              "\nRASSIM_STATE=" + lines;
-            programs[k] = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
+            programs[k] = ProgramSubject(BenchEnvironment(BenchPhonebook(scratch, counts[k]), lines));
         }
         DeleteProgramKey();
         ExitMs(programs[1]);   // the first run of each stores its set; the 200 include the 2

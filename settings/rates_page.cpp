@@ -1,8 +1,9 @@
-// The rates page of the settings dialog: the tariff of the selected connection's
-// working copy, its amount payable for the month recomputed as the user types, and ApplyRates,
-// which copies the tariff of every connection into the program's records.
+// The rates page of the settings dialog: the tariff of the selected connection's working copy,
+// its amount payable for the month recomputed as the user types, and ApplyRates, which copies
+// the tariff of every connection into the program's records.
 #include "settings/prop_state.h"
 #include "settings/pages.h"
+#include "settings/resources/connection_ids.h"   // IDS_INPUT_ERROR
 #include "settings/resources/rates_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
@@ -11,8 +12,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#define IDS_INPUT_ERROR   6    // caption of every input error
 
 #define MS_PER_DAY        86400000u
 #define SYMBOL_SIZE       8
@@ -33,28 +32,30 @@ enum EditForm {
 #define AFTER_SYMBOL         8   // the currency statics show the new symbol
 
 // One edit of the page: the record field it edits (a DWORD, or CurrencySymbol), its form, the
-// text shown when its input is refused and what follows a change.
+// text shown when its input is refused, what follows a change and its context help.
 struct RateEdit {
     int    Id;
     size_t Field;
     int    Form;
     UINT   ErrorText;
     int    After;
+    UINT   Help;
 };
 
 static const RateEdit kEdits[] = {
-    {IDC_MINIMUM_FEE, offsetof(ConnectionEntry, MinimumRate), FORM_FEE, IDS_BAD_RATE, AFTER_RECOMPUTE},
-    {IDC_DAY_RATE, offsetof(ConnectionEntry, DayRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE},
-    {IDC_NIGHT_RATE, offsetof(ConnectionEntry, NightRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE},
+    {IDC_MINIMUM_FEE, offsetof(ConnectionEntry, MinimumRate), FORM_FEE, IDS_BAD_RATE, AFTER_RECOMPUTE, 103},
+    {IDC_DAY_RATE, offsetof(ConnectionEntry, DayRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE, 108},
+    {IDC_NIGHT_RATE, offsetof(ConnectionEntry, NightRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE, 107},
     {IDC_WEEKEND_RATE, offsetof(ConnectionEntry, WeekendRate), FORM_RATE, IDS_BAD_RATE,
-     AFTER_RECOMPUTE | AFTER_WEEKEND_FLAG},
+     AFTER_RECOMPUTE | AFTER_WEEKEND_FLAG, 105},
     {IDC_FREE_AMOUNT, offsetof(ConnectionEntry, FreeHours), FORM_DURATION, IDS_BAD_DURATION,
-     AFTER_FREE_COUNTERS | AFTER_RECOMPUTE},
-    {IDC_DAY_START, offsetof(ConnectionEntry, StartDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {IDC_DAY_END, offsetof(ConnectionEntry, EndDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {IDC_FREE_START, offsetof(ConnectionEntry, StartFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {IDC_FREE_END, offsetof(ConnectionEntry, EndFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {IDC_CURRENCY_SYMBOL, offsetof(ConnectionEntry, CurrencySymbol), FORM_SYMBOL, IDS_LONG_SYMBOL, AFTER_SYMBOL},
+     AFTER_FREE_COUNTERS | AFTER_RECOMPUTE, 110},
+    {IDC_DAY_START, offsetof(ConnectionEntry, StartDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 115},
+    {IDC_DAY_END, offsetof(ConnectionEntry, EndDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 116},
+    {IDC_FREE_START, offsetof(ConnectionEntry, StartFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 112},
+    {IDC_FREE_END, offsetof(ConnectionEntry, EndFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 113},
+    {IDC_CURRENCY_SYMBOL, offsetof(ConnectionEntry, CurrencySymbol), FORM_SYMBOL, IDS_LONG_SYMBOL,
+     AFTER_SYMBOL, 117},
 };
 
 // How a button stores its state.
@@ -67,8 +68,8 @@ enum ButtonKind {
 #define NO_FIELD ((size_t)-1)
 
 // One check box or radio: the fields it stores, whether that changes the amount payable, the
-// edits that are enabled only while it is checked, and for a flag the rate edit whose 0 switches
-// the flag off when the page is applied.
+// edits that are enabled only while it is checked, for a flag the rate edit whose 0 switches
+// the flag off when the page is applied, and its context help (0: none).
 struct RateButton {
     int    Id;
     int    Kind;
@@ -77,23 +78,25 @@ struct RateButton {
     int    Recompute;
     int    Dependent[2];
     int    OffWhenZero;
+    UINT   Help;
 };
 
 #define FIELD(f) offsetof(ConnectionEntry, f)
 static const RateButton kButtons[] = {
     {IDC_WEEKEND_ON, BUTTON_FLAG, FIELD(EnableWeekendRate), NO_FIELD, 0, 0, 1, {IDC_WEEKEND_RATE, 0},
-     IDC_WEEKEND_RATE},
-    {IDC_NIGHT_ON, BUTTON_FLAG, FIELD(EnableNightRate), NO_FIELD, 0, 0, 1, {IDC_NIGHT_RATE, 0}, IDC_NIGHT_RATE},
-    {IDC_ROUND_SECONDS, BUTTON_FLAG, FIELD(RoundSeconds), NO_FIELD, 0, 0, 0, {0, 0}, 0},
+     IDC_WEEKEND_RATE, 104},
+    {IDC_NIGHT_ON, BUTTON_FLAG, FIELD(EnableNightRate), NO_FIELD, 0, 0, 1, {IDC_NIGHT_RATE, 0},
+     IDC_NIGHT_RATE, 106},
+    {IDC_ROUND_SECONDS, BUTTON_FLAG, FIELD(RoundSeconds), NO_FIELD, 0, 0, 0, {0, 0}, 0, 0},
     // The free-hours form decides what the month costs, so the amount follows it.
     {IDC_FREE_FIXED, BUTTON_FREE_MODE, FIELD(FreeHoursFromTo), FIELD(HoursForMinimumRate), 0, 0, 1,
-     {IDC_FREE_AMOUNT, 0}, 0},
+     {IDC_FREE_AMOUNT, 0}, 0, 109},
     {IDC_FREE_FROM_TO, BUTTON_FREE_MODE, FIELD(FreeHoursFromTo), FIELD(HoursForMinimumRate), 1, 0, 1,
-     {IDC_FREE_START, IDC_FREE_END}, 0},
+     {IDC_FREE_START, IDC_FREE_END}, 0, 111},
     {IDC_FREE_IN_MINIMUM, BUTTON_FREE_MODE, FIELD(FreeHoursFromTo), FIELD(HoursForMinimumRate), 0, 1, 1,
-     {0, 0}, 0},
-    {IDC_MINUTELY, BUTTON_UNITS, FIELD(ShowMinutelyRates), NO_FIELD, 1, 0, 0, {0, 0}, 0},
-    {IDC_HOURLY, BUTTON_UNITS, FIELD(ShowMinutelyRates), NO_FIELD, 0, 0, 0, {0, 0}, 0},
+     {0, 0}, 0, 114},
+    {IDC_MINUTELY, BUTTON_UNITS, FIELD(ShowMinutelyRates), NO_FIELD, 1, 0, 0, {0, 0}, 0, 0},
+    {IDC_HOURLY, BUTTON_UNITS, FIELD(ShowMinutelyRates), NO_FIELD, 0, 0, 0, {0, 0}, 0, 0},
 };
 #undef FIELD
 
@@ -489,4 +492,13 @@ void ApplyRates()
         Redisplay(s_page, SHOW_NO_FIELD);
 }
 
-const PageDesc RatesPage = {IDD_RATES, RatesPageProc, ApplyRates};
+static UINT RatesHelpText(int id)
+{
+    const RateEdit* f = EditById(id);
+    if (f)
+        return f->Help;
+    const RateButton* b = ButtonById(id);
+    return b ? b->Help : 0;
+}
+
+const PageDesc RatesPage = {IDD_RATES, RatesPageProc, ApplyRates, RatesHelpText};

@@ -7,6 +7,7 @@
 # images are hard links to the project's prefix (Wine only reads them), everything else (the
 # registry, the .ini files, the user folders) is a copy. It stays after the run for a look at
 # what the test left; the next run of the seat replaces it. The exit code is the command's.
+# With ORV_SEAT_DESKTOP=1 the display has the demo's desktop (icewm, tools/wineenv.sh).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || { echo "usage: tools/seat.sh NAME COMMAND [ARGS...]" >&2; exit 2; }
@@ -38,6 +39,10 @@ make_prefix() {
 # last program (see below), and the next run of the seat ends it at once.
 stop() {
   WINEPREFIX="$seat" wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$orv_desktop_pid" ]; then
+    kill "$orv_desktop_pid" 2>/dev/null || true
+    wait "$orv_desktop_pid" 2>/dev/null || true
+  fi
   if [ -n "$orv_xvfb_pid" ]; then
     kill "$orv_xvfb_pid" 2>/dev/null || true
     wait "$orv_xvfb_pid" 2>/dev/null || true
@@ -48,6 +53,9 @@ trap 'exit 143' TERM INT HUP
 
 unset DISPLAY
 orv_xvfb_start || exit 1
+if [ "${ORV_SEAT_DESKTOP:-}" = 1 ]; then
+  orv_desktop_start || exit 1
+fi
 orv_prefix_ready || exit 1
 make_prefix || exit 1
 export WINEPREFIX="$seat"

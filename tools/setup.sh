@@ -5,10 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD:-$root/build}
 
+# icewm is the light desktop (caption bars, a taskbar with a system tray) of the demo and the
+# screenshot-taking tests; x11-utils gives xprop, which waits for it; nsis and zip build the
+# installer and the portable archive (tools/package.sh).
 # The native fuzzers (tools/fuzz.sh) need clang with its 32-bit libFuzzer and sanitizer runtimes
 # (libclang-rt-14-dev ships the i386 ones) and the 32-bit C and C++ libraries to link against.
 packages=(wine wine32:i386 mingw-w64 g++-mingw-w64-i686 cmake xvfb xauth locales imagemagick
-          fonts-liberation xdotool googletest clang libclang-rt-14-dev libc6-dev-i386 lib32stdc++-12-dev)
+          fonts-liberation xdotool icewm x11-utils nsis zip googletest clang libclang-rt-14-dev
+          libc6-dev-i386 lib32stdc++-12-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -11,6 +11,7 @@ export WINEARCH=win32
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 orv_xvfb_pid=
+orv_desktop_pid=
 
 # Starts a private Xvfb on a free display and exports DISPLAY. The server itself picks the
 # number (-displayfd), so that runs starting at the same moment cannot pick the same one.
@@ -80,8 +81,55 @@ orv_wine_start() {
   orv_wineserver_start
 }
 
+# Starts icewm on $DISPLAY: caption bars, and a taskbar at the bottom with a system tray at
+# its right end, as on Windows. Wine then docks tray icons there instead of showing its own tray
+# window at the top left, and a window that hides no longer waits about 2 s for a window
+# manager that is not there. Its settings live in build/icewm/; returns once it manages the
+# screen.
+orv_desktop_start() {
+  local cfg="$orv_build/icewm/display${DISPLAY#:}"   # one per display: seats start side by side
+  mkdir -p "$cfg"
+  cat >"$cfg/preferences" <<'PREFS'
+TaskBarAtTop=0
+TaskBarShowWorkspaces=0
+TaskBarShowClock=1
+TaskBarShowAPMStatus=0
+TaskBarShowCPUStatus=0
+TaskBarShowMEMStatus=0
+TaskBarShowNetStatus=0
+TaskBarShowMailboxStatus=0
+TaskBarShowShowDesktopButton=0
+TaskBarShowCollapseButton=0
+TaskBarEnableSystemTray=1
+ShowTaskBar=1
+ClickToFocus=1
+FocusOnAppRaise=1
+RequestFocusOnAppRaise=1
+ShowPopupsAbovePointer=0
+ShowWorkspaceStatus=0
+PREFS
+  printf 'Theme="win95/default.theme"\n' >"$cfg/theme"
+  ICEWM_PRIVCFG="$cfg" icewm >/dev/null 2>&1 &
+  orv_desktop_pid=$!
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$orv_desktop_pid" 2>/dev/null || { echo "desktop: icewm did not start" >&2; orv_desktop_pid=; return 1; }
+    sleep 0.05
+  done
+  # The tray takes its selection once the taskbar is up.
+  for _ in $(seq 100); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"' && break
+    sleep 0.05
+  done
+}
+
 orv_wine_stop() {
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$orv_desktop_pid" ]; then
+    kill "$orv_desktop_pid" 2>/dev/null || true
+    wait "$orv_desktop_pid" 2>/dev/null || true
+    orv_desktop_pid=
+  fi
   if [ -n "$orv_xvfb_pid" ]; then
     kill "$orv_xvfb_pid" 2>/dev/null || true
     wait "$orv_xvfb_pid" 2>/dev/null || true

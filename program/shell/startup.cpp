@@ -6,6 +6,8 @@
 #include "program/shell/window_proc.h"
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
+#include "program/shell/command_client.h"
+#include "program/shell/command_server.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
 #include "program/engine/ras_api.h"
@@ -213,9 +215,10 @@ void ShutdownProgram()
         ConnectionEntry* e = EntryAt(i);
         if (e->RasConn && e->HungUpOnExit == 1)
             SendMessageA(g_App.MainWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, i);
-        e = EntryAt(i);
-        SaveEntrySettings(e);
-        SaveEntryPhones(EntryAt(i));
+        // Only what changed since the load or the last save: every value of every connection
+        // written again made the exit grow with the phonebook.
+        SaveChangedEntrySettings(EntryAt(i));
+        SaveChangedEntryPhones(EntryAt(i));
     }
     EndPasswordBatch();
     StopLineWatch();
@@ -239,6 +242,9 @@ int OrvantaMain(HINSTANCE instance)
         MessageBoxA(NULL, "String resources not found", "Vuruzi rez Ovudiv avezo", MB_ICONERROR);
         return 1;
     }
+    int commandResult = CommandLineMain();   // with arguments: a command for the running copy
+    if (commandResult >= 0)
+        return commandResult;
     if (FindWindowA(ORV_WINDOW_CLASS, NULL)) {
         MessageBoxA(NULL, Text(1), Text(3), MB_ICONERROR);
         return 1;
@@ -267,6 +273,7 @@ int OrvantaMain(HINSTANCE instance)
     if (!InitializeProgram(window))
         return 1;
     StartLineWatch();
+    AcceptCommandRequests();
 
     if (OptionOn(g_Options.AlwaysTop)) {
         SetWindowPos(window, HWND_TOPMOST, g_Options.XPos, g_Options.YPos, 0, 0,

@@ -5,6 +5,7 @@
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
 #include "program/shell/message_server.h"
+#include "program/shell/command_server.h"
 #include "program/engine/dialer.h"
 #include "program/engine/line_watch.h"
 #include "program/engine/scheduler.h"
@@ -76,6 +77,8 @@ static const HandlerEntry kHandlers[] = {
     {WM_COMMAND, OnMenuCommand},
     {MSG_RAS_NOTICE, OnRasNoticeMessage},
     {WM_POWERBROADCAST, OnPowerBroadcast},
+    {WM_COPYDATA, OnCopyData},
+    {MSG_COMMAND_DONE, OnCommandDone},
 };
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -2,6 +2,7 @@
 // "AltPhone" values, and the older forms "PrimaryPhone" and "AltPhoneNum", upgraded where read.
 #include "program/store/entry_settings.h"
 #include "program/store/registry.h"
+#include "program/store/stored_image.h"
 #include "program/store/connections.h"
 #include "common/entry_rules.h"
 #include <string.h>
@@ -40,22 +41,31 @@ void LoadEntryPhones(LONG index)
     while (IndexName(PHONE_PREFIX, numbered, name, sizeof name) && ValueExists(key, name))
         numbered++;
     DWORD stored = numbered + (hasPrimary ? 1 : 0);
-    if (stored == 0)
+    StoredImage* image = StoredImageOf(key);
+    if (stored == 0) {
+        // Nothing stored: what a save would write is the record's list.
+        if (e->PhoneCount == 0)
+            SetStoredPhones(image, NULL, 0);
         return;
+    }
 
     // The new numbers are gathered in a scratch record first: HasPhone against it keeps a number
-    // stored twice from being added twice, and the live record grows only once.
+    // stored twice from being added twice, and the live record grows only once. The numbers as
+    // read are kept too: when they are exactly the merged list, the subkey holds that list.
     HANDLE heap = GetProcessHeap();
     ConnectionEntry* fresh = (ConnectionEntry*)HeapAlloc(heap, HEAP_ZERO_MEMORY,
                                                          ENTRY_FIXED_SIZE + PHONE_SLOT * stored);
     const char** numbers = (const char**)HeapAlloc(heap, 0, sizeof(char*) * stored);
-    if (fresh && numbers) {
+    char* read = (char*)HeapAlloc(heap, HEAP_ZERO_MEMORY, PHONE_SLOT * stored);
+    if (fresh && numbers && read) {
+        DWORD readCount = 0;
         for (DWORD i = 0; i < stored; i++) {
             char number[PHONE_SLOT];
             // A value that is not text of at most 128 characters is skipped.
             if (!StoredPhoneName(hasPrimary, i, name, sizeof name) ||
                 !ReadText(key, name, number, sizeof number))
                 continue;
+            memcpy(read + PHONE_SLOT * readCount++, number, sizeof number);
             if (HasPhone(e, number) || HasPhone(fresh, number))
                 continue;
             memcpy(fresh->Phones[fresh->PhoneCount], number, sizeof number);
@@ -67,6 +77,13 @@ void LoadEntryPhones(LONG index)
             if (e)
                 e->PhoneIndex = 0;
         }
+        // The older single value and skipped values go at the next save whatever the list.
+        if (e && !hasPrimary && readCount == stored)
+            SetStoredPhones(image, read, readCount);
+    }
+    if (read) {
+        SecureZeroMemory(read, PHONE_SLOT * stored);
+        HeapFree(heap, 0, read);
     }
     if (numbers)
         HeapFree(heap, 0, numbers);
@@ -91,4 +108,16 @@ void SaveEntryPhones(ConnectionEntry* e)
             WriteText(key, name, e->Phones[i], PHONE_SLOT, 0))
             next++;
     }
+    StoredImage* image = StoredImageOf(key);
+    if (next == e->PhoneCount)
+        SetStoredPhones(image, e->Phones[0], e->PhoneCount);
+    else if (image)
+        image->PhonesKnown = 0;
+}
+
+void SaveChangedEntryPhones(ConnectionEntry* e)
+{
+    if (e && e->SettingsKey && SameStoredPhones(StoredImageOf(e->SettingsKey), e->Phones[0], e->PhoneCount))
+        return;
+    SaveEntryPhones(e);
 }

@@ -4,6 +4,7 @@
 #include "program/store/registry.h"
 #include "program/store/password.h"
 #include "program/store/counter_writer.h"
+#include "program/store/stored_image.h"
 #include "program/store/connections.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
@@ -127,38 +128,115 @@ static void LoadValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
     }
 }
 
-static void SaveValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
+// The type and bytes a save writes for value v (not the password): texts up to their terminator
+// (a field filled to its last byte cut to fit), the mode character alone, the symbol's 8 bytes.
+static void StoredForm(ConnectionEntry* e, const StoredValue& v, DWORD* type, char* out, DWORD* size)
 {
-    char text[32];
+    *type = REG_SZ;
+    size_t length;
     switch (v.Kind) {
     case VALUE_TEXT:
-        WriteText(key, v.Name, (const char*)Field(e, v), v.Size, 0);
-        break;
-    case VALUE_PASSWORD:
-        SavePassword(key, e);
-        break;
+        length = strnlen((const char*)Field(e, v), v.Size - 1);
+        memcpy(out, Field(e, v), length);
+        out[length] = 0;
+        *size = (DWORD)length + 1;
+        return;
     case VALUE_MODE:
-        text[0] = e->DialingMode;
-        text[1] = 0;
-        WriteText(key, v.Name, text, 2, 0);
-        break;
+        out[0] = e->DialingMode;
+        out[1] = 0;
+        *size = 2;
+        return;
     case VALUE_SYMBOL:
-        WriteBinary(key, v.Name, REG_SZ, Field(e, v), v.Size, 0);
-        break;
+        memcpy(out, Field(e, v), v.Size);
+        *size = v.Size;
+        return;
     case VALUE_DWORD:
     case VALUE_COUNTER:
-        WriteDword(key, v.Name, *(DWORD*)Field(e, v), 0);
-        break;
+        *type = REG_DWORD;
+        memcpy(out, Field(e, v), 4);
+        *size = 4;
+        return;
     case VALUE_RATE:
-        PrintRateToString(*(DWORD*)Field(e, v), text, 3);
-        WriteText(key, v.Name, text, sizeof text, 0);
-        break;
+        PrintRateToString(*(DWORD*)Field(e, v), out, 3);
+        *size = (DWORD)strlen(out) + 1;
+        return;
     case VALUE_TIME:
-        PrintTimeToString(*(DWORD*)Field(e, v), text, 0);
-        WriteText(key, v.Name, text, sizeof text, 0);
+        PrintTimeToString(*(DWORD*)Field(e, v), out, 0);
+        *size = (DWORD)strlen(out) + 1;
+        return;
+    case VALUE_PASSWORD:
         break;
     }
+    *size = 0;
 }
+
+#define STORED_FORM_BYTES 320
+static_assert(STORED_FORM_BYTES >= 258 && STORED_FORM_BYTES > LAST_VALUE_BYTES, "the longest text field");
+
+// 1 when the value was written.
+static int SaveValue(HKEY key, ConnectionEntry* e, const StoredValue& v)
+{
+    if (v.Kind == VALUE_PASSWORD)
+        return SavePassword(key, e);
+    char form[STORED_FORM_BYTES];
+    DWORD type, size;
+    StoredForm(e, v, &type, form, &size);
+    return WriteBinary(key, v.Name, type, form, size, 0);
+}
+
+// 1 when the value the load just read (or wrote in its place) is in the form a save writes.
+static int LoadedInStoredForm(ConnectionEntry* e, const StoredValue& v)
+{
+    char form[STORED_FORM_BYTES];
+    DWORD type, size;
+    StoredForm(e, v, &type, form, &size);
+    return LastValueIs(v.Name, type, form, size);
+}
+
+// The image of what the subkey holds (stored_image.h): slot 0 is "EntryName", slot i + 1 the
+// value at i of the table. The stored form of each value is a function of its field's bytes, so
+// equal bytes are an equal stored value; texts compare up to their terminator.
+#define NAME_SLOT 0
+static const StoredValue s_nameValue = TEXTV(EntryName);
+static_assert(1 + sizeof s_values / sizeof s_values[0] <= STORED_IMAGE_VALUES, "an image slot per value");
+
+static int Slot(const StoredValue& v) { return v.Offset == s_nameValue.Offset ? NAME_SLOT : 1 + (int)(&v - s_values); }
+
+// The table's value of the field at `offset`.
+static const StoredValue* ValueAt(size_t offset)
+{
+    for (const StoredValue& v : s_values)
+        if (v.Offset == offset)
+            return &v;
+    return NULL;
+}
+
+static DWORD FieldBytes(const StoredValue& v) { return v.Kind == VALUE_MODE ? 1 : v.Size; }
+
+static void NoteStored(StoredImage* image, const ConnectionEntry* e, const StoredValue& v)
+{
+    if (!image)
+        return;
+    memcpy(image->Fields + v.Offset, (const BYTE*)e + v.Offset, FieldBytes(v));
+    image->Known[Slot(v)] = 1;
+}
+
+void NoteStoredPassword(HKEY key, const ConnectionEntry* e)
+{
+    NoteStored(StoredImageOf(key), e, *ValueAt(offsetof(ConnectionEntry, UserPassword)));
+}
+
+static int SameAsStored(const StoredImage* image, const ConnectionEntry* e, const StoredValue& v)
+{
+    if (!image || !image->Known[Slot(v)])
+        return 0;
+    const char* now = (const char*)e + v.Offset;
+    const char* stored = (const char*)image->Fields + v.Offset;
+    if (v.Kind == VALUE_TEXT || v.Kind == VALUE_PASSWORD)
+        return strncmp(now, stored, v.Size) == 0;
+    return memcmp(now, stored, FieldBytes(v)) == 0;
+}
+
 
 static int Is(const StoredValue& v, size_t offset) { return v.Offset == offset; }
 #define IS(v, f) Is(v, offsetof(ConnectionEntry, f))
@@ -168,8 +246,24 @@ void LoadEntrySettings(LONG index)
     ConnectionEntry* e = EntryAt(index);
     if (!e || !e->SettingsKey)
         return;
+    // What was read (or written back in its place) is what the subkey holds, before the rules
+    // below change the record: a value they change is written at the next save.
+    StoredImage* image = StoredImageOf(e->SettingsKey);
+    // "EntryName" is only written, but read here too: otherwise every exit would write it.
+    char stored[sizeof e->EntryName];
+    if (ReadText(e->SettingsKey, s_nameValue.Name, stored, sizeof stored) && LoadedInStoredForm(e, s_nameValue))
+        NoteStored(image, e, s_nameValue);
     for (const StoredValue& v : s_values) {
-        LoadValue(e->SettingsKey, e, v);
+        if (v.Kind == VALUE_PASSWORD) {
+            if (LoadPassword(e->SettingsKey, e) && !PasswordKept(e->SettingsKey))
+                NoteStored(image, e, v);
+        } else {
+            // A value read in another form than the save's (a rate with a decimal comma, a
+            // short currency symbol) is written again, as every save used to.
+            LoadValue(e->SettingsKey, e, v);
+            if (LoadedInStoredForm(e, v))
+                NoteStored(image, e, v);
+        }
         // The switches that depend on other values, each once everything it depends on is read.
         if (IS(v, Timeout) && e->Timeout < MIN_TIMEOUT)
             e->Timeout = MIN_TIMEOUT;
@@ -240,13 +334,36 @@ void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index))
 // Counted so that SaveEntryCounters knows its record of what is stored may be out of date.
 static DWORD s_settingsSaves;
 
-void SaveEntrySettings(ConnectionEntry* e)
+static void ForgetCounterImages();
+
+// Writes one value unless only changed ones are asked for and the subkey holds it already.
+// Returns 1 when it wrote.
+static int SaveIfChanged(HKEY key, ConnectionEntry* e, const StoredValue& v, StoredImage* image, int changedOnly)
+{
+    // A kept password is turned back first: one that is not ours is replaced there, one that
+    // is counts as stored. One still kept (no data protection) stays as stored.
+    if (changedOnly && v.Kind == VALUE_PASSWORD) {
+        ResolvePassword(e);
+        if (PasswordKept(key))
+            return 0;
+    }
+    if (changedOnly && SameAsStored(image, e, v))
+        return 0;
+    if (SaveValue(key, e, v))
+        NoteStored(image, e, v);
+    else if (image)
+        image->Known[Slot(v)] = 0;
+    return 1;
+}
+
+static void SaveSettings(ConnectionEntry* e, int changedOnly)
 {
     s_settingsSaves++;
     if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
         return;
     HKEY key = e->SettingsKey;
-    WriteText(key, "EntryName", e->EntryName, sizeof e->EntryName, 0);
+    StoredImage* image = StoredImageOf(key);
+    int wrote = SaveIfChanged(key, e, s_nameValue, image, changedOnly);
     for (const StoredValue& v : s_values) {
         if (IS(v, FreeHoursFromTo))
             continue;   // written below, after the times it depends on
@@ -254,14 +371,30 @@ void SaveEntrySettings(ConnectionEntry* e)
             e->Timeout = MIN_TIMEOUT;
         if (IS(v, EnableNightRate) && e->StartDayRate == e->EndDayRate)
             e->EnableNightRate = 0;
-        SaveValue(key, e, v);
+        wrote |= SaveIfChanged(key, e, v, image, changedOnly);
         if (IS(v, EndFreeHours)) {
             if (e->StartFreeHours == e->EndFreeHours)
                 e->FreeHoursFromTo = 0;
-            WriteDword(key, "FreeHoursFromTo", e->FreeHoursFromTo, 0);
+            wrote |= SaveIfChanged(key, e, *ValueAt(offsetof(ConnectionEntry, FreeHoursFromTo)), image, changedOnly);
         }
     }
-    FlushKey(key);
+    if (wrote)
+        FlushKey(key);
+}
+
+void SaveEntrySettings(ConnectionEntry* e)
+{
+    SaveSettings(e, 0);
+}
+
+void SaveChangedEntrySettings(ConnectionEntry* e)
+{
+    // The counter writes still queued are made first: one that fails leaves the counters of
+    // some connection unknown, and they are then written whether or not they changed.
+    FlushCounterWrites();
+    if (TakeCounterWriteFailure())
+        ForgetCounterImages();
+    SaveSettings(e, 1);
 }
 
 // The counters the accounting step changes: the VALUE_COUNTER values of the table, whose order is
@@ -291,6 +424,13 @@ static_assert(s_values[kCounters.At[COUNTER_FREE_USED(0)]].Offset == offsetof(Co
 
 static const StoredValue& Counter(int i) { return s_values[kCounters.At[i]]; }
 
+// A queued counter write failed: which connection's, is not known.
+static void ForgetCounterImages()
+{
+    for (int i = 0; i < ENTRY_COUNTER_VALUES; i++)
+        ForgetStoredValues(Slot(Counter(i)), 1);
+}
+
 void TakeStoredCounters(const ConnectionEntry* e, DWORD unknown, StoredCounters* stored)
 {
     for (int i = 0; i < ENTRY_COUNTER_VALUES; i++)
@@ -303,8 +443,11 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
 {
     if (!e || (!e->SettingsKey && !OpenEntryKeyFor(e)))
         return;
-    if (TakeCounterWriteFailure())
+    if (TakeCounterWriteFailure()) {
         s_settingsSaves++;   // some connection's values may not be stored: all are unknown
+        ForgetCounterImages();
+    }
+    StoredImage* image = StoredImageOf(e->SettingsKey);
     if (stored->Generation != s_settingsSaves)
         stored->Unknown = (1u << ENTRY_COUNTER_VALUES) - 1;
     for (int i = 0; i < ENTRY_COUNTER_VALUES; i++) {
@@ -318,6 +461,9 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
             WriteDword(e->SettingsKey, Counter(i).Name, value, 0)) {
             stored->Values[i] = value;
             stored->Unknown &= ~bit;
+            NoteStored(image, e, Counter(i));
+        } else if (image) {
+            image->Known[Slot(Counter(i))] = 0;
         }
     }
     stored->Generation = s_settingsSaves;

@@ -28,6 +28,10 @@ void StartLoadOnThreads(LoadRun* run, LONG first, LONG end, void (*load)(LONG in
 void FinishLoadOnThreads(LoadRun* run);
 // Writes every setting of the record (opening its subkey when needed), then flushes the key.
 void SaveEntrySettings(ConnectionEntry* entry);
+// The same for the values that differ from what the subkey holds as last loaded or stored
+// (stored_image.h), after the same repairs; the key is flushed only when something was written.
+// The save at exit, which would otherwise write every value of every connection again.
+void SaveChangedEntrySettings(ConnectionEntry* entry);
 // The values the once-a-second accounting changes, in this order: the free time used of the day,
 // night and weekend periods, their month, today and week counters, and the month's cost.
 #define ENTRY_COUNTER_VALUES 13
@@ -53,3 +57,5 @@ void SaveEntryCounters(ConnectionEntry* entry, StoredCounters* stored);
 void LoadEntryPhones(LONG index);
 // Replaces the stored phone numbers by the record's list.
 void SaveEntryPhones(ConnectionEntry* entry);
+// The same, unless the subkey holds exactly the record's list as last loaded or stored.
+void SaveChangedEntryPhones(ConnectionEntry* entry);

@@ -1,6 +1,7 @@
 // Protected and older scrambled forms of the stored dial-up password (see password.h).
 #include "program/store/password.h"
 #include "program/store/registry.h"
+#include "program/store/stored_image.h"
 #include "common/system_library.h"
 #include <wincrypt.h>
 #include <stddef.h>
@@ -215,8 +216,9 @@ static void ResolveKept(HKEY key, ConnectionEntry* entry)
         s_kept = k;
         return;
     }
-    if (result == NOT_OURS)
-        ProtectAndWrite(key, entry);
+    // The field now holds what the subkey holds: the save at exit need not write it again.
+    if (result == UNPROTECTED || ProtectAndWrite(key, entry))
+        NoteStoredPassword(key, entry);
     FreeKept(k);
 }
 
@@ -285,7 +287,7 @@ DWORD KeptPasswordBytes()
     return bytes;
 }
 
-void LoadPassword(HKEY key, ConnectionEntry* entry)
+int LoadPassword(HKEY key, ConnectionEntry* entry)
 {
     // A protected 256-character password takes a few hundred bytes; anything larger is not ours.
     // The value is read here and kept in a block of its own size.
@@ -303,8 +305,9 @@ void LoadPassword(HKEY key, ConnectionEntry* entry)
         }
         SecureZeroMemory(blob, size);
         if (!k)
-            return;
+            return 0;
     }
+    int written = 1;
     Lock();
     FreeKept(TakeKept(key));   // a value read again replaces the one kept before
     if (isBlob) {
@@ -317,9 +320,11 @@ void LoadPassword(HKEY key, ConnectionEntry* entry)
             memset(entry->UserPassword, 0, sizeof entry->UserPassword);
             UnscramblePassword(stored, entry->UserPassword, length);
             SecureZeroMemory(stored, sizeof stored);
+            written = 0;
         } else {
-            ProtectAndWrite(key, entry);
+            written = ProtectAndWrite(key, entry);
         }
     }
     Unlock();
+    return written;
 }

@@ -9,8 +9,10 @@
 // stored and turned back into text only when first needed (ResolvePassword, SavePassword); until
 // then the field keeps its text. An older scrambled value is read at once and left for the next
 // save. A missing or unreadable value keeps the field's text and writes it protected; so does a
-// protected value that, once turned back, is no text of at most 256 characters.
-void LoadPassword(HKEY key, ConnectionEntry* entry);
+// protected value that, once turned back, is no text of at most 256 characters. Returns 1 when
+// the subkey now holds the field's password or a kept one, 0 when the next save must write it
+// (the older form, a failed write).
+int  LoadPassword(HKEY key, ConnectionEntry* entry);
 // Puts the kept password of entry's SettingsKey, if any, into entry->UserPassword. Every user of
 // the field other than the store calls it first (dialing, the settings dialog).
 void ResolvePassword(ConnectionEntry* entry);

@@ -3,6 +3,7 @@
 #include "program/store/registry.h"
 #include "program/store/password.h"
 #include "program/store/counter_writer.h"
+#include "program/store/stored_image.h"
 #include "program/store/connections.h"
 #include "program/store/options.h"
 #include "common/timesource.h"
@@ -126,6 +127,7 @@ void CloseEntryKey(ConnectionEntry* entry)
 {
     // A handle value is reused for the next key opened: what was kept for this one must go now.
     ForgetKeptPassword(entry->SettingsKey);
+    ForgetStoredImage(entry->SettingsKey);
     CloseKey(&entry->SettingsKey);
 }
 

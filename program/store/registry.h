@@ -90,3 +90,10 @@ extern DWORD g_RegistryWrites;
 extern DWORD g_RegistryDeletes;
 typedef void (*RegistryWriteObserver)(const char* name, DWORD type, const void* data, DWORD size);
 extern RegistryWriteObserver g_RegistryWriteObserver;
+
+// 1 when the last value this thread read or wrote successfully was `name` with exactly this
+// type and these bytes: how the store learns, without reading again, whether a value it loaded
+// is already in the form a save would write. Passwords and values of more than
+// LAST_VALUE_BYTES bytes are not kept.
+#define LAST_VALUE_BYTES 300
+int LastValueIs(const char* name, DWORD type, const void* data, DWORD size);

@@ -10,6 +10,32 @@ DWORD g_RegistryWrites;
 DWORD g_RegistryDeletes;
 RegistryWriteObserver g_RegistryWriteObserver;
 
+// The last value read or written on each thread (loads run on several threads).
+struct LastValue {
+    char  Name[64];
+    DWORD Type;
+    DWORD Size;
+    BYTE  Data[LAST_VALUE_BYTES];
+};
+static thread_local LastValue t_last;
+
+static void KeepLastValue(const char* name, DWORD type, const void* data, DWORD size)
+{
+    t_last.Name[0] = 0;
+    if (size > LAST_VALUE_BYTES || strlen(name) >= sizeof t_last.Name || lstrcmpiA(name, "UserPassword") == 0)
+        return;
+    memcpy(t_last.Data, data, size);
+    t_last.Type = type;
+    t_last.Size = size;
+    lstrcpynA(t_last.Name, name, sizeof t_last.Name);
+}
+
+int LastValueIs(const char* name, DWORD type, const void* data, DWORD size)
+{
+    return name && t_last.Name[0] && strcmp(t_last.Name, name) == 0 && t_last.Type == type &&
+           t_last.Size == size && memcmp(t_last.Data, data, size) == 0;
+}
+
 int ValueExists(HKEY key, const char* name)
 {
     FlushCounterWrites();
@@ -49,6 +75,7 @@ int ReadValue(HKEY key, const char* name, void* buffer, DWORD type, DWORD size, 
         memcpy(buffer, scratch, got);
         if (readSize)
             *readSize = got;
+        KeepLastValue(name, storedType, scratch, got);
     }
     SecureZeroMemory(scratch, size);   // it may have held a password
     if (scratch != local)
@@ -92,6 +119,7 @@ static int SetValue(HKEY key, const char* name, DWORD type, const void* data, DW
         g_RegistryWriteObserver(name, type, data, size);
     if (RegSetValueExA(key, name, 0, type, (const BYTE*)data, size) != ERROR_SUCCESS)
         return 0;
+    KeepLastValue(name, type, data, size);
     if (flush == 1)
         RegFlushKey(key);
     return 1;

@@ -531,3 +531,52 @@ std::vector<COLORREF> RowIconPixels(HWND window, int row)
     }
     return px;
 }
+
+// Standard output and error go to files: a copy of the program that the command starts must not
+// hold a pipe open that the reader waits on.
+DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::string* out, std::string* err)
+{
+    static LONG runs;   // commands run side by side from threads get folders of their own
+    std::string dir = ScratchFolder(("cmd" + std::to_string(InterlockedIncrement(&runs))).c_str());
+    std::string paths[2] = {dir + "\\out.txt", dir + "\\err.txt"};
+    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+    HANDLE files[2];
+    for (int k = 0; k < 2; k++)
+        files[k] = CreateFileA(paths[k].c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                               CREATE_ALWAYS, 0, NULL);
+    std::string cmd = "cmd.exe /c orvanta.exe " + args;
+    std::vector<char> block = EnvironmentWith(env);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = files[0];
+    si.hStdError = files[1];
+    PROCESS_INFORMATION pi;
+    BOOL ok = CreateProcessA(NULL, &cmd[0], NULL, NULL, TRUE, CREATE_NO_WINDOW, block.data(), BinFolder().c_str(),
+                             &si, &pi);
+    CloseHandle(files[0]);
+    CloseHandle(files[1]);
+    DWORD code = (DWORD)-1;
+    if (ok) {
+        if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    std::string* texts[2] = {out, err};
+    for (int k = 0; k < 2; k++) {
+        if (!texts[k])
+            continue;
+        texts[k]->clear();
+        HANDLE f = CreateFileA(paths[k].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                               OPEN_EXISTING, 0, NULL);
+        char buf[4096];
+        DWORD got;
+        while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, NULL) && got)
+            texts[k]->append(buf, got);
+        if (f != INVALID_HANDLE_VALUE)
+            CloseHandle(f);
+    }
+    return code;
+}

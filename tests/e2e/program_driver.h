@@ -35,6 +35,9 @@ std::string SourcePath(const std::string& relative);
 // Runs build/bin/rassim.exe with `args` in the environment `env` ("NAME=value\n..."); returns
 // its exit code and puts what it printed in *output.
 DWORD RunRassim(const std::string& args, const std::string& env, std::string* output);
+// Runs `cmd /c orvanta.exe ARGS` in bin/ with the environment `env`, as a script would; returns
+// cmd's exit code (the program's) and what the program wrote to standard output and error.
+DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::string* out, std::string* err);
 // Deletes HKCU\Software\Menkor\Orvanta with everything below it.
 void  DeleteProgramKey();
 // Opens HKCU\Software\Menkor\Orvanta\Entries\<entry> (created when `create`), or null.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <vector>
 #include "e2e/program_driver.h"
@@ -110,6 +111,24 @@ static double PrivateDirtyKb(const std::string& exe)
     return kb;
 }
 
+// From the Exit command to the process gone, the program started and ready before.
+static double ExitMs(const Subject& s)
+{
+    ProgramRun run = StartProgram(s.Exe, s.Env);
+    HWND w = WaitWindow(s.Class.c_str(), 30000);
+    DWORD_PTR answer;
+    if (!w || !SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer)) {
+        Stop(s, run);
+        return -1;
+    }
+    double t0 = Now();
+    PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
+    double ms = WaitExit(run, 30000) == STILL_ACTIVE ? -1 : Now() - t0;
+    if (ms < 0)
+        KillProgram(run);
+    return ms;
+}
+
 int main()
 {
     std::string scratch = ScratchFolder("bench");
@@ -120,8 +139,14 @@ int main()
     if (const char* s = getenv("BENCH_IDLE_SECONDS"))
         idleSeconds = atoi(s) > 0 ? atoi(s) : 60;
 
-    printf("ready after start (median of 9 warm starts, alternating with the floor)\n");
+    // BENCH_ONLY=exit measures the exit alone.
+    const char* only = getenv("BENCH_ONLY");
+    bool exitOnly = only && strcmp(only, "exit") == 0;
+    if (!exitOnly)
+        printf("ready after start (median of 9 warm starts, alternating with the floor)\n");
     for (int n : {2, 200}) {
+        if (exitOnly)
+            break;
         DeleteProgramKey();
         std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, n) + "\nRASSIM_STATE=" + lines;
         Subject program = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
@@ -129,6 +154,33 @@ int main()
         ReadyMedians(floor, program, &f, &p);
         printf("  %3d entries: orvanta %7.1f ms, floor %6.1f ms, ratio %.2f\n", n, p, f, f > 0 ? p / f : 0);
         fflush(stdout);
+    }
+
+    // Exit with 2 and with 200 connections, each phonebook in a program key of its own made by a
+    // first run, so that every measured exit finds what an earlier run stored. Alternating.
+    printf("exit after start (median of 7, alternating 2 and 200 entries)\n");
+    {
+        Subject programs[2];
+        int counts[2] = {2, 200};
+        for (int k = 0; k < 2; k++) {
+            std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, counts[k]) +
+                              "\nRASSIM_STATE=" + lines;
+            programs[k] = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
+        }
+        DeleteProgramKey();
+        ExitMs(programs[1]);   // the first run of each stores its set; the 200 include the 2
+        ExitMs(programs[0]);
+        std::vector<double> ev[2];
+        for (int i = 0; i < 7; i++)
+            for (int k = 0; k < 2; k++)
+                ev[k].push_back(ExitMs(programs[k]));
+        double e2 = Median(ev[0]), e200 = Median(ev[1]);
+        printf("  2 entries %7.1f ms, 200 entries %7.1f ms, ratio %.2f\n", e2, e200, e2 > 0 ? e200 / e2 : 0);
+        fflush(stdout);
+    }
+    if (exitOnly) {
+        DeleteProgramKey();
+        return 0;
     }
 
     // Idle: one connection up, window hidden; the floor runs in the same minute.

@@ -1,0 +1,202 @@
+// The /status report, read from the connection records and their counters.
+#include "program/shell/status_report.h"
+#include "program/shell/app.h"
+#include "program/shell/command_texts.h"
+#include "formats/orvanta1.h"
+#include <string.h>
+
+namespace {
+
+enum Column { COL_NAME, COL_STATE, COL_TODAY, COL_MONTH, COL_COST, COL_LINE, COL_IP, COLUMNS };
+
+// One connection's fields as text.
+struct StatusLine {
+    char Name[RAS_MaxEntryName + 1];
+    int  State;   // 0 idle, 1 dialing, 2 connected, 3 waiting
+    char Today[24], Month[24], Cost[24];
+    char Currency[9];
+    char Line[RAS_MaxDeviceName + 1];
+    char Ip[17];
+};
+
+// The table's state words come from the texts; the CSV's are fixed, for the scripts that read them.
+const int  kStateText[] = {TXT_STATE_IDLE, TXT_STATE_DIALING, TXT_STATE_CONNECTED, TXT_STATE_WAITING};
+const char* const kStateWord[] = {"idle", "dialing", "connected", "waiting"};
+const int  kTitleText[COLUMNS] = {TXT_STATUS_ENTRY, TXT_STATUS_STATE, TXT_STATUS_TODAY, TXT_STATUS_MONTH,
+                                  TXT_STATUS_COST,  TXT_STATUS_LINE,  TXT_STATUS_IP};
+
+// A fixed field read within its size, terminated.
+void CopyField(char* out, size_t outSize, const char* field, size_t fieldSize)
+{
+    const char* end = (const char*)memchr(field, 0, fieldSize);
+    size_t n = end ? (size_t)(end - field) : fieldSize;
+    if (n >= outSize)
+        n = outSize - 1;
+    memcpy(out, field, n);
+    out[n] = 0;
+}
+
+void ReadLine(const ConnectionEntry* e, StatusLine* s)
+{
+    CopyField(s->Name, sizeof s->Name, e->EntryName, sizeof e->EntryName);
+    if (e->DialState & DS_CONNECTED)
+        s->State = 2;
+    else if (e->DialState & DS_DIALING)
+        s->State = 1;
+    else if (e->DialState & DS_WAITING)
+        s->State = 3;
+    else
+        s->State = 0;
+    PrintTimeToString(e->TodayDayCounter + e->TodayNightCounter + e->TodayWeekendCounter, s->Today, 1);
+    PrintTimeToString(e->DayCounter + e->NightCounter + e->WeekendCounter, s->Month, 1);
+    PrintCostToString(e->MonthCost, s->Cost);
+    CopyField(s->Currency, sizeof s->Currency, e->CurrencySymbol, sizeof e->CurrencySymbol);
+    s->Line[0] = s->Ip[0] = 0;
+    if (e->RasConn) {
+        CopyField(s->Line, sizeof s->Line, e->DeviceName, sizeof e->DeviceName);
+        CopyField(s->Ip, sizeof s->Ip, e->IpAddress, sizeof e->IpAddress);
+    }
+}
+
+// Appends within the buffer; the report is cut where it is full.
+struct Writer {
+    char*  Out;
+    size_t Size, Length;
+    void Add(const char* text, size_t n)
+    {
+        if (Length + 1 >= Size)
+            return;
+        if (n > Size - 1 - Length)
+            n = Size - 1 - Length;
+        memcpy(Out + Length, text, n);
+        Length += n;
+        Out[Length] = 0;
+    }
+    void Add(const char* text) { Add(text, strlen(text)); }
+    void Pad(size_t n)
+    {
+        while (n--)
+            Add(" ", 1);
+    }
+};
+
+void Cell(const StatusLine& s, int column, char* cost, size_t costSize, const char** text)
+{
+    switch (column) {
+    case COL_NAME:  *text = s.Name; break;
+    case COL_STATE: *text = Text(kStateText[s.State]); break;
+    case COL_TODAY: *text = s.Today; break;
+    case COL_MONTH: *text = s.Month; break;
+    case COL_COST:
+        lstrcpynA(cost, s.Cost, (int)costSize);
+        if (s.Currency[0]) {
+            lstrcatA(cost, " ");
+            lstrcatA(cost, s.Currency);
+        }
+        *text = cost;
+        break;
+    case COL_LINE:  *text = s.Line; break;
+    default:        *text = s.Ip; break;
+    }
+}
+
+void CsvField(Writer& w, const char* text)
+{
+    size_t n = strlen(text);
+    bool quote = n && (strpbrk(text, ",\"\r\n") || text[0] == ' ' || text[n - 1] == ' ');
+    if (!quote) {
+        w.Add(text, n);
+        return;
+    }
+    w.Add("\"", 1);
+    for (const char* p = text; *p; p++) {
+        w.Add(p, 1);
+        if (*p == '"')
+            w.Add("\"", 1);   // a quote inside is doubled
+    }
+    w.Add("\"", 1);
+}
+
+void WriteCsv(Writer& w, DynArray* connections)
+{
+    w.Add("name,state,today,month,cost,currency,line,ip\n");
+    for (LONG i = 0; i < connections->Count; i++) {
+        StatusLine s;
+        ReadLine((const ConnectionEntry*)DynGet(connections, i), &s);
+        const char* fields[] = {s.Name, kStateWord[s.State], s.Today, s.Month, s.Cost, s.Currency, s.Line, s.Ip};
+        for (size_t k = 0; k < sizeof fields / sizeof fields[0]; k++) {
+            if (k)
+                w.Add(",", 1);
+            CsvField(w, fields[k]);
+        }
+        w.Add("\n", 1);
+    }
+}
+
+void WriteTable(Writer& w, DynArray* connections, DWORD linesUsed, DWORD lineCount)
+{
+    size_t width[COLUMNS];
+    for (int c = 0; c < COLUMNS; c++)
+        width[c] = strlen(Text(kTitleText[c]));
+    char cost[40];
+    const char* text;
+    for (LONG i = 0; i < connections->Count; i++) {
+        StatusLine s;
+        ReadLine((const ConnectionEntry*)DynGet(connections, i), &s);
+        for (int c = 0; c < COLUMNS; c++) {
+            Cell(s, c, cost, sizeof cost, &text);
+            size_t n = strlen(text);
+            if (n > width[c])
+                width[c] = n;
+        }
+    }
+    for (int c = 0; c < COLUMNS; c++) {
+        text = Text(kTitleText[c]);
+        w.Add(text);
+        if (c + 1 < COLUMNS)
+            w.Pad(width[c] - strlen(text) + 2);
+    }
+    w.Add("\n", 1);
+    for (LONG i = 0; i < connections->Count; i++) {
+        StatusLine s;
+        ReadLine((const ConnectionEntry*)DynGet(connections, i), &s);
+        // Blanks after the last cell that has text are left out.
+        int last = COLUMNS - 1;
+        for (; last > 0; last--) {
+            Cell(s, last, cost, sizeof cost, &text);
+            if (text[0])
+                break;
+        }
+        for (int c = 0; c <= last; c++) {
+            Cell(s, c, cost, sizeof cost, &text);
+            w.Add(text);
+            if (c < last)
+                w.Pad(width[c] - strlen(text) + 2);
+        }
+        w.Add("\n", 1);
+    }
+    char number[16];
+    w.Add(Text(TXT_STATUS_LINES_USED));
+    PrintNumberToString(linesUsed, number, 0);
+    w.Add(number);
+    w.Add(Text(TXT_STATUS_LINES_OF));
+    PrintNumberToString(lineCount, number, 0);
+    w.Add(number);
+    w.Add("\n", 1);
+}
+
+}  // namespace
+
+size_t BuildStatusReport(DynArray* connections, DWORD linesUsed, DWORD lineCount, BOOL csv, char* out,
+                         size_t size)
+{
+    if (!size)
+        return 0;
+    out[0] = 0;
+    Writer w = {out, size, 0};
+    if (csv)
+        WriteCsv(w, connections);
+    else
+        WriteTable(w, connections, linesUsed, lineCount);
+    return w.Length;
+}

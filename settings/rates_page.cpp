@@ -1,6 +1,7 @@
 // The rates page of the settings dialog: the tariff of the selected connection's working copy,
 // its amount payable for the month recomputed as the user types, and ApplyRates, which copies
 // the tariff of every connection into the program's records.
+#include "settings/limits_dialog.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "settings/resources/connection_ids.h"   // IDS_INPUT_ERROR
@@ -412,6 +413,10 @@ static void OnButtonClick(HWND page, const RateButton& b)
 
 static void OnCommand(HWND page, int id, int code)
 {
+    if (id == IDC_RATES_LIMITS && code == BN_CLICKED) {
+        ShowLimitsDialog(g_Prop.Frame);
+        return;
+    }
     const RateEdit* f = EditById(id);
     if (f && code == EN_CHANGE)
         OnEditChange(page, *f);
@@ -494,6 +499,8 @@ void ApplyRates()
 
 static UINT RatesHelpText(int id)
 {
+    if (id == IDC_RATES_LIMITS)
+        return IDS_LIMITS_BUTTON_HELP;
     const RateEdit* f = EditById(id);
     if (f)
         return f->Help;

@@ -1,9 +1,11 @@
 // The statistics page: the current month's online time and amount payable of all
 // connections, one currency at a time, and the day, night and weekend figures of the selected
 // connection for today, this week, this month or the previous month. Read-only; no save routine.
+#include "common/limits.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "settings/help.h"
+#include "settings/resources/limits_ids.h"   // IDS_REPORT_BUTTON_HELP
 #include "settings/resources/statistics_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
@@ -237,6 +239,11 @@ static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wPara
             Refresh(page);
         return TRUE;
     case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_STATISTICS_REPORT && HIWORD(wParam) == BN_CLICKED) {
+            // The program opens its report window on the selected connection (all without one).
+            SendMessageA(g_Prop.MainWindow, MSG_SHOW_REPORT, (WPARAM)g_Prop.SelectedEntry, 0);
+            return TRUE;
+        }
         if (HIWORD(wParam) == BN_CLICKED) {
             for (const ControlHelp& radio : kPeriodRadios)
                 if (LOWORD(wParam) == radio.Id)
@@ -259,7 +266,11 @@ static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wPara
 
 static UINT StatisticsHelpText(int id)
 {
-    return id == IDC_CURRENCY_SPIN ? HELP_CURRENCY_SPIN : HELP_TEXT_IN(kPeriodRadios, id);
+    if (id == IDC_CURRENCY_SPIN)
+        return HELP_CURRENCY_SPIN;
+    if (id == IDC_STATISTICS_REPORT)
+        return IDS_REPORT_BUTTON_HELP;
+    return HELP_TEXT_IN(kPeriodRadios, id);
 }
 
 const PageDesc StatisticsPage = {IDD_STATISTICS, StatisticsPageProc, NULL, StatisticsHelpText};

@@ -10,6 +10,7 @@
 #include "program/engine/scheduler.h"
 #include "program/engine/actions.h"
 #include "program/engine/status_text.h"
+#include "program/engine/limit_watch.h"
 #include "program/engine/engine_state.h"
 #include "program/engine/view.h"
 #include "program/engine/date_change.h"
@@ -501,6 +502,7 @@ static void OncePerSecond()
         if (e->DialState & DS_CONNECTED) {
             AccountElapsed(i, now, timeOfDay);
             g_View.ConnectionChanged(i, CHANGE_ELAPSED);
+            CheckLimits(i);
         }
     }
     SaveCountersPeriodically(now);
@@ -538,8 +540,9 @@ void OnTick(HWND)
 void UserDial(LONG index)
 {
     ConnectionEntry* e = EntryAt(index);
-    if (!e)
+    if (!e || !AllowUserDial(index))
         return;
+    e = EntryAt(index);
     DropInternalEvents(index);
     e->DialState &= ~kStateBits;
     PostCommand(CMD_DIAL, index);
@@ -571,8 +574,15 @@ int OnEntryCommand(WPARAM command, LPARAM index)
     case CMD_DIAL:
         if (IsBusy(e) && !(e->LinkEvents & LINK_FOUND))
             return 0;
-        if (!e->RasConn)
+        if (!e->RasConn) {
+            if (!AllowDial((LONG)index)) {
+                // Past the month budget: the dial run ends here (a timer's or a redial's too).
+                DropInternalEvents((LONG)index);
+                EntryAt((LONG)index)->DialState &= ~kStateBits;
+                return 1;
+            }
             ChooseFirstPhone((LONG)index);
+        }
         Dial((LONG)index);
         return 1;
     case CMD_HANG_UP:

@@ -1,5 +1,6 @@
 // Start-up, message loop and shutdown of orvanta.exe.
 #include "program/shell/startup.h"
+#include "program/shell/limit_notice.h"
 #include "program/store/password.h"
 #include "program/shell/program_path.h"
 #include "program/shell/app.h"
@@ -164,6 +165,7 @@ int InitializeProgram(HWND window)
 
     lstrcpynA(g_Engine.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);
+    InstallLimitNotices();
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
     AddTrayIcon(window);
     ApplyStartupConnectionState(ScanConnections(&g_Connections));

@@ -4,6 +4,7 @@
 #include "program/shell/app.h"
 #include "program/shell/startup.h"
 #include "program/shell/main_window.h"
+#include "program/shell/report_window.h"
 #include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
 #include <shellapi.h>
@@ -249,6 +250,7 @@ void ShowPopupMenu()
     AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
     AppendItem(menu, CMD_SETTINGS, 38);
     AppendItem(menu, IDM_SPARE, 39);
+    AppendMenuA(menu, MF_STRING, IDM_USAGE_REPORT, REPORT_MENU_TEXT);
     AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
     AppendItem(menu, IDM_EXIT, 40);
     TrackMenu(menu, TPM_RIGHTALIGN);
@@ -315,6 +317,9 @@ int OnMenuCommand(HWND window, WPARAM wParam, LPARAM, LRESULT*)
     case CMD_HANG_UP:
         if (EntryAt(s_pendingHangUp))
             UserHangUp(s_pendingHangUp, TRUE);   // sent: done before the command returns
+        break;
+    case IDM_USAGE_REPORT:
+        OpenReportWindow(-1);
         break;
     default:   // IDM_SPARE, IDM_CANCEL and anything else: nothing
         break;

@@ -6,6 +6,8 @@
 #include "program/shell/tray.h"
 #include "program/shell/message_server.h"
 #include "program/shell/command_server.h"
+#include "program/shell/limit_notice.h"
+#include "common/limits.h"
 #include "program/engine/dialer.h"
 #include "program/engine/line_watch.h"
 #include "program/engine/scheduler.h"
@@ -79,6 +81,9 @@ static const HandlerEntry kHandlers[] = {
     {WM_POWERBROADCAST, OnPowerBroadcast},
     {WM_COPYDATA, OnCopyData},
     {MSG_COMMAND_DONE, OnCommandDone},
+    {MSG_READ_LIMITS, OnReadLimits},
+    {MSG_WRITE_LIMITS, OnWriteLimits},
+    {MSG_SHOW_REPORT, OnShowReport},
 };
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -27,6 +27,7 @@
 #define IDC_ROUND_SECONDS    1176
 #define IDC_MINUTELY         1180
 #define IDC_HOURLY           1184
+#define IDC_RATES_LIMITS     1190   // opens the limits dialog
 
 #define IDS_BAD_RATE         7
 #define IDS_LONG_SYMBOL      8

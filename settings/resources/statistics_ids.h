@@ -26,3 +26,4 @@
 #define IDC_PERIOD_WEEK      1057
 #define IDC_PERIOD_MONTH     1056
 #define IDC_PERIOD_PREV      1153
+#define IDC_STATISTICS_REPORT 1191  // opens the program's usage report

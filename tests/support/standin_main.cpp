@@ -72,7 +72,8 @@ LRESULT CALLBACK StandInMain::WindowProc(HWND w, UINT message, WPARAM wParam, LP
     if (message == WM_NCCREATE)
         SetWindowLongPtrA(w, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
     StandInMain* self = (StandInMain*)GetWindowLongPtrA(w, GWLP_USERDATA);
-    if (self && message > WM_APP && message <= MSG_CLEAR_SOUNDS)
+    if (self && ((message > WM_APP && message <= MSG_CLEAR_SOUNDS) || message == MSG_READ_LIMITS ||
+                 message == MSG_WRITE_LIMITS || message == MSG_SHOW_REPORT))
         return self->Handle(message, wParam, lParam);
     return DefWindowProcA(w, message, wParam, lParam);
 }
@@ -136,6 +137,18 @@ LRESULT StandInMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case MSG_FIND_PHONE:
         return wParam && lParam ? HasPhone((ConnectionEntry*)wParam, (char*)lParam) : 0;
+    case MSG_READ_LIMITS:
+        if (!known || !lParam)
+            return 0;
+        *(EntryLimits*)lParam = Lists(i).Limits;
+        return 1;
+    case MSG_WRITE_LIMITS:
+        if (!known || !lParam)
+            return 0;
+        Lists(i).Limits = *(const EntryLimits*)lParam;
+        return 1;
+    case MSG_SHOW_REPORT:
+        return 1;
     case MSG_ENTRY_ADDED:
     case MSG_ENTRY_DELETED:
         return OnEntriesChanged ? OnEntriesChanged((DynArray*)lParam) : EntriesChangedAnswer;

@@ -8,6 +8,7 @@
 #include <vector>
 #include "common/dynarray.h"
 #include "common/records.h"
+#include "common/limits.h"
 
 struct StandInMessage {
     UINT   Message;
@@ -23,6 +24,7 @@ struct StandInLists {
     std::string              OpenSound, CloseSound;
     bool                     HasPrevMonth = false;
     PrevMonthStat            PrevMonth = {};
+    EntryLimits              Limits = {};   // MSG_READ_LIMITS / MSG_WRITE_LIMITS
 };
 
 class StandInMain {

@@ -4,6 +4,7 @@
 #include "support/fake_ras.h"
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
+#include "program/shell/report_window.h"
 #include <shellapi.h>
 
 namespace {
@@ -174,15 +175,18 @@ TEST_F(TrayTest, PopupMenuItemsInOrderWithTheirCheckMarks)
         UINT id;
         int text;
         bool checked;
+        const char* literal;   // an item whose text is the program's own, not a program text
     } want[] = {
-        {IDM_CONFIRM_HANGUP, 49, true}, {IDM_CUSTOMIZE, 47, false}, {IDM_STATUS_LINE, 46, true},
-        {IDM_ALWAYS_TOP, 45, false},    {0, 0, false},              {CMD_SETTINGS, 38, false},
-        {IDM_SPARE, 39, false},         {0, 0, false},              {IDM_EXIT, 40, false},
+        {IDM_CONFIRM_HANGUP, 49, true, nullptr}, {IDM_CUSTOMIZE, 47, false, nullptr},
+        {IDM_STATUS_LINE, 46, true, nullptr},    {IDM_ALWAYS_TOP, 45, false, nullptr},
+        {0, 0, false, nullptr},                  {CMD_SETTINGS, 38, false, nullptr},
+        {IDM_SPARE, 39, false, nullptr},         {IDM_USAGE_REPORT, 0, false, REPORT_MENU_TEXT},
+        {0, 0, false, nullptr},                  {IDM_EXIT, 40, false, nullptr},
     };
     ASSERT_EQ(sizeof want / sizeof want[0], driver.Items.size());
     for (size_t i = 0; i < driver.Items.size(); i++) {
         EXPECT_EQ(want[i].id, driver.Items[i].Id) << i;
-        EXPECT_EQ(want[i].text ? Text(want[i].text) : "", driver.Items[i].Text) << i;
+        EXPECT_EQ(want[i].literal ? want[i].literal : want[i].text ? Text(want[i].text) : "", driver.Items[i].Text) << i;
         EXPECT_EQ(want[i].checked, driver.Items[i].Checked) << i;
     }
 }
@@ -205,6 +209,22 @@ TEST_F(TrayTest, PopupMenuChoicesReachTheCommands)
     }
     EXPECT_TRUE(TakeRecorded().empty());
     EXPECT_EQ(0, memcmp(&before, &g_Options, sizeof before));
+
+    // The usage report opens on all connections.
+    {
+        MenuDriver report(IDM_USAGE_REPORT);
+        TrayClick(WM_RBUTTONDOWN);
+        ASSERT_TRUE(report.Finish());
+    }
+    MSG msg;
+    for (int i = 0; i < 20 && !ReportWindow(); i++) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        Sleep(10);
+    }
+    EXPECT_TRUE(ReportWindow() && IsWindowVisible(ReportWindow()));
+    CloseReportWindow();
+    EXPECT_EQ(nullptr, ReportWindow());
 }
 
 TEST_F(TrayTest, EachToggleChangesItsOptionAndTheWindow)

@@ -1,0 +1,28 @@
+// The limits of a connection's month, shared by orvanta and orvanta0: a budget with what to do
+// when it is reached, and a warning ahead of the end of the month's free hours. The program
+// keeps and applies them; the settings library's limits dialog reads and replaces them through
+// the two request messages below.
+#pragma once
+#include <windows.h>
+
+#pragma pack(push, 1)
+struct EntryLimits {
+    DWORD MonthBudget;     // cost units (millionths of the currency unit); 0 = no budget
+    DWORD BudgetAction;    // BUDGET_WARN_ONLY or BUDGET_HANG_UP
+    DWORD FreeHoursLead;   // minutes before the free hours are used up; 0 = no warning
+    DWORD Reserved;        // zero
+};
+#pragma pack(pop)
+static_assert(sizeof(EntryLimits) == 16, "limits record");
+
+#define BUDGET_WARN_ONLY  0
+#define BUDGET_HANG_UP    1   // and no dial while the month's cost is at or past the budget
+// The longest warning lead the store keeps: 9999 minutes (a week is 10080).
+#define MAX_FREE_HOURS_LEAD 9999
+
+// Requests to the program's main window, past the designed range of private messages.
+// wParam: connection index; lParam: an EntryLimits. Result 1 on success, else 0.
+#define MSG_READ_LIMITS   (WM_APP + 0x40)
+#define MSG_WRITE_LIMITS  (WM_APP + 0x41)
+// Opens the usage report window; wParam: connection index, or -1 for all connections.
+#define MSG_SHOW_REPORT   (WM_APP + 0x42)

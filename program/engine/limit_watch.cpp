@@ -1,0 +1,194 @@
+// The month limits of the connections at work: a table of each connection's limits and warned
+// state by entry name (records move when their phone list grows; the name is the subkey the
+// values live in), the check after the accounting step, and the dial refusal.
+#include "program/engine/limit_watch.h"
+#include "program/tariff/limits.h"
+#include "program/store/entry_limits.h"
+#include "program/store/registry.h"
+#include "program/engine/engine_state.h"
+#include "formats/orvanta1.h"
+#include <string.h>
+
+struct KeptLimits {
+    char        EntryName[RAS_MaxEntryName + 1];
+    EntryLimits Limits;
+    DWORD       State;     // stored form: bits, month, year
+    BOOL        Refused;   // a dial was refused since the last dial
+};
+
+static KeptLimits*      s_kept;
+static LONG             s_keptCount, s_keptRoom;
+static const LimitView* s_view;
+
+void SetLimitView(const LimitView* view) { s_view = view; }
+
+void ForgetLimits()
+{
+    s_keptCount = 0;
+}
+
+static KeptLimits* Kept(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    if (!e)
+        return NULL;
+    for (LONG k = 0; k < s_keptCount; k++)
+        if (SameKeyName(s_kept[k].EntryName, e->EntryName))
+            return &s_kept[k];
+    if (s_keptCount == s_keptRoom) {
+        LONG room = s_keptRoom ? s_keptRoom * 2 : 8;
+        HANDLE heap = GetProcessHeap();
+        DWORD bytes = (DWORD)room * sizeof(KeptLimits);
+        void* p = s_kept ? HeapReAlloc(heap, HEAP_ZERO_MEMORY, s_kept, bytes)
+                         : HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes);
+        if (!p)
+            return NULL;
+        s_kept = (KeptLimits*)p;
+        s_keptRoom = room;
+    }
+    KeptLimits* k = &s_kept[s_keptCount++];
+    memset(k, 0, sizeof *k);
+    lstrcpynA(k->EntryName, e->EntryName, sizeof k->EntryName);
+    LoadEntryLimits(e, &k->Limits, &k->State);
+    return k;
+}
+
+static DWORD MonthBits(const KeptLimits* k)
+{
+    return LimitStateBits(k->State, g_Options.CurrentMonth, g_Options.CurrentYear);
+}
+
+static void StoreBits(LONG index, KeptLimits* k, DWORD bits)
+{
+    DWORD state = MakeLimitState(bits, g_Options.CurrentMonth, g_Options.CurrentYear);
+    if (state == k->State)
+        return;
+    k->State = state;
+    SaveLimitState(EntryAt(index), state);
+}
+
+int GetEntryLimits(LONG index, EntryLimits* limits)
+{
+    KeptLimits* k = Kept(index);
+    if (!k || !limits)
+        return 0;
+    *limits = k->Limits;
+    return 1;
+}
+
+int SetEntryLimits(LONG index, const EntryLimits* limits)
+{
+    KeptLimits* k = Kept(index);
+    if (!k || !limits || limits->BudgetAction > BUDGET_HANG_UP ||
+        limits->FreeHoursLead > MAX_FREE_HOURS_LEAD)
+        return 0;
+    DWORD bits = MonthBits(k);
+    if (limits->MonthBudget != k->Limits.MonthBudget)
+        bits &= ~(LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL | LIMIT_DIAL_ANYWAY);
+    if (limits->FreeHoursLead != k->Limits.FreeHoursLead)
+        bits &= ~LIMIT_FREE_LEAD;
+    k->Limits = *limits;
+    k->Limits.Reserved = 0;
+    k->Refused = FALSE;
+    SaveEntryLimits(EntryAt(index), &k->Limits);
+    StoreBits(index, k, bits);
+    return 1;
+}
+
+DWORD LimitWarnings(LONG index)
+{
+    KeptLimits* k = Kept(index);
+    return k ? MonthBits(k) : 0;
+}
+
+// The entry name, the month's cost, the budget and the currency symbol in one of the budget texts.
+static void FormatBudgetText(char* out, const char* form, const ConnectionEntry* e,
+                             const EntryLimits* l)
+{
+    char cost[32], budget[32], symbol[9];
+    PrintCostToString(e->MonthCost, cost);
+    PrintCostToString(l->MonthBudget, budget);
+    memcpy(symbol, e->CurrencySymbol, 8);
+    symbol[8] = 0;
+    wsprintfA(out, form, e->EntryName, cost, budget, symbol);
+}
+
+void CheckLimits(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    KeptLimits* k = e ? Kept(index) : NULL;
+    if (!k)
+        return;
+    DWORD bits = MonthBits(k);
+    LimitStep step = DecideLimitStep(e, &k->Limits, bits);
+    if (step.Warn) {
+        StoreBits(index, k, bits | step.Warn);
+        char text[1024];
+        DWORD shown = MostSevereLimit(step.Warn);
+        if (shown == LIMIT_FREE_LEAD) {
+            DWORD minutes = (FreeTimeLeft(e) + 59999) / 60000;
+            wsprintfA(text, LIMIT_TEXT_FREE_LEAD, minutes, e->EntryName);
+        } else {
+            FormatBudgetText(text, shown == LIMIT_BUDGET_FULL ? LIMIT_TEXT_BUDGET_FULL : LIMIT_TEXT_BUDGET_80,
+                             e, &k->Limits);
+            if (step.HangUp)
+                lstrcatA(text, LIMIT_TEXT_HUNG_UP);
+        }
+        if (s_view && s_view->Warn)
+            s_view->Warn(index, shown, text);
+    }
+    if (step.HangUp && (e->DialState & DS_CONNECTED)) {
+        // As a disconnect timer does: the dial run ends, the hang-up is queued.
+        e->DialState &= ~(DS_WAITING | DS_DIALING | DS_AUTHENTICATING);
+        PostMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
+    }
+}
+
+static void SayRefused(LONG index, KeptLimits* k)
+{
+    char text[1024];
+    FormatBudgetText(text, LIMIT_TEXT_REFUSED, EntryAt(index), &k->Limits);
+    k->Refused = TRUE;
+    if (s_view && s_view->Refused)
+        s_view->Refused(index, text);
+}
+
+int AllowDial(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    KeptLimits* k = e ? Kept(index) : NULL;
+    if (!k)
+        return 1;
+    if (!BudgetBlocks(e, &k->Limits, MonthBits(k))) {
+        k->Refused = FALSE;
+        return 1;
+    }
+    SayRefused(index, k);
+    return 0;
+}
+
+int AllowUserDial(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    KeptLimits* k = e ? Kept(index) : NULL;
+    if (!k)
+        return 1;
+    DWORD bits = MonthBits(k);
+    if (!BudgetBlocks(e, &k->Limits, bits))
+        return 1;
+    if (!k->Refused) {
+        SayRefused(index, k);
+        return 0;
+    }
+    char text[1024];
+    FormatBudgetText(text, LIMIT_TEXT_ASK, e, &k->Limits);
+    if (!s_view || !s_view->AskDialAnyway || !s_view->AskDialAnyway(index, text))
+        return 0;
+    // The record may have moved while the question was open; the table has not.
+    k = Kept(index);
+    if (!k)
+        return 0;
+    k->Refused = FALSE;
+    StoreBits(index, k, MonthBits(k) | LIMIT_DIAL_ANYWAY);
+    return 1;
+}

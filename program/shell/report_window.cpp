@@ -1,0 +1,426 @@
+// The usage report window: a row of controls (connection, this or the previous month, the three
+// exports) over the chart, which is drawn into a memory bitmap and copied in one piece, so a
+// resize or a repaint never flickers. The figures are read from the store when the window opens
+// and whenever the choice changes.
+#include "program/shell/report_window.h"
+#include "program/shell/report_chart.h"
+#include "program/shell/report_export.h"
+#include "program/shell/usage_report.h"
+#include "program/shell/app.h"
+#include "program/engine/limit_watch.h"
+#include "program/store/lists.h"
+#include "formats/orvanta1.h"
+#include <commdlg.h>
+#include <string.h>
+
+#define REPORT_CLASS "OrvantaUsageReport"
+
+struct ReportState {
+    HWND       Window;
+    HFONT      Font;
+    int        Dpi;
+    LONG       Connection;   // -1: all
+    BOOL       Previous;     // the month before the current one
+    UsageMonth Month;
+    DWORD      Today;        // the day marked, 0 for none
+    char       Title[400];
+    char       Note[400];
+};
+
+static ReportState s_report;
+
+HWND ReportWindow() { return s_report.Window; }
+
+static int Px(int v) { return MulDiv(v, s_report.Dpi, 96); }
+
+// The log of connection `index` from the store, on the process heap; null when it is empty.
+static LogRecord* ReadLog(LONG index, DWORD* count)
+{
+    *count = 0;
+    DWORD need = ReadLogRecords(index, NULL);
+    if (need < sizeof(LogRecord))
+        return NULL;
+    LogRecord* records = (LogRecord*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, need);
+    if (!records)
+        return NULL;
+    *(DWORD*)records = need;
+    if (ReadLogRecords(index, records) != 1) {
+        HeapFree(GetProcessHeap(), 0, records);
+        return NULL;
+    }
+    *count = need / sizeof(LogRecord);
+    return records;
+}
+
+static bool Shown(LONG index)
+{
+    return s_report.Connection < 0 || s_report.Connection == index;
+}
+
+static void ShownMonth(DWORD* year, DWORD* month)
+{
+    *year = g_Options.CurrentYear;
+    *month = g_Options.CurrentMonth;
+    if (s_report.Previous && --*month == 0) {
+        *month = 12;
+        --*year;
+    }
+}
+
+static void LoadFigures()
+{
+    // The connection list may have changed since the choice was made.
+    if (s_report.Connection >= EntryCount())
+        s_report.Connection = -1;
+    DWORD year, month;
+    ShownMonth(&year, &month);
+    UsageMonth& m = s_report.Month;
+    StartUsageMonth(&m, year, month);
+    s_report.Today = s_report.Previous ? 0 : g_Options.CurrentDay;
+    LONG logOff = -1;
+    DWORD offCount = 0;
+    bool symbolTaken = false;
+    for (LONG i = 0; i < EntryCount(); i++) {
+        ConnectionEntry* e = EntryAt(i);
+        if (!e || !Shown(i))
+            continue;
+        if (!symbolTaken) {
+            memcpy(m.Symbol, e->CurrencySymbol, 8);
+            m.Symbol[8] = 0;
+            symbolTaken = true;
+        }
+        if (e->LogRecords != 1) {
+            m.LogOff = TRUE;
+            logOff = i;
+            offCount++;
+        }
+        if (s_report.Previous) {
+            PrevMonthStat prev;
+            if (ReadPrevMonth(i, &prev))
+                m.CounterTime += prev.PrevDayCounter + prev.PrevNightCounter + prev.PrevWeekendCounter;
+        } else {
+            m.CounterTime += e->DayCounter + e->NightCounter + e->WeekendCounter;
+        }
+        EntryLimits limits;
+        if (GetEntryLimits(i, &limits))
+            m.Budget += limits.MonthBudget;
+        PeriodRules rules = PeriodRulesOf(EntryAt(i));
+        DWORD count;
+        LogRecord* records = ReadLog(i, &count);
+        for (DWORD k = 0; k < count; k++)
+            AddSessionToMonth(&m, &records[k], &rules);
+        if (records)
+            HeapFree(GetProcessHeap(), 0, records);
+    }
+    static const char* const kMonths[] = {"январь", "февраль", "март", "апрель", "май", "июнь", "июль",
+                                          "август", "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    char total[32], cost[32];
+    PrintTimeToString(m.LoggedTime, total, 1);
+    PrintCostToString(CumulativeCost(&m, m.DayCount), cost);
+    const char* who = s_report.Connection < 0 ? "все соединения" : EntryAt(s_report.Connection)->EntryName;
+    wsprintfA(s_report.Title, "%s, %s %lu: %s в журнале, %s %s", who, kMonths[(month - 1) % 12], year, total,
+              cost, m.Symbol);
+    s_report.Note[0] = 0;
+    if (m.LogOff) {
+        if (offCount == 1)
+            wsprintfA(s_report.Note, "Журнал сеансов \"%s\" выключен: дни без журнала не показаны.",
+                      EntryAt(logOff)->EntryName);
+        else
+            lstrcpyA(s_report.Note, "Журнал сеансов выключен у части соединений: их дни без журнала не показаны.");
+    } else if (m.LoggedTime + 60000 < m.CounterTime) {
+        char counted[32];
+        PrintTimeToString(m.CounterTime, counted, 1);
+        wsprintfA(s_report.Note, "В журнале %s из %s онлайн-времени месяца: остальное время не записано.",
+                  total, counted);
+    }
+}
+
+static void ChartArea(RECT* area)
+{
+    GetClientRect(s_report.Window, area);
+    area->top += Px(32);
+}
+
+static void Refresh()
+{
+    LoadFigures();
+    RECT area;
+    ChartArea(&area);
+    InvalidateRect(s_report.Window, &area, FALSE);
+}
+
+// The common Save dialog; 1 with the chosen path.
+static int AskPath(const char* filter, const char* extension, char* path, DWORD* filterIndex)
+{
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = s_report.Window;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = extension;
+    ofn.lpstrTitle = REPORT_SAVE_TITLE;
+    ofn.nFilterIndex = filterIndex ? *filterIndex : 1;
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameA(&ofn))
+        return 0;
+    if (filterIndex)
+        *filterIndex = ofn.nFilterIndex;
+    return 1;
+}
+
+static void SaveText(const char* text, DWORD length, const char* path)
+{
+    DWORD error = WriteWholeFile(path, text, length);
+    if (error != ERROR_SUCCESS)
+        ShowWriteError(s_report.Window, path, error);
+}
+
+static void ExportSessions()
+{
+    char path[MAX_PATH] = "sessions.csv";
+    if (!AskPath("CSV (*.csv)\0*.csv\0", "csv", path, NULL))
+        return;
+    // The sessions of the connections shown, each connection's after the other's.
+    DWORD length = SessionsCsv("", NULL, 0, NULL, 0);
+    DWORD header = length;
+    char* text = NULL;
+    for (int pass = 0; pass < 2; pass++) {
+        DWORD at = 0;
+        for (LONG i = 0; i < EntryCount(); i++) {
+            if (!Shown(i))
+                continue;
+            DWORD count;
+            LogRecord* records = ReadLog(i, &count);
+            DWORD rows = SessionsCsv(EntryAt(i)->EntryName, records, count, NULL, 0) - header;
+            if (pass == 1 && rows) {
+                char* one = (char*)HeapAlloc(GetProcessHeap(), 0, rows + header + 1);
+                if (one) {
+                    SessionsCsv(EntryAt(i)->EntryName, records, count, one, rows + header + 1);
+                    memcpy(text + header + at, one + header, rows);
+                    HeapFree(GetProcessHeap(), 0, one);
+                }
+            }
+            at += rows;
+            if (records)
+                HeapFree(GetProcessHeap(), 0, records);
+        }
+        if (pass == 0) {
+            length = header + at;
+            text = (char*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, length + 1);
+            if (!text) {
+                ShowWriteError(s_report.Window, path, ERROR_NOT_ENOUGH_MEMORY);
+                return;
+            }
+            SessionsCsv("", NULL, 0, text, header + 1);
+        }
+    }
+    SaveText(text, length, path);
+    HeapFree(GetProcessHeap(), 0, text);
+}
+
+static void ExportDays()
+{
+    char path[MAX_PATH] = "days.csv";
+    if (!AskPath("CSV (*.csv)\0*.csv\0", "csv", path, NULL))
+        return;
+    DWORD length = DaysCsv(&s_report.Month, NULL, 0);
+    char* text = (char*)HeapAlloc(GetProcessHeap(), 0, length + 1);
+    if (!text) {
+        ShowWriteError(s_report.Window, path, ERROR_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    DaysCsv(&s_report.Month, text, length + 1);
+    SaveText(text, length, path);
+    HeapFree(GetProcessHeap(), 0, text);
+}
+
+static void ExportChart()
+{
+    char path[MAX_PATH] = "usage.png";
+    DWORD kind = 1;
+    if (!AskPath("PNG (*.png)\0*.png\0BMP (*.bmp)\0*.bmp\0", "png", path, &kind))
+        return;
+    const char* dot = strrchr(path, '.');
+    int png = dot ? lstrcmpiA(dot, ".bmp") != 0 : kind != 2;
+    RECT area;
+    ChartArea(&area);
+    DWORD error = SaveChartImage(path, png, area.right - area.left, area.bottom - area.top, s_report.Dpi,
+                                 &s_report.Month, s_report.Today, s_report.Title, s_report.Note);
+    if (error != ERROR_SUCCESS)
+        ShowWriteError(s_report.Window, path, error);
+}
+
+static HWND Control(const char* cls, const char* text, DWORD style, int id)
+{
+    HWND w = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, s_report.Window,
+                             (HMENU)(INT_PTR)id, g_App.Instance, NULL);
+    SendMessageA(w, WM_SETFONT, (WPARAM)s_report.Font, FALSE);
+    return w;
+}
+
+static void CreateControls()
+{
+    HWND list = Control("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ID_CONNECTION);
+    SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)"Все соединения");
+    for (LONG i = 0; i < EntryCount(); i++)
+        SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)EntryAt(i)->EntryName);
+    Control("BUTTON", "Этот месяц", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP | WS_TABSTOP, ID_THIS_MONTH);
+    Control("BUTTON", "Прошлый месяц", BS_AUTORADIOBUTTON | BS_PUSHLIKE, ID_PREV_MONTH);
+    Control("BUTTON", "Сеансы в CSV…", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, ID_SESSIONS);
+    Control("BUTTON", "Дни в CSV…", BS_PUSHBUTTON | WS_TABSTOP, ID_DAYS);
+    Control("BUTTON", "График…", BS_PUSHBUTTON | WS_TABSTOP, ID_CHART);
+}
+
+static void ShowChoice()
+{
+    HWND w = s_report.Window;
+    SendDlgItemMessageA(w, ID_CONNECTION, CB_SETCURSEL, (WPARAM)(s_report.Connection + 1), 0);
+    CheckRadioButton(w, ID_THIS_MONTH, ID_PREV_MONTH, s_report.Previous ? ID_PREV_MONTH : ID_THIS_MONTH);
+}
+
+static void PlaceControls()
+{
+    struct Place { int Id, Width; } places[] = {
+        {ID_CONNECTION, 150}, {ID_THIS_MONTH, 90}, {ID_PREV_MONTH, 110},
+        {ID_SESSIONS, 100}, {ID_DAYS, 86}, {ID_CHART, 70},
+    };
+    int x = Px(6);
+    for (const Place& p : places) {
+        int height = p.Id == ID_CONNECTION ? Px(200) : Px(24);
+        MoveWindow(GetDlgItem(s_report.Window, p.Id), x, Px(4), Px(p.Width), height, TRUE);
+        x += Px(p.Width) + Px(p.Id == ID_CONNECTION || p.Id == ID_PREV_MONTH ? 12 : 4);
+    }
+}
+
+static void Paint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(s_report.Window, &ps);
+    RECT client;
+    GetClientRect(s_report.Window, &client);
+    RECT top = client;
+    top.bottom = client.top + Px(32);
+    FillRect(dc, &top, GetSysColorBrush(COLOR_BTNFACE));
+    RECT area;
+    ChartArea(&area);
+    int w = area.right - area.left, h = area.bottom - area.top;
+    if (w > 0 && h > 0) {
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        RECT local = {0, 0, w, h};
+        DrawUsageChart(memory, &local, &s_report.Month, s_report.Dpi, s_report.Today, s_report.Title,
+                       s_report.Note);
+        BitBlt(dc, area.left, area.top, w, h, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+    EndPaint(s_report.Window, &ps);
+}
+
+static LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;   // Paint covers everything
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_SIZE:
+        PlaceControls();
+        InvalidateRect(window, NULL, FALSE);
+        return 0;
+    case WM_GETMINMAXINFO: {
+        MINMAXINFO* info = (MINMAXINFO*)lParam;
+        info->ptMinTrackSize.x = Px(360);
+        info->ptMinTrackSize.y = Px(240);
+        return 0;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case ID_CONNECTION:
+            if (HIWORD(wParam) == CBN_SELCHANGE) {
+                s_report.Connection = (LONG)SendDlgItemMessageA(window, ID_CONNECTION, CB_GETCURSEL, 0, 0) - 1;
+                Refresh();
+            }
+            return 0;
+        case ID_THIS_MONTH:
+        case ID_PREV_MONTH:
+            if (HIWORD(wParam) == BN_CLICKED) {
+                s_report.Previous = LOWORD(wParam) == ID_PREV_MONTH;
+                Refresh();
+            }
+            return 0;
+        case ID_SESSIONS: ExportSessions(); return 0;
+        case ID_DAYS: ExportDays(); return 0;
+        case ID_CHART: ExportChart(); return 0;
+        }
+        break;
+    case WM_DESTROY:
+        if (s_report.Font)
+            DeleteObject(s_report.Font);
+        s_report.Font = NULL;
+        s_report.Window = NULL;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int OpenReportWindow(LONG index)
+{
+    if (index < -1 || index >= EntryCount())
+        index = -1;
+    if (s_report.Window) {
+        s_report.Connection = index;
+        ShowChoice();
+        Refresh();
+        ShowWindow(s_report.Window, SW_SHOWNORMAL);
+        SetForegroundWindow(s_report.Window);
+        return 1;
+    }
+    static bool registered;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ReportProc;
+        wc.hInstance = g_App.Instance ? g_App.Instance : GetModuleHandleA(NULL);
+        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+        wc.hIcon = g_App.Icon.Connected;
+        wc.lpszClassName = REPORT_CLASS;
+        registered = RegisterClassA(&wc) != 0;
+        if (!registered)
+            return 0;
+    }
+    HDC screen = GetDC(NULL);
+    s_report.Dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(NULL, screen);
+    if (s_report.Dpi <= 0)
+        s_report.Dpi = 96;
+    s_report.Connection = index;
+    s_report.Previous = FALSE;
+    s_report.Font = CreateFontA(-MulDiv(9, s_report.Dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_SWISS, "Arial");
+    LoadFigures();
+    HWND w = CreateWindowExA(0, REPORT_CLASS, "Orvanta: использование за месяц", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             CW_USEDEFAULT, CW_USEDEFAULT, Px(760), Px(460), NULL, NULL,
+                             g_App.Instance ? g_App.Instance : GetModuleHandleA(NULL), NULL);
+    if (!w)
+        return 0;
+    s_report.Window = w;
+    CreateControls();
+    ShowChoice();
+    PlaceControls();
+    ShowWindow(w, SW_SHOWNORMAL);
+    UpdateWindow(w);
+    SetForegroundWindow(w);
+    return 1;
+}
+
+void CloseReportWindow()
+{
+    if (s_report.Window)
+        DestroyWindow(s_report.Window);
+}

@@ -1,0 +1,329 @@
+// The usage report's figures: sessions of the log walked from their start to their hang-up in
+// pieces that end at midnight and at the tariff's day interval, added to the days of the month
+// they fall in; and the CSV texts of sessions and days.
+#include "program/shell/usage_report.h"
+#include "formats/orvanta1.h"
+#include <string.h>
+
+#define MS_PER_DAY 86400000ll
+
+PeriodRules PeriodRulesOf(const ConnectionEntry* e)
+{
+    PeriodRules r = {e->EnableNightRate, e->StartDayRate, e->EndDayRate, e->EnableWeekendRate};
+    return r;
+}
+
+int DaysInMonth(DWORD year, DWORD month)
+{
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 0;
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// Days since 1 January 1601 (the first year a LogDate may hold), by the civil-calendar
+// conversion of era, year of era and day of year; and back.
+static constexpr LONGLONG DaysSince1970(LONGLONG y, LONGLONG m, LONGLONG d)
+{
+    y -= m <= 2;
+    LONGLONG era = (y >= 0 ? y : y - 399) / 400;
+    LONGLONG yoe = y - era * 400;
+    LONGLONG doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    LONGLONG doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+static constexpr LONGLONG kDay1601 = DaysSince1970(1601, 1, 1);
+
+static LONGLONG DayNumber(LONG y, LONG m, LONG d)
+{
+    return DaysSince1970(y, m, d) - kDay1601;
+}
+
+static void DateOfNumber(LONGLONG n, DWORD* year, DWORD* month, DWORD* day)
+{
+    LONGLONG z = n + kDay1601 + 719468;
+    LONGLONG era = (z >= 0 ? z : z - 146096) / 146097;
+    LONGLONG doe = z - era * 146097;
+    LONGLONG yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    LONGLONG doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    LONGLONG mp = (5 * doy + 2) / 153;
+    LONGLONG m = mp < 10 ? mp + 3 : mp - 9;
+    *day = (DWORD)(doy - (153 * mp + 2) / 5 + 1);
+    *month = (DWORD)m;
+    *year = (DWORD)(yoe + era * 400 + (m <= 2));
+}
+
+int DayOfWeek(DWORD year, DWORD month, DWORD day)
+{
+    // 1 January 1601 was a Monday.
+    return (int)((DayNumber((LONG)year, (LONG)month, (LONG)day) + 1) % 7);
+}
+
+static bool ValidDate(DWORD logDate, DWORD* year, DWORD* month, DWORD* day)
+{
+    *day = logDate & 0xFF;
+    *month = logDate >> 8 & 0xFF;
+    *year = logDate >> 16;
+    return *year >= 1601 && *month >= 1 && *month <= 12 && *day >= 1 &&
+           (int)*day <= DaysInMonth(*year, *month);
+}
+
+void StartUsageMonth(UsageMonth* m, DWORD year, DWORD month)
+{
+    memset(m, 0, sizeof *m);
+    m->Year = year;
+    m->Month = month;
+    m->DayCount = (DWORD)DaysInMonth(year, month);
+}
+
+// Inside the day interval from start to end, both ends excluded; start >= end runs across
+// midnight. The accounting's rule.
+static bool InsideInterval(DWORD t, DWORD start, DWORD end)
+{
+    if (start < end)
+        return start < t && t < end;
+    return t > start || t < end;
+}
+
+// The moments of a day after `t` at which the period can change: the interval's two ends.
+static DWORD NextBoundary(DWORD t, const PeriodRules* r)
+{
+    DWORD next = (DWORD)MS_PER_DAY;
+    if (r->EnableNightRate) {
+        if (r->StartDayRate > t && r->StartDayRate < next)
+            next = r->StartDayRate;
+        if (r->EndDayRate > t && r->EndDayRate < next)
+            next = r->EndDayRate;
+    }
+    return next;
+}
+
+int SessionStart(const LogRecord* r, SYSTEMTIME* start)
+{
+    DWORD y, mo, d;
+    if (!ValidDate(r->LogDate, &y, &mo, &d))
+        return 0;
+    LONGLONG at = DayNumber((LONG)y, (LONG)mo, (LONG)d) * MS_PER_DAY + r->LogTime % MS_PER_DAY - r->LogDuration;
+    if (at < 0)
+        at = 0;
+    LONGLONG dayNumber = at / MS_PER_DAY;
+    DWORD t = (DWORD)(at % MS_PER_DAY);
+    memset(start, 0, sizeof *start);
+    DWORD sy, sm, sd;
+    DateOfNumber(dayNumber, &sy, &sm, &sd);
+    start->wYear = (WORD)sy;
+    start->wMonth = (WORD)sm;
+    start->wDay = (WORD)sd;
+    start->wDayOfWeek = (WORD)DayOfWeek(sy, sm, sd);
+    start->wHour = (WORD)(t / 3600000);
+    start->wMinute = (WORD)(t / 60000 % 60);
+    start->wSecond = (WORD)(t / 1000 % 60);
+    start->wMilliseconds = (WORD)(t % 1000);
+    return 1;
+}
+
+void AddSessionToMonth(UsageMonth* m, const LogRecord* r, const PeriodRules* rules)
+{
+    DWORD y, mo, d;
+    if (!ValidDate(r->LogDate, &y, &mo, &d) || m->DayCount == 0)
+        return;
+    LONGLONG end = DayNumber((LONG)y, (LONG)mo, (LONG)d) * MS_PER_DAY + r->LogTime % MS_PER_DAY;
+    LONGLONG at = end - r->LogDuration;
+    if (at < 0)
+        at = 0;
+    LONGLONG first = DayNumber((LONG)m->Year, (LONG)m->Month, 1) * MS_PER_DAY;
+    LONGLONG last = first + (LONGLONG)m->DayCount * MS_PER_DAY;   // just past the month
+    if (end < first || at >= last || (end == first && r->LogDuration != 0))
+        return;
+    // The cost goes to the days in proportion to their time; what the divisions leave goes to
+    // the last piece in the month, so the days add up to the session's cost where it lies wholly
+    // in the month. A session of no length costs on its hang-up day.
+    ULONGLONG costShared = 0;
+    DWORD lastDay = 0, inMonth = 0;
+    bool touched[REPORT_MAX_DAYS] = {};
+    if (r->LogDuration == 0) {
+        lastDay = (DWORD)((end - first) / MS_PER_DAY);
+        touched[lastDay] = true;
+    }
+    while (at < end) {
+        LONGLONG dayNumber = at / MS_PER_DAY;
+        DWORD t = (DWORD)(at % MS_PER_DAY);
+        LONGLONG pieceEnd = dayNumber * MS_PER_DAY + NextBoundary(t, rules);
+        if (pieceEnd > end)
+            pieceEnd = end;
+        if (at >= first && at < last) {
+            DWORD ms = (DWORD)(pieceEnd - at);
+            DWORD index = (DWORD)((at - first) / MS_PER_DAY);
+            DayUsage& u = m->Days[index];
+            DWORD sy, sm, sd;
+            DateOfNumber(dayNumber, &sy, &sm, &sd);
+            int weekday = DayOfWeek(sy, sm, sd);
+            DWORD mid = t + ms / 2;
+            if (rules->EnableWeekendRate == 1 && (weekday == 0 || weekday == 6))
+                u.Weekend += ms;
+            else if (rules->EnableNightRate && !InsideInterval(mid, rules->StartDayRate, rules->EndDayRate))
+                u.Night += ms;
+            else
+                u.Day += ms;
+            ULONGLONG share = (ULONGLONG)r->LogCost * ms / r->LogDuration;
+            u.Cost += (DWORD)share;
+            costShared += share;
+            inMonth += ms;
+            lastDay = index;
+            touched[index] = true;
+        }
+        at = pieceEnd;
+    }
+    // The remainder of the divisions, for the part of the session in the month.
+    ULONGLONG due = r->LogDuration ? (ULONGLONG)r->LogCost * inMonth / r->LogDuration : r->LogCost;
+    if (inMonth == r->LogDuration)
+        due = r->LogCost;
+    if (due > costShared)
+        m->Days[lastDay].Cost += (DWORD)(due - costShared);
+    for (DWORD k = 0; k < m->DayCount; k++)
+        m->Days[k].Sessions += touched[k];
+    m->Sessions++;
+    m->LoggedTime += inMonth;
+}
+
+DWORD CumulativeCost(const UsageMonth* m, DWORD day)
+{
+    ULONGLONG sum = 0;
+    for (DWORD k = 0; k < day && k < m->DayCount; k++)
+        sum += m->Days[k].Cost;
+    return sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)sum;
+}
+
+// A growing text that counts what it needs and writes only while it has room.
+struct CsvText {
+    char* Out;
+    DWORD Size, Length;
+};
+
+static void Put(CsvText* c, const char* text, DWORD n)
+{
+    if (c->Out && c->Length + n < c->Size)
+        memcpy(c->Out + c->Length, text, n);
+    c->Length += n;
+}
+
+static void Put(CsvText* c, const char* text)
+{
+    Put(c, text, (DWORD)strlen(text));
+}
+
+static void PutNumber(CsvText* c, unsigned long value)
+{
+    char text[16];
+    PrintNumberToString(value, text, 1);
+    Put(c, text);
+}
+
+static void PutCost(CsvText* c, DWORD cost)
+{
+    char text[32];
+    PrintCostToString(cost, text);
+    Put(c, text);
+}
+
+// A field in double quotes when it holds a comma, a quote or a line break; quotes doubled.
+static void PutField(CsvText* c, const char* text)
+{
+    if (!strpbrk(text, ",\"\r\n")) {
+        Put(c, text);
+        return;
+    }
+    Put(c, "\"");
+    for (const char* p = text; *p; p++) {
+        Put(c, p, 1);
+        if (*p == '"')
+            Put(c, p, 1);
+    }
+    Put(c, "\"");
+}
+
+static void PutIsoDate(CsvText* c, DWORD year, DWORD month, DWORD day)
+{
+    char text[16];
+    wsprintfA(text, "%04lu-%02lu-%02lu", year, month, day);
+    Put(c, text);
+}
+
+static void PutIsoDateTime(CsvText* c, const SYSTEMTIME* t)
+{
+    char text[32];
+    wsprintfA(text, "%04u-%02u-%02uT%02u:%02u:%02u", t->wYear, t->wMonth, t->wDay, t->wHour, t->wMinute,
+              t->wSecond);
+    Put(c, text);
+}
+
+static DWORD Finish(CsvText* c)
+{
+    if (c->Out && c->Length < c->Size)
+        c->Out[c->Length] = 0;
+    else if (c->Out && c->Size)
+        c->Out[0] = 0;
+    return c->Length;
+}
+
+DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count, char* out, DWORD size)
+{
+    CsvText c = {out, size, 0};
+    Put(&c, "connection,start,end,seconds,cost\r\n");
+    for (DWORD i = 0; i < count; i++) {
+        const LogRecord* r = &records[i];
+        SYSTEMTIME start;
+        DWORD y, mo, d;
+        if (!SessionStart(r, &start) || !ValidDate(r->LogDate, &y, &mo, &d))
+            continue;
+        SYSTEMTIME end = {};
+        end.wYear = (WORD)y;
+        end.wMonth = (WORD)mo;
+        end.wDay = (WORD)d;
+        DWORD t = r->LogTime % (DWORD)MS_PER_DAY;
+        end.wHour = (WORD)(t / 3600000);
+        end.wMinute = (WORD)(t / 60000 % 60);
+        end.wSecond = (WORD)(t / 1000 % 60);
+        PutField(&c, connection);
+        Put(&c, ",");
+        PutIsoDateTime(&c, &start);
+        Put(&c, ",");
+        PutIsoDateTime(&c, &end);
+        Put(&c, ",");
+        PutNumber(&c, r->LogDuration / 1000);
+        Put(&c, ",");
+        PutCost(&c, r->LogCost);
+        Put(&c, "\r\n");
+    }
+    return Finish(&c);
+}
+
+DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
+{
+    CsvText c = {out, size, 0};
+    Put(&c, "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost\r\n");
+    DWORD running = 0;
+    for (DWORD k = 0; k < m->DayCount; k++) {
+        const DayUsage& u = m->Days[k];
+        running += u.Cost;
+        PutIsoDate(&c, m->Year, m->Month, k + 1);
+        Put(&c, ",");
+        PutNumber(&c, u.Day / 1000);
+        Put(&c, ",");
+        PutNumber(&c, u.Night / 1000);
+        Put(&c, ",");
+        PutNumber(&c, u.Weekend / 1000);
+        Put(&c, ",");
+        PutNumber(&c, (u.Day + u.Night + u.Weekend) / 1000);
+        Put(&c, ",");
+        PutNumber(&c, u.Sessions);
+        Put(&c, ",");
+        PutCost(&c, u.Cost);
+        Put(&c, ",");
+        PutCost(&c, running);
+        Put(&c, "\r\n");
+    }
+    return Finish(&c);
+}

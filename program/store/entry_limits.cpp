@@ -1,0 +1,56 @@
+// Stored month limits of a connection: read with the repairing readers of the registry layout,
+// range-checked, and written beside the connection's other values.
+#include "program/store/entry_limits.h"
+#include "program/store/registry.h"
+
+static const char kBudget[] = "MonthBudget";
+static const char kAction[] = "BudgetAction";
+static const char kLead[]   = "FreeHoursWarning";
+static const char kState[]  = "LimitWarnings";
+
+// A DWORD that the repairing reader took but that is outside its range goes back to the default
+// and is written back, as a value of the wrong type would.
+static void ReadRangedDword(HKEY key, const char* name, DWORD* field, DWORD largest)
+{
+    ReadDwordOrDefault(key, name, field, 0);
+    if (*field > largest) {
+        *field = 0;
+        WriteDword(key, name, 0, 0);
+    }
+}
+
+void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* state)
+{
+    *limits = EntryLimits();
+    *state = 0;
+    HKEY key = entry ? entry->SettingsKey : NULL;
+    if (!key)
+        return;
+    ReadDwordOrDefault(key, kBudget, &limits->MonthBudget, 0);
+    ReadRangedDword(key, kAction, &limits->BudgetAction, BUDGET_HANG_UP);
+    ReadRangedDword(key, kLead, &limits->FreeHoursLead, MAX_FREE_HOURS_LEAD);
+    ReadDwordOrDefault(key, kState, state, 0);
+    DWORD month = *state >> 8 & 0xFF;
+    if (*state != 0 && (month < 1 || month > 12 || (*state & 0xF0) != 0)) {
+        *state = 0;
+        WriteDword(key, kState, 0, 0);
+    }
+}
+
+void SaveEntryLimits(const ConnectionEntry* entry, const EntryLimits* limits)
+{
+    HKEY key = entry ? entry->SettingsKey : NULL;
+    if (!key)
+        return;
+    WriteDword(key, kBudget, limits->MonthBudget, 0);
+    WriteDword(key, kAction, limits->BudgetAction, 0);
+    WriteDword(key, kLead, limits->FreeHoursLead, 0);
+    FlushKey(key);
+}
+
+void SaveLimitState(const ConnectionEntry* entry, DWORD state)
+{
+    HKEY key = entry ? entry->SettingsKey : NULL;
+    if (key)
+        WriteDword(key, kState, state, 1);
+}

@@ -1,0 +1,41 @@
+// The decisions of a connection's month limits: which warning thresholds the month's counters
+// and cost have reached, whether a call is to be hung up at the budget and whether a dial is to
+// be refused. Plain functions of the record's counters and tariff and of the limits; the engine
+// acts on what they return (limit_watch.h).
+#pragma once
+#include <windows.h>
+#include "common/records.h"
+#include "common/limits.h"
+
+// The warning thresholds, and the bits of a month's warned state.
+#define LIMIT_BUDGET_80    1   // 80 % of the month budget
+#define LIMIT_BUDGET_FULL  2   // the budget itself
+#define LIMIT_FREE_LEAD    4   // the lead before the month's free hours are used up
+#define LIMIT_THRESHOLDS   (LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL | LIMIT_FREE_LEAD)
+// State only: the user chose to dial past the budget; no refusal or hang-up for the month.
+#define LIMIT_DIAL_ANYWAY  8
+#define LIMIT_STATE_BITS   (LIMIT_THRESHOLDS | LIMIT_DIAL_ANYWAY)
+
+// The stored form of a month's warned state: the bits, month << 8, year << 16 (as LogDate).
+DWORD MakeLimitState(DWORD bits, DWORD month, DWORD year);
+// The bits of a stored state when it belongs to that month, else 0: a new month warns afresh.
+DWORD LimitStateBits(DWORD state, DWORD month, DWORD year);
+
+// Milliseconds left of the monthly free allowance, or 0 when there is none in force (no free
+// hours, the free interval or the minimum-fee mode) or it is used up.
+DWORD FreeTimeLeft(const ConnectionEntry* entry);
+// Thresholds that the record's month has reached. The free-hours lead counts as reached only
+// while some free time is left, so a warning never comes after the fact.
+DWORD ReachedLimits(const ConnectionEntry* entry, const EntryLimits* limits);
+// 1 when the budget's action is to hang up and refuse, the month's cost is at or past it and the
+// user has not chosen to dial anyway this month.
+BOOL  BudgetBlocks(const ConnectionEntry* entry, const EntryLimits* limits, DWORD warned);
+
+// What to do after an accounting step of a connected connection.
+struct LimitStep {
+    DWORD Warn;     // thresholds newly reached (not in `warned`)
+    BOOL  HangUp;   // the budget ends the call
+};
+LimitStep DecideLimitStep(const ConnectionEntry* entry, const EntryLimits* limits, DWORD warned);
+// The threshold whose text is shown when several are reached at once.
+DWORD MostSevereLimit(DWORD thresholds);

@@ -1,0 +1,192 @@
+// The month limits and the usage report on the built program and the simulated service: a
+// budget that hangs up a real rassim line and then refuses to dial, and the report window over a
+// month of log records in the registry, with its figures and a screenshot.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string>
+#include "e2e/program_driver.h"
+#include "common/messages.h"
+#include "common/limits.h"
+#include "tools/screenshot/screen_capture.h"
+
+namespace {
+
+class WalletE2E : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteProgramKey();
+        std::string scratch = ScratchFolder("wallet");
+        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath("tests/fixtures/e2e/dialing.pbk") +
+              "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+    }
+    void TearDown() override
+    {
+        HWND w = FindWindowA("MenkorOrvanta", NULL);
+        if (w)
+            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
+        WaitExit(program, 10000);
+        KillProgram(program);
+        for (const char* e : {"Busy First", "Online", "Second"})
+            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
+        DeleteProgramKey();
+    }
+    HWND Start()
+    {
+        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
+        window = WaitMainWindow(10000);
+        return window;
+    }
+    static void SetText(const char* entry, const char* name, const char* text)
+    {
+        HKEY key = OpenEntryKeyOf(entry, true);
+        ASSERT_TRUE(key != NULL);
+        RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)text, (DWORD)strlen(text) + 1);
+        RegCloseKey(key);
+    }
+    static void SetDword(const char* entry, const char* name, DWORD value)
+    {
+        HKEY key = OpenEntryKeyOf(entry, true);
+        ASSERT_TRUE(key != NULL);
+        RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, 4);
+        RegCloseKey(key);
+    }
+    static DWORD GetDword(const char* entry, const char* name)
+    {
+        HKEY key = OpenEntryKeyOf(entry, false);
+        DWORD value = 0, size = 4;
+        if (key) {
+            RegQueryValueExA(key, name, NULL, NULL, (BYTE*)&value, &size);
+            RegCloseKey(key);
+        }
+        return value;
+    }
+    std::string env;
+    ProgramRun program;
+    HWND window = NULL;
+};
+
+}  // namespace
+
+// 36.00 an hour is 0.01 a second: a budget of 0.03 is spent after three seconds online.
+TEST_F(WalletE2E, BudgetHangsUpTheLineAndRefusesTheNextDial)
+{
+    SetText("Online", "DayRate", "36.00");
+    SetDword("Online", "MonthBudget", 30000);
+    SetDword("Online", "BudgetAction", BUDGET_HANG_UP);
+    ASSERT_TRUE(Start());
+    PostMessageA(window, MSG_ENTRY_COMMAND, CMD_DIAL, 1);
+    ASSERT_TRUE(WaitRassimLine("Online", "\tconnected\t", env, 10000));
+    DWORD connected = GetTickCount();
+    DWORD until = connected + 15000;
+    auto up = [&] { return RassimLine("Online", env).find("\tconnected") != std::string::npos; };
+    while (up() && (LONG)(GetTickCount() - until) < 0)
+        Sleep(100);
+    DWORD online = GetTickCount() - connected;
+    EXPECT_FALSE(up()) << "the budget hangs the line up";
+    EXPECT_GE(online, 2000u);
+    EXPECT_LE(online, 6000u);
+    printf("hung up %lu ms after connecting, at a budget of 3 s\n", online);
+
+    // The next dial is refused: nothing is dialed, and the status row says why.
+    PostMessageA(window, MSG_TRAY_NOTIFY, 0, WM_LBUTTONDOWN);   // shows the window
+    PostMessageA(window, MSG_ENTRY_COMMAND, CMD_DIAL, 1);
+    Sleep(2500);
+    EXPECT_FALSE(up()) << "no dial past the budget";
+    EXPECT_EQ(std::string::npos, RassimLine("Online", env).find("dialing"));
+    CaptureWindow(window, ArtifactFolder() + "\\wallet-refused.bmp");
+    PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
+    WaitExit(program, 10000);
+    DWORD state = GetDword("Online", "LimitWarnings");
+    EXPECT_EQ(3u, state & 0xFF) << "80 % and the budget warned, once each";
+    EXPECT_GE(GetDword("Online", "MonthCost"), 30000u);
+}
+
+// A month of records: two sessions on every day so far, day and evening.
+TEST_F(WalletE2E, ReportWindowOverAMonthOfRecordsOpensAndPaints)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SetText("Online", "DayRate", "36.00");
+    SetDword("Online", "LogRecords", 1);
+    SetDword("Online", "EnableNightRate", 1);
+    SetText("Online", "StartDayRate", "08:00");
+    SetText("Online", "EndDayRate", "20:00");
+    SetDword("Online", "MonthBudget", 1500000000);   // 1500.00
+    HKEY log = OpenEntryKeyOf("Online\\LogRecords", true);
+    ASSERT_TRUE(log != NULL);
+    int n = 0;
+    for (WORD day = 1; day <= now.wDay; day++)
+        for (int k = 0; k < 2; k++) {
+            DWORD rec[6] = {};
+            rec[0] = day | (DWORD)now.wMonth << 8 | (DWORD)now.wYear << 16;
+            DWORD minutes = 20 + (day * 37 + k * 53) % 100;
+            rec[1] = (k ? 21 : 11) * 3600000u;
+            rec[2] = minutes * 60000u;
+            rec[3] = minutes * 60 * 10000u;   // 0.01 a second
+            char name[8];
+            sprintf(name, "rec%03d", n++);
+            RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
+        }
+    // The previous month whole: four sessions on each of its days.
+    WORD prevMonth = now.wMonth == 1 ? 12 : now.wMonth - 1;
+    WORD prevYear = now.wMonth == 1 ? now.wYear - 1 : now.wYear;
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int prevDays = kDays[prevMonth - 1] + (prevMonth == 2 && prevYear % 4 == 0 ? 1 : 0);
+    int previous = 0;
+    for (int day = 1; day <= prevDays; day++)
+        for (int k = 0; k < 4; k++) {
+            DWORD rec[6] = {};
+            rec[0] = (DWORD)day | (DWORD)prevMonth << 8 | (DWORD)prevYear << 16;
+            DWORD minutes = 10 + (day * 29 + k * 41) % 50;
+            rec[1] = (7 + k * 5) * 3600000u;
+            rec[2] = minutes * 60000u;
+            rec[3] = minutes * 60 * 10000u;
+            char name[8];
+            sprintf(name, "rec%03d", n++);
+            RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
+            previous++;
+        }
+    RegCloseKey(log);
+    ASSERT_TRUE(Start());
+
+    DWORD start = GetTickCount();
+    PostMessageA(window, MSG_SHOW_REPORT, 1, 0);
+    HWND report = NULL;
+    while (!(report = FindWindowA("OrvantaUsageReport", NULL)) && GetTickCount() - start < 10000)
+        Sleep(5);
+    ASSERT_TRUE(report != NULL);
+    ASSERT_TRUE(WaitVisible(report, true, 5000));
+    DWORD_PTR answer;
+    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);   // the first paint is done
+    DWORD opened = GetTickCount() - start;
+
+    // Repaints of the whole chart, each drawn into the memory bitmap and copied.
+    const int repaints = 20;
+    DWORD paintStart = GetTickCount();
+    for (int i = 0; i < repaints; i++)
+        RedrawWindow(report, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
+    double perPaint = (GetTickCount() - paintStart) / (double)repaints;
+    printf("report window with %d records: open and first paint %lu ms, repaint %.1f ms\n", n, opened, perPaint);
+    EXPECT_LT(opened, 3000u);
+
+    SetWindowPos(report, HWND_TOP, 40, 40, 900, 520, SWP_SHOWWINDOW);
+    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
+    Sleep(300);
+    EXPECT_TRUE(CaptureWindow(report, ArtifactFolder() + "\\wallet-report.bmp"));
+
+    // The previous month, every day of it logged: the switch reads the log and draws anew.
+    DWORD switchStart = GetTickCount();
+    PostMessageA(report, WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), (LPARAM)GetDlgItem(report, 103));
+    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
+    RedrawWindow(report, NULL, NULL, RDW_UPDATENOW);
+    DWORD switched = GetTickCount() - switchStart;
+    printf("previous month (%d days, %d of the %d records in it): switch and paint %lu ms\n", prevDays,
+           previous, n, switched);
+    EXPECT_LT(switched, 3000u);
+    Sleep(300);
+    EXPECT_TRUE(CaptureWindow(report, ArtifactFolder() + "\\wallet-report-previous.bmp"));
+    PostMessageA(report, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitGone(report, 5000));
+}

@@ -1,0 +1,311 @@
+// Month limits on the real window in virtual time: a month of calls with a budget that hangs up,
+// the free-hours warning, the refusal of later dials and the user's choice to dial anyway, the
+// warnings afresh in the next month, a tariff edit during a call, and the stored values.
+#include "scenario.h"
+#include "support/registry_sandbox.h"
+#include "program/engine/dialer.h"
+#include "program/engine/limit_watch.h"
+#include "program/tariff/limits.h"
+#include "common/timesource.h"
+#include "program/store/registry.h"
+#include "common/period_costs.h"
+#include <memory>
+
+namespace {
+
+struct Warning {
+    DWORD Threshold;
+    DWORD MonthTotal;   // the month's online time when it came, ms
+    DWORD MonthCost;
+    DWORD Day;
+    std::string Text;
+};
+
+std::vector<Warning> g_warnings;
+std::vector<std::string> g_refusals;
+int g_questions;
+int g_answer;   // what the user answers the question (1 = dial anyway)
+
+DWORD MonthTotal(const ConnectionEntry* e)
+{
+    return e->DayCounter + e->NightCounter + e->WeekendCounter;
+}
+
+void RecordWarning(LONG index, DWORD threshold, const char* text)
+{
+    const ConnectionEntry* e = EntryAt(index);
+    g_warnings.push_back({threshold, MonthTotal(e), e->MonthCost, g_Options.CurrentDay, text});
+    fake_ras::Record("warn " + std::to_string(threshold));
+}
+
+void RecordRefusal(LONG, const char* text)
+{
+    g_refusals.push_back(text);
+    fake_ras::Record("refused");
+}
+
+int AnswerQuestion(LONG, const char*)
+{
+    g_questions++;
+    fake_ras::Record("ask");
+    return g_answer;
+}
+
+const LimitView kRecorder = {RecordWarning, RecordRefusal, AnswerQuestion};
+
+const DWORD kRate = 10000;          // 36.00 per hour: 0.01 a second
+const DWORD kHourMs = 3600000;
+
+bool Dialed(const Timeline& t)
+{
+    for (const std::string& line : t)
+        if (line.find("RasDial") != std::string::npos)
+            return true;
+    return false;
+}
+
+bool HungUp(const Timeline& t)
+{
+    for (const std::string& line : t)
+        if (line.find("RasHangUp") != std::string::npos)
+            return true;
+    return false;
+}
+
+class Limits : public Scenario {
+protected:
+    void SetUp() override
+    {
+        Scenario::SetUp();
+        sandbox_.reset(new RegistrySandbox);
+        ASSERT_TRUE(sandbox_->Active());
+        OpenStore();
+        ForgetLimits();
+        SetLimitView(&kRecorder);
+        g_warnings.clear();
+        g_refusals.clear();
+        g_questions = 0;
+        g_answer = 0;
+    }
+    void TearDown() override
+    {
+        SetLimitView(nullptr);
+        ForgetLimits();
+        CloseStore();
+        Scenario::TearDown();
+        sandbox_.reset();
+    }
+
+    LONG AddTariffed(DWORD freeHours)
+    {
+        LONG i = AddConnection({"Work", {"111"}, [&](ConnectionEntry* e) {
+            e->DayRate = kRate;
+            e->FreeHours = freeHours;
+        }});
+        EXPECT_TRUE(OpenEntryKeyFor(Entry(i)));
+        Layout();
+        return i;
+    }
+    // The limits through the settings library's request, as the limits dialog sends it.
+    void SetLimits(DWORD budget, DWORD action, DWORD lead)
+    {
+        EntryLimits l = {budget, action, lead, 0};
+        ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&l));
+    }
+    void Connect()
+    {
+        UserDial(0);
+        Pump();
+        Notice(RASCS_Connected);
+    }
+    // Once-a-second passes until the connection is no longer connected or `ms` have passed.
+    void Online(DWORD ms)
+    {
+        for (DWORD t = 0; t < ms && (Entry(0)->DialState & DS_CONNECTED); t += ORV_TICK_MS)
+            Tick();
+    }
+    // The clock moved on to `day` of the month (or the next month's `day`) at 10:00, ticking.
+    void NextDay(WORD month, WORD day)
+    {
+        SYSTEMTIME now;
+        CurrentLocalTime(&now);
+        FILETIME a, b;
+        SYSTEMTIME then = now;
+        then.wMonth = month;
+        then.wDay = day;
+        then.wHour = 10;
+        then.wMinute = then.wSecond = then.wMilliseconds = 0;
+        SystemTimeToFileTime(&now, &a);
+        SystemTimeToFileTime(&then, &b);
+        ULARGE_INTEGER from, to;
+        from.LowPart = a.dwLowDateTime;
+        from.HighPart = a.dwHighDateTime;
+        to.LowPart = b.dwLowDateTime;
+        to.HighPart = b.dwHighDateTime;
+        ULONGLONG step = to.QuadPart - from.QuadPart;
+        AdvanceSimulatedClock((DWORD)(step / 10000));
+        RunFor(2000);   // the midnight pass and the roll-over it posts
+        ASSERT_EQ(day, g_Options.CurrentDay);
+    }
+    std::unique_ptr<RegistrySandbox> sandbox_;
+};
+
+// Budget 100.00 with hang-up and a 10-minute lead on a free hour, at 0.01 a second beyond it:
+// the lead comes when 50 minutes are used, 80 % after 8000 charged seconds, the budget after 10000.
+TEST_F(Limits, AMonthOfCallsWarnsOnceEachHangsUpAtTheBudgetAndRefusesThen)
+{
+    AddTariffed(kHourMs);
+    SetLimits(100000000, BUDGET_HANG_UP, 10);
+    Take();
+
+    // 5 March: an hour online, the lead warning once, at the second 50 minutes are used.
+    Connect();
+    Online(kHourMs);
+    ASSERT_EQ(1u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_FREE_LEAD, g_warnings[0].Threshold);
+    EXPECT_GE(g_warnings[0].MonthTotal, 50 * 60000u);
+    EXPECT_LT(g_warnings[0].MonthTotal, 50 * 60000u + 1000);
+    EXPECT_NE(std::string::npos, g_warnings[0].Text.find("10 мин"));
+    UserHangUp(0, TRUE);
+    Pump();
+
+    // 12 March: two hours, no threshold on the way (72.00 spent).
+    NextDay(3, 12);
+    Connect();
+    Online(2 * kHourMs);
+    EXPECT_EQ(1u, g_warnings.size());
+    UserHangUp(0, TRUE);
+    Pump();
+
+    // 20 March: 80 % after 800 s, the budget after 2800 s, and the line hung up in that pass.
+    NextDay(3, 20);
+    Connect();
+    Take();
+    Online(2 * kHourMs);
+    ASSERT_EQ(3u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[1].Threshold);
+    // Each pass adds one second, 0.01: the warning came in the pass that reached the threshold.
+    EXPECT_GE(g_warnings[1].MonthCost, 80000000u);
+    EXPECT_LT(g_warnings[1].MonthCost, 80000000u + kRate);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[2].Threshold);
+    EXPECT_GE(g_warnings[2].MonthCost, 100000000u);
+    EXPECT_LT(g_warnings[2].MonthCost, 100000000u + kRate);
+    EXPECT_EQ(20u, g_warnings[2].Day);
+    EXPECT_FALSE(Entry(0)->DialState & DS_CONNECTED) << "hung up at the budget";
+    EXPECT_EQ(g_warnings[2].MonthCost, Entry(0)->MonthCost) << "hung up in the pass that reached it";
+    EXPECT_TRUE(HungUp(Take()));
+
+    // A timer's dial is refused and says why; the user's click then asks, and a no dials nothing.
+    SendMessageA(Window, MSG_ENTRY_COMMAND, CMD_DIAL, 0);
+    Pump();
+    ASSERT_EQ(1u, g_refusals.size());
+    EXPECT_NE(std::string::npos, g_refusals[0].find("100.00"));
+    UserDial(0);
+    Pump();
+    EXPECT_EQ(1, g_questions);
+    EXPECT_FALSE(Dialed(Take()));
+    // A yes dials, and the line stays up past the budget for the rest of the month.
+    g_answer = 1;
+    UserDial(0);
+    Pump();
+    EXPECT_EQ(2, g_questions);
+    EXPECT_TRUE(Dialed(Take()));
+    Notice(RASCS_Connected);
+    Online(10 * 60000);
+    EXPECT_TRUE(Entry(0)->DialState & DS_CONNECTED);
+    EXPECT_EQ(3u, g_warnings.size()) << "no warning twice in a month";
+    UserHangUp(0, TRUE);
+    Pump();
+    UserDial(0);
+    Pump();
+    EXPECT_EQ(2, g_questions) << "asked once";
+    EXPECT_TRUE(Dialed(Take()));
+    UserHangUp(0, TRUE);
+    Pump();
+    DWORD stored = 0;
+    ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "LimitWarnings", &stored, REG_DWORD, 4));
+    EXPECT_EQ(MakeLimitState(LIMIT_STATE_BITS, 3, 2024), stored);
+
+    // 2 April: the month rolled over; the lead warns again and dials are not refused.
+    NextDay(4, 2);
+    EXPECT_EQ(0u, MonthTotal(Entry(0)));
+    Connect();
+    Online(55 * 60000);
+    ASSERT_EQ(4u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_FREE_LEAD, g_warnings[3].Threshold);
+    EXPECT_EQ(2u, g_warnings[3].Day);
+    EXPECT_EQ(1u, g_refusals.size());
+}
+
+// Rates doubled while the line is up (the rates page's Apply): the next pass prices the month
+// anew and the budget of 10.00 ends the call after 500 s instead of 1000 s.
+TEST_F(Limits, ATariffEditDuringACallMovesTheHangUp)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_HANG_UP, 0);
+    Connect();
+    Online(300000);
+    ASSERT_TRUE(Entry(0)->DialState & DS_CONNECTED);
+    ASSERT_TRUE(g_warnings.empty());
+    Entry(0)->DayRate = 2 * kRate;
+    PeriodCosts costs;
+    ComputePeriodCosts(Entry(0), Entry(0), &costs);
+    SendMessageA(Window, MSG_SETTINGS_CHANGED, 0, PAGE_RATES);
+    Online(kHourMs);
+    ASSERT_EQ(2u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[0].Threshold);
+    EXPECT_GE(g_warnings[0].MonthTotal, 400000u);
+    EXPECT_LT(g_warnings[0].MonthTotal, 401000u);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[1].Threshold);
+    EXPECT_GE(g_warnings[1].MonthTotal, 500000u);
+    EXPECT_LT(g_warnings[1].MonthTotal, 501000u);
+    EXPECT_FALSE(Entry(0)->DialState & DS_CONNECTED);
+}
+
+// Warn only: the thresholds come, the line stays up and the next dial goes through.
+TEST_F(Limits, WarnOnlyNeitherHangsUpNorRefuses)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_WARN_ONLY, 0);
+    Connect();
+    Online(1200000);
+    ASSERT_EQ(2u, g_warnings.size());
+    EXPECT_TRUE(Entry(0)->DialState & DS_CONNECTED);
+    UserHangUp(0, TRUE);
+    Pump();
+    Take();
+    UserDial(0);
+    Pump();
+    EXPECT_TRUE(Dialed(Take()));
+    EXPECT_TRUE(g_refusals.empty());
+    EXPECT_EQ(0, g_questions);
+}
+
+// A changed budget warns afresh; the request refuses values out of range and reads back what
+// was stored.
+TEST_F(Limits, RequestsStoreTheLimitsAndANewBudgetWarnsAgain)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_WARN_ONLY, 0);
+    Connect();
+    Online(900000);
+    ASSERT_EQ(1u, g_warnings.size());   // 80 %
+    SetLimits(20000000, BUDGET_WARN_ONLY, 0);
+    Online(800000);                     // 17.00: past 80 % of 20.00
+    ASSERT_EQ(2u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[1].Threshold);
+    EXPECT_GE(g_warnings[1].MonthTotal, 1600000u);
+
+    EntryLimits bad[] = {{1, 2, 0, 0}, {1, 0, MAX_FREE_HOURS_LEAD + 1, 0}};
+    for (EntryLimits& l : bad)
+        EXPECT_EQ(0, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&l));
+    EXPECT_EQ(0, SendMessageA(Window, MSG_WRITE_LIMITS, 7, (LPARAM)&bad[0])) << "no such connection";
+    EntryLimits back = {};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_LIMITS, 0, (LPARAM)&back));
+    EXPECT_EQ(20000000u, back.MonthBudget);
+    DWORD budget = 0;
+    ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "MonthBudget", &budget, REG_DWORD, 4));
+    EXPECT_EQ(20000000u, budget);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The stored month limits: read like every other value (a missing or damaged value is the
+// default, none, and is written back), written under their own names and nothing else.
+#include "store_fixture.h"
+#include "program/store/entry_limits.h"
+#include "program/store/entry_settings.h"
+#include "program/tariff/limits.h"
+#include <functional>
+
+namespace {
+
+class EntryLimitsStore : public StoreTest {
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        OpenStore();
+    }
+};
+
+struct StoredCase {
+    const char* Name;
+    std::function<void(HKEY)> Put;    // what the subkey holds before the load
+    EntryLimits Loaded;
+    DWORD LoadedState;
+};
+
+const DWORD kMarch = MakeLimitState(LIMIT_BUDGET_80, 3, 2024);
+
+TEST_F(EntryLimitsStore, LoadTakesGoodValuesAndRepairsTheOthers)
+{
+    const StoredCase cases[] = {
+        {"missing", [](HKEY) {}, {0, 0, 0, 0}, 0},
+        {"stored", [](HKEY k) {
+             PutDword(k, "MonthBudget", 50000000);
+             PutDword(k, "BudgetAction", 1);
+             PutDword(k, "FreeHoursWarning", 15);
+             PutDword(k, "LimitWarnings", kMarch);
+         }, {50000000, 1, 15, 0}, kMarch},
+        {"wrong types", [](HKEY k) {
+             PutText(k, "MonthBudget", "100.00");
+             PutRaw(k, "BudgetAction", REG_BINARY, "\1\0\0\0", 4);
+             PutRaw(k, "FreeHoursWarning", REG_DWORD, "\1\0", 2);
+             PutText(k, "LimitWarnings", "x");
+         }, {0, 0, 0, 0}, 0},
+        {"out of range", [](HKEY k) {
+             PutDword(k, "MonthBudget", 7);
+             PutDword(k, "BudgetAction", 2);
+             PutDword(k, "FreeHoursWarning", MAX_FREE_HOURS_LEAD + 1);
+             PutDword(k, "LimitWarnings", MakeLimitState(1, 13, 2024));
+         }, {7, 0, 0, 0}, 0},
+        {"state with unknown bits", [](HKEY k) { PutDword(k, "LimitWarnings", kMarch | 0x10); },
+         {0, 0, 0, 0}, 0},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DynClear(&g_Connections);
+        LONG i = AddEntry(c.Name);
+        HKEY key = EntryAt(i)->SettingsKey;
+        c.Put(key);
+        EntryLimits l = {1, 1, 1, 1};
+        DWORD state = 1;
+        LoadEntryLimits(EntryAt(i), &l, &state);
+        EXPECT_EQ(c.Loaded.MonthBudget, l.MonthBudget);
+        EXPECT_EQ(c.Loaded.BudgetAction, l.BudgetAction);
+        EXPECT_EQ(c.Loaded.FreeHoursLead, l.FreeHoursLead);
+        EXPECT_EQ(0u, l.Reserved);
+        EXPECT_EQ(c.LoadedState, state);
+        // After the load the subkey holds what was loaded, as DWORDs.
+        const std::pair<const char*, DWORD> stored[] = {
+            {"MonthBudget", l.MonthBudget}, {"BudgetAction", l.BudgetAction},
+            {"FreeHoursWarning", l.FreeHoursLead}, {"LimitWarnings", state}};
+        for (const auto& v : stored) {
+            RawValue raw = ReadRaw(key, v.first);
+            EXPECT_TRUE(raw.Exists && raw.Type == REG_DWORD && raw.Bytes.size() == 4) << v.first;
+            EXPECT_EQ(v.second, raw.Dword()) << v.first;
+        }
+    }
+}
+
+// The limits live beside the designed values and change none of them: a settings save leaves
+// them, and their saves write their own names only.
+TEST_F(EntryLimitsStore, SavesWriteOnlyTheirOwnValues)
+{
+    LONG i = AddEntry("Work");
+    ConnectionEntry* e = EntryAt(i);
+    SaveEntrySettings(e);
+    std::vector<std::string> designed = ValueNames(e->SettingsKey);
+    RecordWrites();
+    EntryLimits l = {25000000, BUDGET_HANG_UP, 30, 0};
+    SaveEntryLimits(e, &l);
+    SaveLimitState(e, kMarch);
+    std::vector<std::string> written;
+    for (const auto& w : WriteLog::Writes())
+        written.push_back(w.Name);
+    EXPECT_EQ((std::vector<std::string>{"MonthBudget", "BudgetAction", "FreeHoursWarning", "LimitWarnings"}), written);
+    SaveEntrySettings(e);
+    EntryLimits back;
+    DWORD state;
+    LoadEntryLimits(e, &back, &state);
+    EXPECT_EQ(25000000u, back.MonthBudget);
+    EXPECT_EQ(30u, back.FreeHoursLead);
+    EXPECT_EQ(kMarch, state);
+    for (const std::string& name : designed)
+        EXPECT_TRUE(ValueExists(e->SettingsKey, name.c_str())) << name;
+}
+
+// Without a subkey nothing is read or written and the limits are none.
+TEST_F(EntryLimitsStore, NoKeyMeansNoLimits)
+{
+    ConnectionEntry e = {};
+    EntryLimits l = {1, 1, 1, 1};
+    DWORD state = 5;
+    RecordWrites();
+    LoadEntryLimits(&e, &l, &state);
+    SaveEntryLimits(&e, &l);
+    EXPECT_EQ(0u, l.MonthBudget + l.BudgetAction + l.FreeHoursLead + state);
+    EXPECT_TRUE(WriteLog::Writes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The limits dialog on its real template, opened from the rates page's "Limits…" button by a
+// real click and driven with real keys (SendInput): what it shows, what OK stores through the
+// program's request, refused input, Esc, its help sentences, and the amount form it reads.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "page_fixture.h"
+#include "actions_modal.h"
+#include "settings/limits_dialog.h"
+#include "settings/resources/rates_ids.h"
+#include "common/limits.h"
+#include "tools/screenshot/screen_capture.h"
+
+namespace {
+
+// Lets the thread take what the input queue holds.
+void Settle(DWORD ms = 150)
+{
+    DWORD until = GetTickCount() + ms;
+    MSG msg;
+    while ((LONG)(GetTickCount() - until) < 0) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+void Key(WORD vk, bool up)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &in, sizeof in);
+}
+
+void Press(WORD vk, WORD modifier = 0)
+{
+    if (modifier)
+        Key(modifier, false);
+    Key(vk, false);
+    Key(vk, true);
+    if (modifier)
+        Key(modifier, true);
+}
+
+// Types digits, '.' and ',' as key presses.
+void TypeKeys(const char* text)
+{
+    for (const char* p = text; *p; p++) {
+        if (*p >= '0' && *p <= '9')
+            Press((WORD)*p);
+        else if (*p == '.')
+            Press(VK_OEM_PERIOD);
+        else if (*p == ',')
+            Press(VK_OEM_COMMA);
+    }
+}
+
+// A left click with SendInput on the middle of `window`.
+void ClickOn(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = (x * 65535 + GetSystemMetrics(SM_CXSCREEN) / 2) / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        i.mi.dy = (y * 65535 + GetSystemMetrics(SM_CYSCREEN) / 2) / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, in, sizeof in[0]);
+}
+
+class LimitsDialogTest : public ::testing::Test {
+protected:
+    PageFixture f;
+    void SetUp() override
+    {
+        ConnectionEntry* live = f.Main.AddEntry("Line");
+        lstrcpyA(live->CurrencySymbol, "EUR");
+        f.Open(RatesPage);
+        // Clear of the shell's tray window at the screen's corner.
+        SetWindowPos(f.Frame, HWND_TOP, 120, 120, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        ShowWindow(f.Page, SW_SHOW);
+        SetForegroundWindow(f.Frame);
+        Settle();
+    }
+    EntryLimits& Stored() { return f.Main.Lists(0).Limits; }
+    // Clicks "Limits…" and runs the steps on the dialog while its modal loop runs, each once
+    // the dialog is enabled again.
+    bool RunDialog(std::vector<ModalScript::Step> steps, std::vector<std::string> captions = {})
+    {
+        ModalScript modal;
+        bool first = true;
+        for (size_t k = 0; k < steps.size(); k++) {
+            ModalScript::Step step = steps[k];
+            modal.Expect(k < captions.size() ? captions[k] : "Limits", [&, step](HWND d) {
+                if (first) {
+                    SetForegroundWindow(d);
+                    Settle();
+                    first = false;
+                }
+                step(d);
+            });
+        }
+        ClickOn(f.Item(IDC_RATES_LIMITS));
+        DWORD until = GetTickCount() + 10000;
+        while (!modal.AllRan() && (LONG)(GetTickCount() - until) < 0)
+            Settle(50);
+        Settle();
+        return modal.AllRan() && modal.Unexpected == 0;
+    }
+};
+
+TEST_F(LimitsDialogTest, KeysSetTheBudgetItsActionAndTheLeadAndEnterStoresThem)
+{
+    std::string shownBudget, shownSymbol, shownLead;
+    bool warnOnly = false;
+    ASSERT_TRUE(RunDialog({[&](HWND d) {
+        shownBudget = TextOf(d, IDC_LIMITS_BUDGET);
+        shownSymbol = TextOf(d, IDC_LIMITS_SYMBOL);
+        shownLead = TextOf(d, IDC_LIMITS_LEAD);
+        warnOnly = IsDlgButtonChecked(d, IDC_LIMITS_WARN_ONLY) == BST_CHECKED;
+        CaptureWindow(d, ArtifactFolder() + "\\settings-limits-dialog.bmp");
+        TypeKeys("25,5");                 // the budget has the focus, its text selected
+        Press('H', VK_MENU);              // "Warn and &hang up"
+        Press('B', VK_MENU);              // "Warn &before ...": its edit
+        TypeKeys("15");
+        Press(VK_RETURN);
+    }}));
+    EXPECT_EQ("0.00", shownBudget);
+    EXPECT_EQ("EUR", shownSymbol);
+    EXPECT_EQ("0", shownLead);
+    EXPECT_TRUE(warnOnly);
+    EXPECT_EQ(25500000u, Stored().MonthBudget);
+    EXPECT_EQ((DWORD)BUDGET_HANG_UP, Stored().BudgetAction);
+    EXPECT_EQ(15u, Stored().FreeHoursLead);
+    EXPECT_EQ(1u, f.Main.MessagesOf(MSG_WRITE_LIMITS).size());
+    EXPECT_FALSE(f.ApplyEnabled()) << "the limits are stored apart from the frame's Apply";
+}
+
+TEST_F(LimitsDialogTest, RefusedInputKeepsTheDialogAndEscStoresNothing)
+{
+    Stored() = {10000000, BUDGET_HANG_UP, 20, 0};
+    std::string boxText;
+    std::string shownBudget;
+    bool hangUp = false;
+    bool stillOpen = false;
+    // The keys go through the dialog's own loop: the script returns after each batch.
+    ASSERT_TRUE(RunDialog({
+        [&](HWND d) {
+            shownBudget = TextOf(d, IDC_LIMITS_BUDGET);
+            hangUp = IsDlgButtonChecked(d, IDC_LIMITS_HANG_UP) == BST_CHECKED;
+            TypeKeys("12345");
+            Press(VK_RETURN);
+        },
+        [&](HWND box) {
+            boxText = TextOf(box, 0xFFFF);
+            Press(VK_RETURN);
+        },
+        [&](HWND d) {
+            stillOpen = IsWindowVisible(d) != FALSE;
+            Press(VK_ESCAPE);
+        }}, {"Limits", TableString(6), "Limits"}));
+    EXPECT_EQ("10.00", shownBudget);
+    EXPECT_TRUE(hangUp);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(TableString(IDS_LIMITS_BAD_BUDGET), boxText);
+    EXPECT_TRUE(f.Main.MessagesOf(MSG_WRITE_LIMITS).empty());
+    EXPECT_EQ(10000000u, Stored().MonthBudget);
+}
+
+TEST_F(LimitsDialogTest, HelpSentenceFollowsTheFocus)
+{
+    std::string first, afterTab;
+    ASSERT_TRUE(RunDialog({[&](HWND d) {
+        first = TextOf(d, IDC_LIMITS_HELP);
+        SetFocus(GetDlgItem(d, IDC_LIMITS_LEAD));
+        afterTab = TextOf(d, IDC_LIMITS_HELP);
+        Press(VK_ESCAPE);
+    }}));
+    EXPECT_EQ(TableString(IDS_LIMITS_HELP_BASE + 0), first);
+    EXPECT_EQ(TableString(IDS_LIMITS_HELP_BASE + 3), afterTab);
+    for (UINT id = IDS_LIMITS_HELP_BASE; id <= IDS_LIMITS_BUTTON_HELP; id++)
+        EXPECT_FALSE(TableString(id).empty()) << id;
+}
+
+TEST(AmountText, ReadsTheFormsOfAnAmount)
+{
+    struct Case {
+        const char* Text;
+        int Ok;
+        DWORD Amount;
+    } cases[] = {
+        {"", 1, 0},           {"0", 1, 0},            {"100", 1, 100000000},
+        {"25,5", 1, 25500000}, {" 12.34 ", 1, 12340000}, {".5", 1, 500000},
+        {"4294.96", 1, 4294960000u}, {"4294.97", 0, 0}, {"9999.99", 0, 0},
+        {"12345", 0, 0},      {"1.234", 0, 0},        {"1.2.3", 0, 0},
+        {"-1", 0, 0},         {"1e3", 0, 0},          {".", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        DWORD amount = 77;
+        EXPECT_EQ(c.Ok, ReadAmountFromString(c.Text, &amount));
+        EXPECT_EQ(c.Ok ? c.Amount : 77u, amount);
+    }
+}
+
+}  // namespace

@@ -32,6 +32,14 @@ static KeptLimits* Kept(LONG index)
     ConnectionEntry* e = EntryAt(index);
     if (!e)
         return NULL;
+    // Looked up after every accounting step of every connected line: the exact name, usually kept
+    // at the connection's own index, is found without folding the letter case. The folded
+    // comparison finds the limits of a connection renamed in case only.
+    if (index >= 0 && index < s_keptCount && strcmp(s_kept[index].EntryName, e->EntryName) == 0)
+        return &s_kept[index];
+    for (LONG k = 0; k < s_keptCount; k++)
+        if (strcmp(s_kept[k].EntryName, e->EntryName) == 0)
+            return &s_kept[k];
     for (LONG k = 0; k < s_keptCount; k++)
         if (SameKeyName(s_kept[k].EntryName, e->EntryName))
             return &s_kept[k];

@@ -2,6 +2,7 @@
 // one list at a time behind two radios, with adding, deleting and switching each kind off, and
 // the save routine that rewrites the program's stored lists.
 #include "settings/actions.h"
+#include "settings/help.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "common/messages.h"
@@ -418,4 +419,14 @@ void ApplyActions()
     ActionsModified = 0;
 }
 
-const PageDesc ActionsPage = {IDD_ACTIONS_PAGE, ActionsPageProc, ApplyActions};
+static const ControlHelp kHelp[] = {
+    {IDC_ACTIONS_LIST, 97},   {IDC_RUN_APPS_RADIO, 98}, {IDC_TIMERS_RADIO, 99},
+    {IDC_ACTIONS_DISABLE, 100}, {IDC_ACTIONS_ADD, 101}, {IDC_ACTIONS_DELETE, 102},
+};
+
+static UINT ActionsHelpText(int id)
+{
+    return HELP_TEXT_IN(kHelp, id);
+}
+
+const PageDesc ActionsPage = {IDD_ACTIONS_PAGE, ActionsPageProc, ApplyActions, ActionsHelpText};

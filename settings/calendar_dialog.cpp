@@ -99,10 +99,10 @@ static void FillGrid(HWND dialog)
 
 static int CellOfButton(int id)
 {
-    if (id >= 1213 && id < 1220)
-        return id - 1213;
-    if (id >= 1248 && id <= 1282)
-        return id - 1241;
+    if (id >= CALENDAR_CELL_ID(0) && id <= CALENDAR_CELL_ID(6))
+        return id - CALENDAR_CELL_ID(0);
+    if (id >= CALENDAR_CELL_ID(7) && id <= CALENDAR_CELL_ID(CALENDAR_CELLS - 1))
+        return id - CALENDAR_CELL_ID(7) + 7;
     return -1;
 }
 

@@ -1,34 +1,15 @@
-// The connection page of the settings dialog (template 130): dial-up credentials, the phone list,
-// prefix, time-out and dialing mode of the selected connection's working copy, and its save
-// routine, which copies those fields into the program's records.
+// The connection page of the settings dialog: dial-up credentials, the phone list, prefix,
+// time-out and dialing mode of the selected connection's working copy, and its save routine,
+// which copies those fields into the program's records.
 #include "settings/prop_state.h"
 #include "settings/pages.h"
+#include "settings/resources/connection_ids.h"
 #include "common/entry_rules.h"
 #include "common/messages.h"
 #include "formats/orvanta1.h"
 #include <commctrl.h>
 #include <stddef.h>
 #include <string.h>
-
-#define IDC_USER_NAME        1003
-#define IDC_USER_PASSWORD    1004
-#define IDC_CONFIRM_PASSWORD 1006
-#define IDC_PHONE_LIST       1007
-#define IDC_ADD_PHONE        1009
-#define IDC_DELETE_PHONE     1010
-#define IDC_MOVE_UP          1011
-#define IDC_PHONE_ON_OFF     1015
-#define IDC_DOMAIN           1016
-#define IDC_PREFIX           1017
-#define IDC_NEW_PHONE        1033
-#define IDC_MOVE_DOWN        1079
-#define IDC_MODE_SPIN        1109
-#define IDC_TIMEOUT_SPIN     1111
-#define IDC_TIMEOUT_TEXT     1154
-#define IDC_MODE_TEXT        1159
-
-#define IDS_INPUT_ERROR      6
-#define IDS_NOT_CONFIRMED    13
 
 #define IDI_PHONE_IN_USE     112
 #define IDI_PHONE_OFF        113
@@ -49,19 +30,20 @@ struct EditRule {
     int  Id;
     int  Field;       // offset in ConnectionEntry of the field shown (and stored), or NO_FIELD
     int  Limit;       // characters
-    UINT LimitText;   // shown, with caption 6, when the text grows past Limit
+    UINT LimitText;   // shown, with caption IDS_INPUT_ERROR, when the text grows past Limit
     int  Flags;
+    UINT Help;        // context help
 };
 
 // The edits of the page. A text that grows past its limit is refused: an edit that stores its
 // field shows the field again, the others are cut back to the limit.
 static const EditRule kEdits[] = {
-    {IDC_USER_NAME,        offsetof(ConnectionEntry, UserName),     256, 10, EDIT_STORES},
-    {IDC_USER_PASSWORD,    offsetof(ConnectionEntry, UserPassword), 256, 11, EDIT_STORES | EDIT_SECRET},
-    {IDC_CONFIRM_PASSWORD, offsetof(ConnectionEntry, UserPassword), 256, 11, EDIT_SECRET},
-    {IDC_DOMAIN,           offsetof(ConnectionEntry, Domain),       15,  12, EDIT_STORES},
-    {IDC_PREFIX,           offsetof(ConnectionEntry, Prefix),       16,  73, EDIT_STORES | EDIT_IGNORE_CASE},
-    {IDC_NEW_PHONE,        NO_FIELD,                                128, 14, EDIT_ADD_BUTTON},
+    {IDC_USER_NAME,        offsetof(ConnectionEntry, UserName),     256, IDS_LONG_USER_NAME, EDIT_STORES, 83},
+    {IDC_USER_PASSWORD,    offsetof(ConnectionEntry, UserPassword), 256, IDS_LONG_PASSWORD, EDIT_STORES | EDIT_SECRET, 84},
+    {IDC_CONFIRM_PASSWORD, offsetof(ConnectionEntry, UserPassword), 256, IDS_LONG_PASSWORD, EDIT_SECRET, 85},
+    {IDC_DOMAIN,           offsetof(ConnectionEntry, Domain),       15,  IDS_LONG_DOMAIN, EDIT_STORES, 86},
+    {IDC_PREFIX,           offsetof(ConnectionEntry, Prefix),       16,  IDS_LONG_PREFIX, EDIT_STORES | EDIT_IGNORE_CASE, 94},
+    {IDC_NEW_PHONE,        NO_FIELD,                                128, IDS_LONG_PHONE, EDIT_ADD_BUTTON, 87},
 };
 
 // Positions of the mode up-down: the character stored, the lower-case form that counts as the
@@ -73,9 +55,9 @@ struct ModeRow {
 };
 
 static const ModeRow kModes[] = {
-    {'P', 'p', 70},   // pulse mode
-    {'T', 't', 71},   // tone mode
-    {' ', ' ', 72},   // default
+    {'P', 'p', IDS_PULSE_MODE},
+    {'T', 't', IDS_TONE_MODE},
+    {' ', ' ', IDS_DEFAULT_MODE},
 };
 #define MODE_COUNT ((int)(sizeof kModes / sizeof kModes[0]))
 
@@ -450,16 +432,17 @@ struct CommandRow {
     int   Id;
     WORD  Code;
     void (*Handler)();
+    UINT  Help;   // context help (the first row of a control gives it)
 };
 
 static const CommandRow kCommands[] = {
-    {IDC_ADD_PHONE,    BN_CLICKED,    OnAddPhone},
-    {IDC_DELETE_PHONE, BN_CLICKED,    OnDeletePhone},
-    {IDC_MOVE_UP,      BN_CLICKED,    OnMoveUp},
-    {IDC_MOVE_DOWN,    BN_CLICKED,    OnMoveDown},
-    {IDC_PHONE_ON_OFF, BN_CLICKED,    OnPhoneOnOff},
-    {IDC_PHONE_LIST,   LBN_SELCHANGE, OnPhoneSelected},
-    {IDC_PHONE_LIST,   LBN_DBLCLK,    OnPhoneDoubleClick},
+    {IDC_ADD_PHONE,    BN_CLICKED,    OnAddPhone, 88},
+    {IDC_DELETE_PHONE, BN_CLICKED,    OnDeletePhone, 89},
+    {IDC_MOVE_UP,      BN_CLICKED,    OnMoveUp, 91},
+    {IDC_MOVE_DOWN,    BN_CLICKED,    OnMoveDown, 92},
+    {IDC_PHONE_ON_OFF, BN_CLICKED,    OnPhoneOnOff, 93},
+    {IDC_PHONE_LIST,   LBN_SELCHANGE, OnPhoneSelected, 90},
+    {IDC_PHONE_LIST,   LBN_DBLCLK,    OnPhoneDoubleClick, 90},
 };
 
 static void OnCommand(int id, WORD code)
@@ -538,11 +521,12 @@ struct SpinRow {
     int   Id, Buddy;
     int   Low, High;
     void (*Handler)(ConnectionEntry*, int);
+    UINT  Help;   // context help
 };
 
 static const SpinRow kSpins[] = {
-    {IDC_TIMEOUT_SPIN, IDC_TIMEOUT_TEXT, 1, 10,             OnTimeoutPosition},
-    {IDC_MODE_SPIN,    IDC_MODE_TEXT,    0, MODE_COUNT - 1, OnModePosition},
+    {IDC_TIMEOUT_SPIN, IDC_TIMEOUT_TEXT, 1, 10,             OnTimeoutPosition, 95},
+    {IDC_MODE_SPIN,    IDC_MODE_TEXT,    0, MODE_COUNT - 1, OnModePosition, 96},
 };
 
 // The up-down reports its new position in the notification itself; its buddy shows the page's
@@ -687,4 +671,18 @@ void ApplyConnectionPage()
     ConnectionModified = 0;
 }
 
-const PageDesc ConnectionPage = {130, ConnectionPageProc, ApplyConnectionPage};
+static UINT ConnectionHelpText(int id)
+{
+    for (const EditRule& rule : kEdits)
+        if (rule.Id == id)
+            return rule.Help;
+    for (const CommandRow& row : kCommands)
+        if (row.Id == id)
+            return row.Help;
+    for (const SpinRow& row : kSpins)
+        if (row.Id == id)
+            return row.Help;
+    return 0;
+}
+
+const PageDesc ConnectionPage = {IDD_CONNECTION, ConnectionPageProc, ApplyConnectionPage, ConnectionHelpText};

@@ -6,17 +6,11 @@
 #include "settings/phonebook_service.h"
 #include "settings/prop_state.h"
 #include "settings/working_lists.h"
+#include "settings/resources/frame_ids.h"
 #include "common/messages.h"
 #include <commctrl.h>
 #include <stdio.h>
 #include <string.h>
-
-#define IDD_FRAME          128
-#define IDC_CONNECTIONS    1000
-#define IDC_NEW            1032
-#define IDC_DELETE         1012
-#define IDC_EDIT           1082
-#define IDC_TABS           1094
 
 #define IDI_CONNECTION     102
 #define IDI_NEW            119
@@ -24,20 +18,16 @@
 #define IDI_EDIT           121
 #define IDI_RESET          137
 
-#define IDS_DELETE_QUESTION 16
-#define IDS_DELETE_CAPTION  17
-#define IDS_LIST_COLUMN     26
-#define IDS_NO_FUNCTION     145
-
 #define TAB_COUNT 5
 
-static const PageDesc* const kPages[TAB_COUNT] = {
+const PageDesc* const TabPages[TAB_COUNT] = {
     &ConnectionPage, &ActionsPage, &RatesPage, &StatisticsPage, &OtherPage,
 };
-const PageDesc* const* FramePages = kPages;
+const PageDesc* const* FramePages = TabPages;
 
-// Tab texts by tab: Connection, Actions, Rates, Statistics, Other.
-static const UINT kTabTexts[TAB_COUNT] = {30, 33, 31, 32, 34};
+static const UINT kTabTexts[TAB_COUNT] = {
+    IDS_TAB_CONNECTION, IDS_TAB_ACTIONS, IDS_TAB_RATES, IDS_TAB_STATISTICS, IDS_TAB_OTHER,
+};
 
 // Apply runs the save routines of these tabs in this order: Connection, Other, Rates, Actions.
 static const int kSaveOrder[] = {0, 4, 2, 1};
@@ -323,15 +313,26 @@ static void OnCancel()
     Finish();
 }
 
+// The frame's controls: the handler of a click (none for the connection list) and the help text.
 struct CommandHandler {
     int   ControlId;
     void (*Handle)();
+    UINT  Help;
 };
 
 static const CommandHandler kCommands[] = {
-    {IDC_NEW, OnNew},     {IDC_DELETE, OnDelete}, {IDC_EDIT, OnEdit}, {IDC_FRAME_APPLY, OnApply},
-    {IDC_FRAME_RESET, OnReset}, {IDOK, OnOk},     {IDCANCEL, OnCancel},
+    {IDC_EDIT, OnEdit, 75},          {IDC_DELETE, OnDelete, 76}, {IDC_NEW, OnNew, 77},
+    {IDC_FRAME_RESET, OnReset, 78},  {IDC_FRAME_APPLY, OnApply, 79},
+    {IDCANCEL, OnCancel, 80},        {IDOK, OnOk, 81},          {IDC_CONNECTIONS, NULL, 82},
 };
+
+UINT FrameHelpText(int id)
+{
+    for (const CommandHandler& c : kCommands)
+        if (c.ControlId == id)
+            return c.Help;
+    return 0;
+}
 
 // --- frame initialisation ---
 
@@ -442,7 +443,7 @@ static INT_PTR CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
             for (const CommandHandler& c : kCommands)
-                if (c.ControlId == (int)LOWORD(wParam)) {
+                if (c.ControlId == (int)LOWORD(wParam) && c.Handle) {
                     c.Handle();
                     return TRUE;
                 }

@@ -14,3 +14,13 @@ UINT HelpTextIdFor(HWND window);
 
 // Shows the page sentence of `tab` (140 + tab) in HelpText.
 void ShowPageHelp(int tab);
+
+// A control and its help text, for the controls a page or the frame keeps in no other table.
+struct ControlHelp {
+    int  Id;
+    UINT Text;
+};
+
+// The help text of control `id` in `table` of `count` rows; 0 when it is not there.
+UINT HelpTextIn(const ControlHelp* table, int count, int id);
+#define HELP_TEXT_IN(table, id) HelpTextIn(table, (int)(sizeof table / sizeof table[0]), id)

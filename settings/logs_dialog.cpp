@@ -10,12 +10,6 @@
 #include <stdio.h>
 #include <string.h>
 
-enum {
-    STR_LOGS_CAPTION = 18, STR_SAVE_FAILED = 19, STR_FILE_HEADER = 20, STR_CLEAR_QUESTION = 21,
-    STR_CLEAR_CAPTION = 22, STR_COLUMN_DATE = 23, STR_COLUMN_DURATION = 24, STR_COLUMN_COST = 25,
-    STR_LOG_EMPTY = 27, STR_NO_LOGGING = 28, STR_NO_RECORDS = 29, STR_INVALID_ENTRY = 35,
-};
-
 #define STAMP_SIZE 32
 #define LINE_MAX   96
 
@@ -141,7 +135,7 @@ static void FillList(HWND dialog, const LogsState* s)
     } else {
         const ConnectionEntry* e = (const ConnectionEntry*)DynGet(&WorkingCopy, s->Entry);
         char text[256];
-        UINT id = !e ? STR_INVALID_ENTRY : e->LogRecords == 1 ? STR_NO_RECORDS : STR_NO_LOGGING;
+        UINT id = !e ? IDS_INVALID_ENTRY : e->LogRecords == 1 ? IDS_NO_RECORDS : IDS_NO_LOGGING;
         InsertRow(list, 0, LoadTableString(id, text, sizeof text), (LPARAM)-1);
     }
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
@@ -162,7 +156,7 @@ static void SizeColumns(HWND list)
 
 static void AddColumns(HWND list)
 {
-    static const UINT kTitles[] = {STR_COLUMN_DATE, STR_COLUMN_DURATION, STR_COLUMN_COST};
+    static const UINT kTitles[] = {IDS_COLUMN_DATE, IDS_COLUMN_DURATION, IDS_COLUMN_COST};
     for (int i = 0; i < 3; i++) {
         char title[64];
         LVCOLUMNA column = {};
@@ -245,7 +239,7 @@ DWORD WriteLogFile(const char* path, const LogRecord* records, DWORD count)
     if (count > (0x7FFFFFFF - 512) / LINE_MAX)
         return ERROR_NOT_ENOUGH_MEMORY;
     char header[256];
-    LoadTableString(STR_FILE_HEADER, header, sizeof header);
+    LoadTableString(IDS_FILE_HEADER, header, sizeof header);
     DWORD capacity = (DWORD)strlen(header) + count * LINE_MAX;
     char* text = (char*)HeapAlloc(GetProcessHeap(), 0, capacity);
     if (!text)
@@ -285,8 +279,8 @@ int SaveLogFile(HWND owner, const char* path, const LogRecord* records, DWORD co
     for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); n--)
         reason[n - 1] = 0;
     char format[256], caption[64], message[1024];
-    LoadTableString(STR_SAVE_FAILED, format, sizeof format);
-    LoadTableString(STR_LOGS_CAPTION, caption, sizeof caption);
+    LoadTableString(IDS_SAVE_FAILED, format, sizeof format);
+    LoadTableString(IDS_LOGS_CAPTION, caption, sizeof caption);
     _snprintf(message, sizeof message, format, path, reason);
     message[sizeof message - 1] = 0;
     MessageBoxA(owner, message, caption, MB_OK | MB_ICONERROR);
@@ -298,10 +292,10 @@ int SaveLogFile(HWND owner, const char* path, const LogRecord* records, DWORD co
 static void ClearLog(HWND dialog, LogsState* s)
 {
     if (!s->Records) {
-        ShowOwnedTableMessage(dialog, STR_LOGS_CAPTION, STR_LOG_EMPTY, 0);
+        ShowOwnedTableMessage(dialog, IDS_LOGS_CAPTION, IDS_LOG_EMPTY, 0);
         return;
     }
-    if (!ShowOwnedTableMessage(dialog, STR_CLEAR_CAPTION, STR_CLEAR_QUESTION, 1))
+    if (!ShowOwnedTableMessage(dialog, IDS_CLEAR_CAPTION, IDS_CLEAR_QUESTION, 1))
         return;
     if (!SendMessageA(g_Prop.MainWindow, MSG_CLEAR_LOG, (WPARAM)s->Entry, 0))
         return;
@@ -312,7 +306,7 @@ static void ClearLog(HWND dialog, LogsState* s)
 static void SaveLog(HWND dialog, const LogsState* s)
 {
     if (!s->Records) {
-        ShowOwnedTableMessage(dialog, STR_LOGS_CAPTION, STR_LOG_EMPTY, 0);
+        ShowOwnedTableMessage(dialog, IDS_LOGS_CAPTION, IDS_LOG_EMPTY, 0);
         return;
     }
     char path[256] = "log.txt";

@@ -1,18 +1,15 @@
-// The logs dialog (template 134): the session log of the selected connection, sorted by a column,
+// The logs dialog: the session log of the selected connection, sorted by a column,
 // cleared or saved as a text file. Opened modally by the other page.
 #pragma once
 #include <windows.h>
 #include "common/records.h"
 
-#define IDD_LOGS            134
-#define IDC_LOGS_LIST       1084
-#define IDC_LOGS_CLEAR      1009
-#define IDC_LOGS_SAVE       1010
+#include "settings/resources/logs_ids.h"
 
 // Shows the dialog modally, owned by `owner`, for g_Prop.SelectedEntry.
 void ShowLogsDialog(HWND owner);
 
-// Dialog procedure of template 134 (the tests create the dialog with it).
+// Dialog procedure of IDD_LOGS (the tests create the dialog with it).
 INT_PTR CALLBACK LogsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The row texts of one record: "1998-09-05 21:07", "01:02:03", "1.25".

@@ -1,9 +1,11 @@
-// The other page (template 135): the connection's behaviour options with their two waiting times,
+// The other page: the connection's behaviour options with their two waiting times,
 // the connect and disconnect sounds, and the door to the connection's logs. Options go into the
 // working copy of the selected connection, sound paths into its SoundPaths block; ApplyOtherPage
 // hands both to the program.
 #include "settings/prop_state.h"
 #include "settings/pages.h"
+#include "settings/help.h"
+#include "settings/resources/other_ids.h"
 #include "settings/logs_dialog.h"
 #include "common/messages.h"
 #include "formats/orvanta1.h"
@@ -13,28 +15,25 @@
 #include <stddef.h>
 #include <string.h>
 
-#define IDC_AUTODIAL    1090
-#define IDC_USE_SOUND   1028
-#define IDC_SHOW_LOGS   1166
-
 #define SOUND_TEXT_MAX  255
 #define SOUND_PATH_MAX  512
 
-// A check box and the option field it switches; the up-down it enables, if any.
+// A check box and the option field it switches; the up-down it enables, if any; its help.
 struct OptionBox {
     int    Id;
     size_t Field;
     int    UpDown;
+    UINT   Help;
 };
 
 static const OptionBox kOptions[] = {
-    {1076, offsetof(ConnectionEntry, HungUpOnExit), 0},
-    {1091, offsetof(ConnectionEntry, RestoreConnection), 0},
-    {1029, offsetof(ConnectionEntry, EmulateBussy), 1111},
-    {1092, offsetof(ConnectionEntry, AutoRedile), 1110},
-    {1075, offsetof(ConnectionEntry, LogRecords), 0},
-    {1089, offsetof(ConnectionEntry, CopiIPToClipboard), 0},
-    {IDC_USE_SOUND, offsetof(ConnectionEntry, UseSound), 0},
+    {IDC_HANG_UP_ON_EXIT, offsetof(ConnectionEntry, HungUpOnExit), 0, 124},
+    {IDC_KEEP_CONNECTION, offsetof(ConnectionEntry, RestoreConnection), 0, 125},
+    {IDC_LIMIT_DIALING, offsetof(ConnectionEntry, EmulateBussy), IDC_DIALING_TIME_SPIN, 126},
+    {IDC_REDIAL_BUSY, offsetof(ConnectionEntry, AutoRedile), IDC_REDIAL_DELAY_SPIN, 128},
+    {IDC_LOG_CONNECTIONS, offsetof(ConnectionEntry, LogRecords), 0, 130},
+    {IDC_COPY_IP, offsetof(ConnectionEntry, CopiIPToClipboard), 0, 132},
+    {IDC_USE_SOUND, offsetof(ConnectionEntry, UseSound), 0, 133},
 };
 
 // A waiting time in whole seconds, shown in the up-down's buddy.
@@ -43,22 +42,33 @@ struct WaitingTime {
     size_t Field;          // milliseconds
     int    Min, Max;
     size_t EnabledBy;      // the option that switches it on
+    UINT   Help;           // of the up-down
 };
 
 static const WaitingTime kWaits[] = {
-    {1111, 1165, offsetof(ConnectionEntry, DialingPeriod), 15, 90, offsetof(ConnectionEntry, EmulateBussy)},
-    {1110, 1164, offsetof(ConnectionEntry, RedileAfter), 1, 600, offsetof(ConnectionEntry, AutoRedile)},
+    {IDC_DIALING_TIME_SPIN, IDC_DIALING_TIME_TEXT, offsetof(ConnectionEntry, DialingPeriod), 15, 90,
+     offsetof(ConnectionEntry, EmulateBussy), 127},
+    {IDC_REDIAL_DELAY_SPIN, IDC_REDIAL_DELAY_TEXT, offsetof(ConnectionEntry, RedileAfter), 1, 600,
+     offsetof(ConnectionEntry, AutoRedile), 129},
 };
 
-// One sound: its edit, Browse and Test buttons and its half of the SoundPaths block.
+// One sound: its edit, Browse and Test buttons, its half of the SoundPaths block and the help
+// texts of the three controls.
 struct SoundRow {
-    int Edit, Browse, Test;
-    int Offset;
+    int  Edit, Browse, Test;
+    int  Offset;
+    UINT EditHelp, BrowseHelp, TestHelp;
 };
 
 static const SoundRow kSounds[] = {
-    {1150, 1151, 1152, 0},
-    {1153, 1154, 1155, SOUND_CLOSE_OFFSET},
+    {IDC_CONNECT_SOUND, IDC_CONNECT_BROWSE, IDC_CONNECT_TEST, 0, 134, 136, 138},
+    {IDC_DISCONNECT_SOUND, IDC_DISCONNECT_BROWSE, IDC_DISCONNECT_TEST, SOUND_CLOSE_OFFSET, 135, 137, 139},
+};
+
+// The help of the controls in no table above.
+static const ControlHelp kHelp[] = {
+    {IDC_AUTODIAL, 123},
+    {IDC_SHOW_LOGS, 131},
 };
 
 // Set while the page loads its controls, so that the edits' change notices are not taken for
@@ -299,4 +309,23 @@ void ApplyOtherPage()
     OtherModified = 0;
 }
 
-const PageDesc OtherPage = {135, OtherPageProc, ApplyOtherPage};
+static UINT OtherHelpText(int id)
+{
+    for (const OptionBox& box : kOptions)
+        if (box.Id == id)
+            return box.Help;
+    for (const WaitingTime& w : kWaits)
+        if (w.UpDown == id)
+            return w.Help;
+    for (const SoundRow& row : kSounds) {
+        if (row.Edit == id)
+            return row.EditHelp;
+        if (row.Browse == id)
+            return row.BrowseHelp;
+        if (row.Test == id)
+            return row.TestHelp;
+    }
+    return HELP_TEXT_IN(kHelp, id);
+}
+
+const PageDesc OtherPage = {IDD_OTHER, OtherPageProc, ApplyOtherPage, OtherHelpText};

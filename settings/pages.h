@@ -1,5 +1,6 @@
-// The five pages of the settings dialog as the frame sees them: template, dialog procedure and
-// save routine, in tab order. Each page file defines its own descriptor.
+// The five pages of the settings dialog as the frame sees them: template, dialog procedure, save
+// routine and the context-help texts of the page's controls, in tab order. Each page file
+// defines its own descriptor.
 #pragma once
 #include <windows.h>
 
@@ -7,6 +8,7 @@ struct PageDesc {
     UINT    TemplateId;        // dialog resource of the page
     DLGPROC Procedure;
     void  (*Save)();           // save routine run by Apply, or null (statistics)
+    UINT  (*HelpText)(int controlId);   // context-help text of a page control, 0 for none
 };
 
 extern const PageDesc ConnectionPage;   // tab 0, dialog 130

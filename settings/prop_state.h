@@ -6,10 +6,7 @@
 #include "common/dynarray.h"
 #include "common/records.h"
 
-// Frame control ids the pages touch.
-#define IDC_FRAME_APPLY     1009
-#define IDC_FRAME_RESET     1010
-#define IDC_FRAME_HELPTEXT  1168
+#include "settings/resources/frame_ids.h"   // the frame controls the pages touch
 
 // Size of one SoundPaths block: open sound at 0, close sound at 512.
 #define SOUND_PATHS_SIZE    1032

@@ -1,9 +1,11 @@
-// The rates page of the settings dialog (template 132): the tariff of the selected connection's
-// working copy, its amount payable for the month recomputed as the user types, and ApplyRates,
-// which copies the tariff of every connection into the program's records.
+// The rates page of the settings dialog: the tariff of the selected connection's working copy,
+// its amount payable for the month recomputed as the user types, and ApplyRates, which copies
+// the tariff of every connection into the program's records.
 #include "settings/limits_dialog.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
+#include "settings/resources/connection_ids.h"   // IDS_INPUT_ERROR
+#include "settings/resources/rates_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
 #include "formats/orvanta1.h"
@@ -12,13 +14,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define IDS_INPUT_ERROR   6    // caption of every input error
-#define IDS_BAD_RATE      7
-#define IDS_LONG_SYMBOL   8
-#define IDS_BAD_DURATION  9
-#define IDS_BAD_TIME      15
-
-#define IDC_MONTH_COST    1031
 #define MS_PER_DAY        86400000u
 #define SYMBOL_SIZE       8
 
@@ -38,64 +33,83 @@ enum EditForm {
 #define AFTER_SYMBOL         8   // the currency statics show the new symbol
 
 // One edit of the page: the record field it edits (a DWORD, or CurrencySymbol), its form, the
-// text shown when its input is refused and what follows a change.
+// text shown when its input is refused, what follows a change and its context help.
 struct RateEdit {
     int    Id;
     size_t Field;
     int    Form;
     UINT   ErrorText;
     int    After;
+    UINT   Help;
 };
 
 static const RateEdit kEdits[] = {
-    {1017, offsetof(ConnectionEntry, MinimumRate), FORM_FEE, IDS_BAD_RATE, AFTER_RECOMPUTE},
-    {1008, offsetof(ConnectionEntry, DayRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE},
-    {1009, offsetof(ConnectionEntry, NightRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE},
-    {1010, offsetof(ConnectionEntry, WeekendRate), FORM_RATE, IDS_BAD_RATE,
-     AFTER_RECOMPUTE | AFTER_WEEKEND_FLAG},
-    {1020, offsetof(ConnectionEntry, FreeHours), FORM_DURATION, IDS_BAD_DURATION,
-     AFTER_FREE_COUNTERS | AFTER_RECOMPUTE},
-    {1021, offsetof(ConnectionEntry, StartDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {1022, offsetof(ConnectionEntry, EndDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {1023, offsetof(ConnectionEntry, StartFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {1024, offsetof(ConnectionEntry, EndFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0},
-    {1029, offsetof(ConnectionEntry, CurrencySymbol), FORM_SYMBOL, IDS_LONG_SYMBOL, AFTER_SYMBOL},
+    {IDC_MINIMUM_FEE, offsetof(ConnectionEntry, MinimumRate), FORM_FEE, IDS_BAD_RATE, AFTER_RECOMPUTE, 103},
+    {IDC_DAY_RATE, offsetof(ConnectionEntry, DayRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE, 108},
+    {IDC_NIGHT_RATE, offsetof(ConnectionEntry, NightRate), FORM_RATE, IDS_BAD_RATE, AFTER_RECOMPUTE, 107},
+    {IDC_WEEKEND_RATE, offsetof(ConnectionEntry, WeekendRate), FORM_RATE, IDS_BAD_RATE,
+     AFTER_RECOMPUTE | AFTER_WEEKEND_FLAG, 105},
+    {IDC_FREE_AMOUNT, offsetof(ConnectionEntry, FreeHours), FORM_DURATION, IDS_BAD_DURATION,
+     AFTER_FREE_COUNTERS | AFTER_RECOMPUTE, 110},
+    {IDC_DAY_START, offsetof(ConnectionEntry, StartDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 115},
+    {IDC_DAY_END, offsetof(ConnectionEntry, EndDayRate), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 116},
+    {IDC_FREE_START, offsetof(ConnectionEntry, StartFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 112},
+    {IDC_FREE_END, offsetof(ConnectionEntry, EndFreeHours), FORM_TIME_OF_DAY, IDS_BAD_TIME, 0, 113},
+    {IDC_CURRENCY_SYMBOL, offsetof(ConnectionEntry, CurrencySymbol), FORM_SYMBOL, IDS_LONG_SYMBOL,
+     AFTER_SYMBOL, 117},
 };
 
 // How a button stores its state.
 enum ButtonKind {
     BUTTON_FLAG,       // Field = 1 when checked, 0 when not
-    BUTTON_FREE_MODE,  // when checked: FreeHoursFromTo = Value, HoursForMinimumRate = Value2
-    BUTTON_UNITS,      // when checked: ShowMinutelyRates = Value, and every field is shown anew
+    BUTTON_FREE_MODE,  // when checked: Field (FreeHoursFromTo) = Value, Field2 (HoursForMinimumRate) = Value2
+    BUTTON_UNITS,      // when checked: Field (ShowMinutelyRates) = Value, and every field is shown anew
 };
 
-// One check box or radio: what it stores, whether that changes the amount payable, and the edits
-// that are enabled only while it is checked.
+#define NO_FIELD ((size_t)-1)
+
+// One check box or radio: the fields it stores, whether that changes the amount payable, the
+// edits that are enabled only while it is checked, for a flag the rate edit whose 0 switches
+// the flag off when the page is applied, and its context help (0: none).
 struct RateButton {
     int    Id;
     int    Kind;
-    size_t Field;
+    size_t Field, Field2;
     DWORD  Value, Value2;
     int    Recompute;
     int    Dependent[2];
+    int    OffWhenZero;
+    UINT   Help;
 };
 
+#define FIELD(f) offsetof(ConnectionEntry, f)
 static const RateButton kButtons[] = {
-    {1030, BUTTON_FLAG, offsetof(ConnectionEntry, EnableWeekendRate), 0, 0, 1, {1010, 0}},
-    {1161, BUTTON_FLAG, offsetof(ConnectionEntry, EnableNightRate), 0, 0, 1, {1009, 0}},
-    {1176, BUTTON_FLAG, offsetof(ConnectionEntry, RoundSeconds), 0, 0, 0, {0, 0}},
+    {IDC_WEEKEND_ON, BUTTON_FLAG, FIELD(EnableWeekendRate), NO_FIELD, 0, 0, 1, {IDC_WEEKEND_RATE, 0},
+     IDC_WEEKEND_RATE, 104},
+    {IDC_NIGHT_ON, BUTTON_FLAG, FIELD(EnableNightRate), NO_FIELD, 0, 0, 1, {IDC_NIGHT_RATE, 0},
+     IDC_NIGHT_RATE, 106},
+    {IDC_ROUND_SECONDS, BUTTON_FLAG, FIELD(RoundSeconds), NO_FIELD, 0, 0, 0, {0, 0}, 0, 0},
     // The free-hours form decides what the month costs, so the amount follows it.
-    {1158, BUTTON_FREE_MODE, 0, 0, 0, 1, {1020, 0}},
-    {1155, BUTTON_FREE_MODE, 0, 1, 0, 1, {1023, 1024}},
-    {1157, BUTTON_FREE_MODE, 0, 0, 1, 1, {0, 0}},
-    {1180, BUTTON_UNITS, 0, 1, 0, 0, {0, 0}},
-    {1184, BUTTON_UNITS, 0, 0, 0, 0, {0, 0}},
+    {IDC_FREE_FIXED, BUTTON_FREE_MODE, FIELD(FreeHoursFromTo), FIELD(HoursForMinimumRate), 0, 0, 1,
+     {IDC_FREE_AMOUNT, 0}, 0, 109},
+    {IDC_FREE_FROM_TO, BUTTON_FREE_MODE, FIELD(FreeHoursFromTo), FIELD(HoursForMinimumRate), 1, 0, 1,
+     {IDC_FREE_START, IDC_FREE_END}, 0, 111},
+    {IDC_FREE_IN_MINIMUM, BUTTON_FREE_MODE, FIELD(FreeHoursFromTo), FIELD(HoursForMinimumRate), 0, 1, 1,
+     {0, 0}, 0, 114},
+    {IDC_MINUTELY, BUTTON_UNITS, FIELD(ShowMinutelyRates), NO_FIELD, 1, 0, 0, {0, 0}, 0, 0},
+    {IDC_HOURLY, BUTTON_UNITS, FIELD(ShowMinutelyRates), NO_FIELD, 0, 0, 0, {0, 0}, 0, 0},
 };
+#undef FIELD
 
 // Enabled whenever a connection is selected; the dependent edits follow their buttons.
-static const int kConnectionControls[] = {1017, 1157, 1158, 1155, 1030, 1008, 1021, 1022,
-                                          1161, 1031, 1029, 1176, 1180, 1184};
-static const int kSymbolStatics[] = {1034, 1035, 1036, 1037, 1039};
+static const int kConnectionControls[] = {
+    IDC_MINIMUM_FEE, IDC_FREE_IN_MINIMUM, IDC_FREE_FIXED, IDC_FREE_FROM_TO, IDC_WEEKEND_ON,
+    IDC_DAY_RATE, IDC_DAY_START, IDC_DAY_END, IDC_NIGHT_ON, IDC_MONTH_COST, IDC_CURRENCY_SYMBOL,
+    IDC_ROUND_SECONDS, IDC_MINUTELY, IDC_HOURLY,
+};
+static const int kSymbolStatics[] = {
+    IDC_FEE_SYMBOL, IDC_WEEKEND_SYMBOL, IDC_DAY_SYMBOL, IDC_NIGHT_SYMBOL, IDC_COST_SYMBOL,
+};
 
 // Redisplay of every field, of none (enable states and buttons only), or of the one named.
 #define SHOW_ALL_FIELDS  0
@@ -379,8 +393,8 @@ static void OnButtonClick(HWND page, const RateButton& b)
         break;
     case BUTTON_FREE_MODE:
         if (checked) {
-            e->FreeHoursFromTo = b.Value;
-            e->HoursForMinimumRate = b.Value2;
+            *DwordField(e, b.Field) = b.Value;
+            *DwordField(e, b.Field2) = b.Value2;
             Redisplay(page, SHOW_NO_FIELD);
             if (b.Recompute)
                 Recompute(page);
@@ -388,7 +402,7 @@ static void OnButtonClick(HWND page, const RateButton& b)
         break;
     default:
         if (checked) {
-            e->ShowMinutelyRates = b.Value;
+            *DwordField(e, b.Field) = b.Value;
             Redisplay(page, SHOW_ALL_FIELDS);
         }
         break;
@@ -440,6 +454,32 @@ static INT_PTR CALLBACK RatesPageProc(HWND page, UINT message, WPARAM wParam, LP
     return FALSE;
 }
 
+static void CopyRecordField(ConnectionEntry* to, const ConnectionEntry* from, size_t field, size_t size)
+{
+    memcpy((BYTE*)to + field, (const BYTE*)from + field, size);
+}
+
+// Copies every field the page edits, by its edits and buttons, into the program's record.
+static void ApplyEntry(ConnectionEntry* live, ConnectionEntry* w)
+{
+    // A flag whose rate is 0 is switched off, in the working copy too, so that the page shows it.
+    for (const RateButton& b : kButtons)
+        if (b.OffWhenZero && FieldValue(w, EditById(b.OffWhenZero)->Field) == 0)
+            *DwordField(w, b.Field) = 0;
+    for (const RateEdit& f : kEdits)
+        CopyRecordField(live, w, f.Field, f.Form == FORM_SYMBOL ? SYMBOL_SIZE : sizeof(DWORD));
+    for (const RateButton& b : kButtons) {
+        CopyRecordField(live, w, b.Field, sizeof(DWORD));
+        if (b.Field2 != NO_FIELD)
+            CopyRecordField(live, w, b.Field2, sizeof(DWORD));
+    }
+    for (const RateEdit& f : kEdits)
+        if (f.After & AFTER_FREE_COUNTERS)
+            TrimFreeTime(live, FieldValue(live, f.Field));
+    // The program's next accounting step computes the same amount by the same rule.
+    ComputePeriodCosts(live, live, NULL);
+}
+
 void ApplyRates()
 {
     if (RatesModified != 1)
@@ -447,31 +487,8 @@ void ApplyRates()
     for (LONG i = 0; i < WorkingCopy.Count; i++) {
         ConnectionEntry* w = (ConnectionEntry*)DynGet(&WorkingCopy, i);
         ConnectionEntry* live = w ? LiveEntryNamed(w->EntryName, NULL) : NULL;
-        if (!live)
-            continue;
-        live->MinimumRate = w->MinimumRate;
-        live->DayRate = w->DayRate;
-        if (w->NightRate == 0)
-            w->EnableNightRate = 0;
-        live->NightRate = w->NightRate;
-        live->EnableNightRate = w->EnableNightRate;
-        if (w->WeekendRate == 0)
-            w->EnableWeekendRate = 0;
-        live->WeekendRate = w->WeekendRate;
-        live->EnableWeekendRate = w->EnableWeekendRate;
-        live->FreeHours = w->FreeHours;
-        live->StartFreeHours = w->StartFreeHours;
-        live->EndFreeHours = w->EndFreeHours;
-        TrimFreeTime(live, live->FreeHours);
-        live->HoursForMinimumRate = w->HoursForMinimumRate;
-        live->FreeHoursFromTo = w->FreeHoursFromTo;
-        live->StartDayRate = w->StartDayRate;
-        live->EndDayRate = w->EndDayRate;
-        live->RoundSeconds = w->RoundSeconds;
-        live->ShowMinutelyRates = w->ShowMinutelyRates;
-        memcpy(live->CurrencySymbol, w->CurrencySymbol, SYMBOL_SIZE);
-        // The program's next accounting step computes the same amount by the same rule.
-        ComputePeriodCosts(live, live, NULL);
+        if (live)
+            ApplyEntry(live, w);
     }
     PostMessageA(g_Prop.MainWindow, MSG_SETTINGS_CHANGED, 0, PAGE_RATES);
     RatesModified = 0;
@@ -480,4 +497,15 @@ void ApplyRates()
         Redisplay(s_page, SHOW_NO_FIELD);
 }
 
-const PageDesc RatesPage = {132, RatesPageProc, ApplyRates};
+static UINT RatesHelpText(int id)
+{
+    if (id == IDC_RATES_LIMITS)
+        return IDS_LIMITS_BUTTON_HELP;
+    const RateEdit* f = EditById(id);
+    if (f)
+        return f->Help;
+    const RateButton* b = ButtonById(id);
+    return b ? b->Help : 0;
+}
+
+const PageDesc RatesPage = {IDD_RATES, RatesPageProc, ApplyRates, RatesHelpText};

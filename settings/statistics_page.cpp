@@ -1,22 +1,17 @@
-// The statistics page (template 131): the current month's online time and amount payable of all
+// The statistics page: the current month's online time and amount payable of all
 // connections, one currency at a time, and the day, night and weekend figures of the selected
 // connection for today, this week, this month or the previous month. Read-only; no save routine.
 #include "common/limits.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
+#include "settings/help.h"
+#include "settings/resources/limits_ids.h"   // IDS_REPORT_BUTTON_HELP
+#include "settings/resources/statistics_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
 #include "formats/orvanta1.h"
 #include <commctrl.h>
 #include <string.h>
-
-enum {
-    IDC_TOTAL_TIME = 1060, IDC_TOTAL_AMOUNT = 1061, IDC_TOTAL_SYMBOL = 1034, IDC_CURRENCY_SPIN = 1072,
-    IDC_DAY_TIME = 1063, IDC_NIGHT_TIME = 1064, IDC_WEEKEND_TIME = 1065, IDC_SUM_TIME = 1066,
-    IDC_DAY_COST = 1070, IDC_NIGHT_COST = 1069, IDC_WEEKEND_COST = 1068, IDC_SUM_COST = 1067,
-    IDC_PAYABLE = 1071,
-    IDC_PERIOD_DAY = 1058, IDC_PERIOD_WEEK = 1057, IDC_PERIOD_MONTH = 1056, IDC_PERIOD_PREV = 1153,
-};
 
 #define MAX_CURRENCIES  10
 #define SYMBOL_SIZE     8
@@ -34,8 +29,14 @@ static int s_totalCount;
 static int CurrencyIndex;
 
 // The "$" statics beside the connection's amounts.
-static const int kSymbolStatics[] = {1036, 1037, 1039, 1038, 1040};
-static const int kPeriodRadios[] = {IDC_PERIOD_DAY, IDC_PERIOD_WEEK, IDC_PERIOD_MONTH, IDC_PERIOD_PREV};
+static const int kSymbolStatics[] = {
+    IDC_DAY_COST_SYMBOL, IDC_NIGHT_COST_SYMBOL, IDC_WEEKEND_COST_SYMBOL, IDC_SUM_COST_SYMBOL, IDC_PAYABLE_SYMBOL,
+};
+// The period radios with their help texts, and the help of the currency up-down.
+static const ControlHelp kPeriodRadios[] = {
+    {IDC_PERIOD_DAY, 119}, {IDC_PERIOD_WEEK, 120}, {IDC_PERIOD_MONTH, 121}, {IDC_PERIOD_PREV, 122},
+};
+#define HELP_CURRENCY_SPIN 118
 
 // The counters and cost figures of one period radio.
 struct PeriodRow {
@@ -174,8 +175,8 @@ static void Refresh(HWND page)
     ConnectionEntry* live = SelectedLiveEntry();
     bool selected = tariff && live;
     EnableWindow(GetDlgItem(page, IDC_CURRENCY_SPIN), selected);
-    for (int id : kPeriodRadios)
-        EnableWindow(GetDlgItem(page, id), selected);
+    for (const ControlHelp& radio : kPeriodRadios)
+        EnableWindow(GetDlgItem(page, radio.Id), selected);
     if (!selected) {
         ShowNothingSelected(page);
         return;
@@ -222,9 +223,6 @@ static void Refresh(HWND page)
         ShowPreviousMonth(page);
 }
 
-// The button that opens the program's usage report.
-#define IDC_STATISTICS_REPORT 1191
-
 static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -247,8 +245,8 @@ static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wPara
             return TRUE;
         }
         if (HIWORD(wParam) == BN_CLICKED) {
-            for (int id : kPeriodRadios)
-                if (LOWORD(wParam) == id)
+            for (const ControlHelp& radio : kPeriodRadios)
+                if (LOWORD(wParam) == radio.Id)
                     Refresh(page);
         }
         return TRUE;
@@ -266,4 +264,13 @@ static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wPara
     return FALSE;
 }
 
-const PageDesc StatisticsPage = {131, StatisticsPageProc, NULL};
+static UINT StatisticsHelpText(int id)
+{
+    if (id == IDC_CURRENCY_SPIN)
+        return HELP_CURRENCY_SPIN;
+    if (id == IDC_STATISTICS_REPORT)
+        return IDS_REPORT_BUTTON_HELP;
+    return HELP_TEXT_IN(kPeriodRadios, id);
+}
+
+const PageDesc StatisticsPage = {IDD_STATISTICS, StatisticsPageProc, NULL, StatisticsHelpText};

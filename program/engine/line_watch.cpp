@@ -1,12 +1,15 @@
-// The connection notification's event and its check at the tick. No thread waits on it: under
-// Wine a thread costs about 1 MB of private memory (most of its stack is written when it starts).
-// Checked first at every tick, a line that ended is handled within 250 ms of its signal and
-// before the tick's accounting. OnLineEnded (dialer.cpp) finds out which connection ended.
+// The connection notification's event. No thread waits on it: under Wine a thread costs about
+// 1 MB of private memory (most of its stack is written when it starts). The message loop waits on
+// it together with the queue, so an idle program asks nothing for it and a line that ended is
+// handled before the next message; a tick that another loop dispatches (a menu, a dialog of the
+// settings library) checks it first, as before the tick's accounting. OnLineEnded (dialer.cpp)
+// finds out which connection ended.
 #include "program/engine/line_watch.h"
 #include "program/engine/notice_queue.h"
 #include "program/engine/ras_api.h"
 
-static HANDLE s_ended;   // auto-reset, signalled by the service when a connection ends
+static HANDLE s_ended;     // auto-reset, signalled by the service when a connection ends
+static bool   s_checked;   // the message loop found it unsignalled just before this tick
 
 int StartLineWatch()
 {
@@ -28,14 +31,33 @@ void StopLineWatch()
     if (s_ended)
         CloseHandle(s_ended);
     s_ended = NULL;
+    s_checked = false;
+}
+
+HANDLE LineWatchEvent()
+{
+    return s_ended;
+}
+
+void LineWatchSignalled()
+{
+    // Queued, not handled here: a drain already under way (a handler that pumps messages) takes
+    // it in turn after the notice in hand.
+    PushRasNotice(NULL, RAS_NOTICE_LINE_ENDED, 0);
+    DrainRasNotices();
+}
+
+void LineWatchCheckedByLoop(bool checked)
+{
+    s_checked = checked && s_ended != NULL;
 }
 
 void CheckLineWatch()
 {
-    // Queued, not handled here: a drain already under way (a handler that pumps messages) takes
-    // it in turn after the notice in hand.
-    if (s_ended && WaitForSingleObject(s_ended, 0) == WAIT_OBJECT_0) {
-        PushRasNotice(NULL, RAS_NOTICE_LINE_ENDED, 0);
-        DrainRasNotices();
+    if (s_checked) {
+        s_checked = false;
+        return;
     }
+    if (s_ended && WaitForSingleObject(s_ended, 0) == WAIT_OBJECT_0)
+        LineWatchSignalled();
 }

@@ -1,7 +1,7 @@
 // The end of a connection as the service signals it. The dial notifier is not called after a
 // connection is established on every service, so a line that drops or is hung up remotely is
-// learnt from the service's connection notification: one event, which the user-interface thread
-// checks at every tick and hands over to the notice queue.
+// learnt from the service's connection notification: one event, which the message loop waits on
+// with the queue and hands over to the notice queue.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +10,14 @@
 int  StartLineWatch();
 // Closes the event. Safe to call when nothing was started.
 void StopLineWatch();
-// UI thread, first thing at every tick: a signal since the last check becomes one
-// RAS_NOTICE_LINE_ENDED notice after those already queued, and the queue is drained.
+// The event for the message loop's wait; null when no watch runs.
+HANDLE LineWatchEvent();
+// UI thread, when a wait on the event ended with it signalled: one RAS_NOTICE_LINE_ENDED notice
+// after those already queued, and the queue is drained.
+void LineWatchSignalled();
+// The message loop, around its dispatch of a tick that it took after finding the event
+// unsignalled (true before, false after): the tick's own check is not needed.
+void LineWatchCheckedByLoop(bool checked);
+// UI thread, first thing at every tick: unless the message loop has just looked, a signal since
+// the last check is handled as by LineWatchSignalled.
 void CheckLineWatch();

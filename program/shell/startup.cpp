@@ -173,10 +173,36 @@ int InitializeProgram(HWND window)
     return 1;
 }
 
+// Waits for the next message or the end of a line, whichever comes first; 0 at WM_QUIT. The end
+// of a line is waited for with the queue: the wait costs what GetMessage's own does, and the idle
+// program asks the server nothing else for it. *watched: the event was found unsignalled just
+// before the message was taken.
+static int NextMessage(MSG* msg, bool* watched)
+{
+    for (;;) {
+        HANDLE ended = LineWatchEvent();
+        DWORD r = MsgWaitForMultipleObjectsEx(ended ? 1 : 0, &ended, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (ended && r == WAIT_OBJECT_0) {
+            LineWatchSignalled();
+            continue;
+        }
+        if (r == WAIT_FAILED) {
+            // Never a spin on a wait that keeps failing: this message comes the plain way.
+            *watched = false;
+            return GetMessageA(msg, NULL, 0, 0) > 0;
+        }
+        if (PeekMessageA(msg, NULL, 0, 0, PM_REMOVE)) {
+            *watched = ended != NULL;
+            return msg->message != WM_QUIT;
+        }
+    }
+}
+
 void RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageA(&msg, NULL, 0, 0) > 0) {
+    bool watched = false;
+    while (NextMessage(&msg, &watched)) {
         if (g_App.SettingsDialog) {
             LONG ended = 0;
             SendMessageA(g_App.SettingsDialog, MSG_QUERY_CLOSE, 0, (LPARAM)&ended);
@@ -186,7 +212,10 @@ void RunMessageLoop()
         if (g_App.DialogFilter && g_App.DialogFilter(&msg))
             continue;
         TranslateMessage(&msg);
+        bool tick = msg.message == WM_TIMER && msg.hwnd == g_App.MainWindow;
+        LineWatchCheckedByLoop(tick && watched);
         DispatchMessageA(&msg);
+        LineWatchCheckedByLoop(false);
     }
 }
 

@@ -46,7 +46,7 @@ static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
 static int OnTimer(HWND window, WPARAM wParam, LPARAM, LRESULT*)
 {
     if (wParam == ORV_TIMER_ID) {
-        CheckLineWatch();   // a line that ended meanwhile, as its signal came: before any scan
+        CheckLineWatch();   // a line that ended, unless the loop just looked: before any scan
         CheckTickStep(CurrentTick());   // after a sleep: lines found lost before the accounting
         OnTick(window);
         RetryTrayIcon();

@@ -120,6 +120,43 @@ TEST(HelpTables, FrameAndPageIdsNameDifferentControls)
     EXPECT_EQ(0u, HelpTextIdFor(f.Main.Window()));
 }
 
+// Every control of the real frame and pages that has a help text, by tab, with the text's
+// number; and controls of the real pages that have none.
+TEST(HelpTables, EveryControlOfTheRealPagesHasItsText)
+{
+    struct Case { int Tab; int Id; UINT Text; } cases[] = {
+        {-1, 1082, 75}, {-1, 1012, 76}, {-1, 1032, 77}, {-1, 1010, 78}, {-1, 1009, 79}, {-1, 2, 80},
+        {-1, 1, 81}, {-1, 1000, 82},
+        {0, 1003, 83}, {0, 1004, 84}, {0, 1006, 85}, {0, 1016, 86}, {0, 1033, 87}, {0, 1009, 88},
+        {0, 1010, 89}, {0, 1007, 90}, {0, 1011, 91}, {0, 1079, 92}, {0, 1015, 93}, {0, 1017, 94},
+        {0, 1111, 95}, {0, 1109, 96}, {0, 1154, 0}, {0, 1159, 0},
+        {1, 1100, 97}, {1, 1162, 98}, {1, 1163, 99}, {1, 1028, 100}, {1, 1009, 101}, {1, 1012, 102},
+        {2, 1017, 103}, {2, 1030, 104}, {2, 1010, 105}, {2, 1161, 106}, {2, 1009, 107}, {2, 1008, 108},
+        {2, 1158, 109}, {2, 1020, 110}, {2, 1155, 111}, {2, 1023, 112}, {2, 1024, 113}, {2, 1157, 114},
+        {2, 1021, 115}, {2, 1022, 116}, {2, 1029, 117}, {2, 1176, 0}, {2, 1180, 0}, {2, 1184, 0},
+        {2, 1031, 0}, {2, 1190, 416},
+        {3, 1072, 118}, {3, 1058, 119}, {3, 1057, 120}, {3, 1056, 121}, {3, 1153, 122}, {3, 1191, 417},
+        {3, 1060, 0},
+        {4, 1090, 123}, {4, 1076, 124}, {4, 1091, 125}, {4, 1029, 126}, {4, 1111, 127}, {4, 1092, 128},
+        {4, 1110, 129}, {4, 1075, 130}, {4, 1166, 131}, {4, 1089, 132}, {4, 1028, 133}, {4, 1150, 134},
+        {4, 1153, 135}, {4, 1151, 136}, {4, 1154, 137}, {4, 1152, 138}, {4, 1155, 139}, {4, 1165, 0},
+    };
+    FrameFixture f;
+    f.Main.AddEntry("Home");
+    ASSERT_NE(nullptr, f.Open());
+    for (int tab = 0; tab < 5; tab++) {
+        f.ChooseTab(tab);
+        ASSERT_EQ(tab, g_Prop.CurrentTab);
+        for (const Case& c : cases) {
+            if (c.Tab != -1 && c.Tab != tab)
+                continue;
+            HWND control = c.Tab == -1 ? f.Item(c.Id) : GetDlgItem(g_Prop.CurrentPage, c.Id);
+            ASSERT_NE(nullptr, control) << "tab " << c.Tab << ", control " << c.Id;
+            EXPECT_EQ(c.Text, HelpTextIdFor(control)) << "tab " << c.Tab << ", control " << c.Id;
+        }
+    }
+}
+
 TEST(HelpTexts, KeepTheProductsWording)
 {
     struct Case { UINT Id; const char* Text; } cases[] = {

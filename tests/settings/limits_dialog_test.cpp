@@ -8,6 +8,7 @@
 #include "page_fixture.h"
 #include "actions_modal.h"
 #include "settings/limits_dialog.h"
+#include "settings/resources/rates_ids.h"
 #include "common/limits.h"
 #include "tools/screenshot/screen_capture.h"
 

@@ -476,6 +476,44 @@ TEST_F(RatesPageTest, ApplyCopiesEveryConnectionAndPostsOnce)
     EXPECT_EQ(PAGE_RATES, posted[0].LParam);
 }
 
+// Apply copies the tariff, every field of it and nothing else: each tariff field of the working
+// copy gets a value of its own, and a counter, the user name and the amount payable of the
+// working copy differ from the program's as well.
+TEST_F(RatesPageTest, ApplyCopiesTheWholeTariffAndNothingElse)
+{
+    static const size_t kTariff[] = {
+        offsetof(ConnectionEntry, MinimumRate),       offsetof(ConnectionEntry, DayRate),
+        offsetof(ConnectionEntry, NightRate),         offsetof(ConnectionEntry, EnableNightRate),
+        offsetof(ConnectionEntry, WeekendRate),       offsetof(ConnectionEntry, EnableWeekendRate),
+        offsetof(ConnectionEntry, FreeHours),         offsetof(ConnectionEntry, StartFreeHours),
+        offsetof(ConnectionEntry, EndFreeHours),      offsetof(ConnectionEntry, HoursForMinimumRate),
+        offsetof(ConnectionEntry, FreeHoursFromTo),   offsetof(ConnectionEntry, StartDayRate),
+        offsetof(ConnectionEntry, EndDayRate),        offsetof(ConnectionEntry, RoundSeconds),
+        offsetof(ConnectionEntry, ShowMinutelyRates),
+    };
+    live->DayFreeHours = 1000;
+    f.Open(RatesPage);
+    f.Type(1008, "3");
+    ConnectionEntry* w = Work();
+    DWORD value = 1;
+    for (size_t field : kTariff)
+        *(DWORD*)((BYTE*)w + field) = field == offsetof(ConnectionEntry, FreeHours) ? kHour : value++;
+    memcpy(w->CurrencySymbol, "ABCDEFGH", 8);
+    w->DayCounter = 77;
+    w->DayFreeHours = 5;
+    strcpy(w->UserName, "someone");
+    const DWORD counter = live->DayCounter;
+    const std::string user = live->UserName;
+
+    ApplyRates();
+    for (size_t field : kTariff)
+        EXPECT_EQ(*(DWORD*)((BYTE*)w + field), *(DWORD*)((BYTE*)live + field)) << "offset " << field;
+    EXPECT_EQ(0, memcmp(live->CurrencySymbol, "ABCDEFGH", 8));
+    EXPECT_EQ(counter, live->DayCounter);
+    EXPECT_EQ(1000u, live->DayFreeHours);   // within the new allowance: not cut
+    EXPECT_EQ(user, live->UserName);
+}
+
 TEST_F(RatesPageTest, EachConnectionKeepsItsOwnEditsUntilApply)
 {
     ConnectionEntry* second = f.Main.AddEntry("Second");

@@ -2,13 +2,12 @@
 // side in one run under Wine on the simulated service. Prints each figure and its ratio to the
 // floor. Run by tools/bench.sh; BENCH_IDLE_SECONDS shortens the idle measurement.
 #include <windows.h>
-#include <algorithm>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
 #include <vector>
-#include "e2e/program_driver.h"
+#include "tools/bench/bench_support.h"
 #include "common/messages.h"
 
 static double Now()
@@ -19,62 +18,6 @@ static double Now()
     return (double)t.QuadPart * 1000.0 / (double)f.QuadPart;
 }
 
-static double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-static bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    WriteFile(f, text.data(), (DWORD)text.size(), &written, NULL);
-    CloseHandle(f);
-    return written == text.size();
-}
-
-// A phonebook of n entries; the first connects at once.
-static std::string Phonebook(const std::string& folder, int n)
-{
-    std::string text = "[rassim]\r\nDevices=1\r\n\r\n[lines]\r\n5550001=connect step=0 auth=0\r\n";
-    char section[96];
-    for (int i = 1; i <= n; i++) {
-        snprintf(section, sizeof section, "\r\n[Entry %03d]\r\nPhoneNumber=555%04d\r\n", i, i);
-        text += section;
-    }
-    std::string path = folder + "\\bench" + std::to_string(n) + ".pbk";
-    WriteText(path, text);
-    return path;
-}
-
-struct Subject {
-    std::string Exe, Class, Env;
-    bool Floor;
-};
-
-static HWND WaitWindow(const char* cls, DWORD timeoutMs)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        HWND w = FindWindowA(cls, NULL);
-        if (w || GetTickCount() - start > timeoutMs)
-            return w;
-        Sleep(1);
-    }
-}
-
-static void Stop(const Subject& s, ProgramRun& run)
-{
-    HWND w = FindWindowA(s.Class.c_str(), NULL);
-    if (w)
-        PostMessageA(w, s.Floor ? WM_CLOSE : WM_COMMAND, s.Floor ? 0 : IDM_EXIT, 0);
-    if (WaitExit(run, 15000) == STILL_ACTIVE)
-        KillProgram(run);
-}
-
 // Process start until the main window answers a sent message: start-up done, the loop running.
 static double ReadyMs(const Subject& s)
 {
@@ -83,7 +26,7 @@ static double ReadyMs(const Subject& s)
     HWND w = WaitWindow(s.Class.c_str(), 30000);
     DWORD_PTR answer;
     double ms = w && SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer) ? Now() - t0 : -1;
-    Stop(s, run);
+    StopSubject(s, run);
     return ms;
 }
 
@@ -118,7 +61,7 @@ static double ExitMs(const Subject& s)
     HWND w = WaitWindow(s.Class.c_str(), 30000);
     DWORD_PTR answer;
     if (!w || !SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer)) {
-        Stop(s, run);
+        StopSubject(s, run);
         return -1;
     }
     double t0 = Now();
@@ -132,9 +75,8 @@ static double ExitMs(const Subject& s)
 int main()
 {
     std::string scratch = ScratchFolder("bench");
-    std::string bin = BinFolder();
     std::string lines = scratch + "\\lines.dat";
-    Subject floor = {bin + "\\orvfloor.exe", "OrvantaBenchFloor", "", true};
+    Subject floor = FloorSubject();
     int idleSeconds = 60;
     if (const char* s = getenv("BENCH_IDLE_SECONDS"))
         idleSeconds = atoi(s) > 0 ? atoi(s) : 60;
@@ -148,8 +90,7 @@ int main()
         if (exitOnly)
             break;
         DeleteProgramKey();
-        std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, n) + "\nRASSIM_STATE=" + lines;
-        Subject program = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
+        Subject program = ProgramSubject(BenchEnvironment(BenchPhonebook(scratch, n), lines));
         double f, p;
         ReadyMedians(floor, program, &f, &p);
         printf("  %3d entries: orvanta %7.1f ms, floor %6.1f ms, ratio %.2f\n", n, p, f, f > 0 ? p / f : 0);
@@ -163,9 +104,7 @@ int main()
         Subject programs[2];
         int counts[2] = {2, 200};
         for (int k = 0; k < 2; k++) {
-            std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, counts[k]) +
-                              "\nRASSIM_STATE=" + lines;
-            programs[k] = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
+            programs[k] = ProgramSubject(BenchEnvironment(BenchPhonebook(scratch, counts[k]), lines));
         }
         DeleteProgramKey();
         ExitMs(programs[1]);   // the first run of each stores its set; the 200 include the 2
@@ -185,8 +124,8 @@ int main()
 
     // Idle: one connection up, window hidden; the floor runs in the same minute.
     DeleteProgramKey();
-    std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + Phonebook(scratch, 2) + "\nRASSIM_STATE=" + lines;
-    Subject program = {bin + "\\orvanta.exe", "MenkorOrvanta", env, false};
+    std::string env = BenchEnvironment(BenchPhonebook(scratch, 2), lines);
+    Subject program = ProgramSubject(env);
     ProgramRun p = StartProgram(program.Exe, program.Env);
     ProgramRun f = StartProgram(floor.Exe, floor.Env);
     HWND w = WaitWindow(program.Class.c_str(), 30000);
@@ -198,8 +137,8 @@ int main()
     PostMessageA(w, MSG_ENTRY_COMMAND, CMD_DIAL, 0);
     if (!WaitRassimLine("Entry 001", "connected", env, 20000)) {
         printf("the connection did not come up\n");
-        Stop(program, p);
-        Stop(floor, f);
+        StopSubject(program, p);
+        StopSubject(floor, f);
         return 1;
     }
     Sleep(3000);
@@ -211,8 +150,8 @@ int main()
     printf("idle CPU over %d s, one connection up: orvanta %.1f ms, floor %.1f ms, ratio %.2f\n", idleSeconds, pcpu,
            fcpu, fcpu > 0 ? pcpu / fcpu : 0);
     printf("private dirty memory: orvanta %.0f kB, floor %.0f kB, ratio %.2f\n", pm, fm, fm > 0 ? pm / fm : 0);
-    Stop(program, p);
-    Stop(floor, f);
+    StopSubject(program, p);
+    StopSubject(floor, f);
     RunRassim("hangup \"Entry 001\"", env, nullptr);
     DeleteProgramKey();
     return 0;

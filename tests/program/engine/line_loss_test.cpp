@@ -5,6 +5,7 @@
 #include "scenario.h"
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
+#include "program/shell/startup.h"
 
 namespace {
 
@@ -92,20 +93,41 @@ INSTANTIATE_TEST_SUITE_P(Losses, LineLoss, ::testing::Combine(::testing::Values(
         return std::string(std::get<0>(i.param).Name) + (std::get<1>(i.param) ? "Windows" : "Notifier");
     });
 
-// Nothing waits on the connection notification: the tick after the signal takes the line's end.
-TEST_F(Scenario, ASignalledLineEndIsTakenByTheNextTick)
+// A connected line whose end the service only signals through its connection notification.
+class SignalledLineEnd : public Scenario {
+protected:
+    void ConnectAndEnd()
+    {
+        AddConnection({"Work", {"111"}, nullptr});
+        Layout();
+        UserDial(0);
+        Pump();
+        Notice(RASCS_Connected);
+        RunFor(1750);
+        Take();
+        fake_ras::EndLine(fake_ras::LastHandle(), 628);
+    }
+};
+
+// A tick that another loop than the program's dispatches (a menu's, a dialog's, here the test's
+// pump) takes the end.
+TEST_F(SignalledLineEnd, IsTakenByTheNextTickOfAnotherLoop)
 {
-    AddConnection({"Work", {"111"}, nullptr});
-    Layout();
-    UserDial(0);
-    Pump();
-    Notice(RASCS_Connected);
-    RunFor(1750);
-    Take();
-    fake_ras::EndLine(fake_ras::LastHandle(), 628);
+    ConnectAndEnd();
     Pump();
     Tick();
     EXPECT_EQ((Timeline{"2000 sent CMD_HANG_UP 0", "2000 RasHangUp 1", "2000 beep"}), Take());
+    EXPECT_EQ(0u, Entry(0)->RasConn);
+}
+
+// The program's message loop waits on the notification with the queue: the end is taken at its
+// signal, with no tick, and before a message already queued.
+TEST_F(SignalledLineEnd, IsTakenByTheMessageLoopAtItsSignal)
+{
+    ConnectAndEnd();
+    PostQuitMessage(0);
+    RunMessageLoop();
+    EXPECT_EQ((Timeline{"1750 sent CMD_HANG_UP 0", "1750 RasHangUp 1", "1750 beep"}), Take());
     EXPECT_EQ(0u, Entry(0)->RasConn);
 }
 

@@ -242,6 +242,9 @@ void ShutdownProgram()
     s_shutting = TRUE;
     KillTimer(g_App.MainWindow, ORV_TIMER_ID);
     BeginPasswordBatch();
+    // Every kept password is turned back first, on a few threads for many connections: the
+    // saves below then find each one resolved.
+    ResolveAllPasswords();
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
         if (e->RasConn && e->HungUpOnExit == 1)

@@ -331,6 +331,15 @@ void LoadOnThreads(LONG first, LONG end, void (*load)(LONG index))
     FinishLoadOnThreads(&run);
 }
 
+static void ResolveEntryPassword(LONG index) { ResolvePassword(EntryAt(index)); }
+
+void ResolveAllPasswords()
+{
+    BeginPasswordBatch();
+    LoadOnThreads(0, EntryCount(), ResolveEntryPassword);
+    EndPasswordBatch();
+}
+
 // Counted so that SaveEntryCounters knows its record of what is stored may be out of date.
 static DWORD s_settingsSaves;
 

@@ -23,6 +23,7 @@ static ProtectFn   s_protect;
 static UnprotectFn s_unprotect;
 static LONG        s_batchDepth;
 static HCRYPTPROV  s_keptProvider;
+static LONG        s_users;   // calls into the library under way without the lock
 
 // Loads of many connections may run on several threads at once (entry_settings.cpp): the library
 // binding and the kept protected values are shared, so every use of them holds this lock.
@@ -51,7 +52,7 @@ static int BindDataProtection()
 
 static void UnbindDataProtection()
 {
-    if (s_batchDepth > 0)
+    if (s_batchDepth > 0 || s_users > 0)
         return;
     if (s_keptProvider)
         CryptReleaseContext(s_keptProvider, 0);
@@ -174,22 +175,16 @@ static int ProtectAndWrite(HKEY key, const ConnectionEntry* entry)
     return ok;
 }
 
-enum Unprotected { UNPROTECTED, NOT_OURS, NO_PROTECTION };
+enum Unprotected { UNPROTECTED, NOT_OURS };
 
-// The protected form back to text: NOT_OURS when the value cannot be turned back or does not fit
-// the field, NO_PROTECTION when the data protection itself cannot be had (its library or its
-// functions), which says nothing about the value.
-static Unprotected UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* entry)
+// Turns a protected value back into entry's text, without the lock: the caller holds the
+// library binding (s_users) so that no other thread frees it meanwhile. NOT_OURS when the value
+// cannot be turned back or does not fit the field.
+static Unprotected UnprotectInto(UnprotectFn unprotect, const BYTE* data, DWORD size, ConnectionEntry* entry)
 {
     DATA_BLOB blob = {size, (BYTE*)data};
     DATA_BLOB plain = {0, NULL};
-    if (!BindDataProtection()) {
-        UnbindDataProtection();
-        return NO_PROTECTION;
-    }
-    int done = s_unprotect(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain);
-    UnbindDataProtection();
-    if (!done)
+    if (!unprotect(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain))
         return NOT_OURS;
     int fits = plain.cbData < sizeof entry->UserPassword;
     if (fits) {
@@ -204,21 +199,30 @@ static Unprotected UnprotectInto(const BYTE* data, DWORD size, ConnectionEntry* 
 // Turns the kept value of `key` into entry's text. One that is not ours leaves the field's text,
 // which is then stored protected in its place. Without the data protection the value stays
 // kept, protected as stored, and is tried again when next needed: the stored password must not
-// be lost for a library that could not be loaded. Called with the lock held.
+// be lost for a library that could not be loaded. Called with the lock held; the turning back
+// itself runs without it, so that several connections' values can be turned back at once (the
+// exit does so on a few threads). Only the record's own caller touches its field meanwhile.
 static void ResolveKept(HKEY key, ConnectionEntry* entry)
 {
     KeptPassword* k = TakeKept(key);
     if (!k)
         return;
-    Unprotected result = UnprotectInto(k->Data, k->Size, entry);
-    if (result == NO_PROTECTION) {
+    if (!BindDataProtection()) {
+        UnbindDataProtection();
         k->Next = s_kept;
         s_kept = k;
         return;
     }
+    UnprotectFn unprotect = s_unprotect;
+    s_users++;
+    Unlock();
+    Unprotected result = UnprotectInto(unprotect, k->Data, k->Size, entry);
+    Lock();
+    s_users--;
     // The field now holds what the subkey holds: the save at exit need not write it again.
     if (result == UNPROTECTED || ProtectAndWrite(key, entry))
         NoteStoredPassword(key, entry);
+    UnbindDataProtection();
     FreeKept(k);
 }
 

@@ -235,6 +235,51 @@ TEST_F(PasswordTest, KeptPasswordOutlastsADataProtectionThatCannotBeLoaded)
     EXPECT_STREQ("Kept-secret-77", Reload()->UserPassword);
 }
 
+// The exit turns every kept password back at once, on a few threads for many connections: each
+// record gets its own stored text, and a stored value that is not ours is replaced by the
+// record's password protected, as the one-by-one resolve does.
+TEST_F(PasswordTest, AllKeptPasswordsAreTurnedBackTogether)
+{
+    const LONG count = 40;   // enough for the load threads to start
+    char name[32], text[64];
+    for (LONG n = 0; n < count; n++) {
+        snprintf(name, sizeof name, "Line %02ld", n);
+        LONG i = AddEntry(name);
+        snprintf(text, sizeof text, "stored-secret-%02ld", n);
+        lstrcpyA(EntryAt(i)->UserPassword, text);
+        SaveEntrySettings(EntryAt(i));
+        if (n % 3 == 0)
+            PutRaw(KeyOf(i), "UserPassword", REG_BINARY, "not ours at all", 15);
+    }
+    CloseStore();
+    DynClear(&g_Connections);
+    OpenStore();
+    for (LONG n = 0; n < count; n++) {
+        snprintf(name, sizeof name, "Line %02ld", n);
+        LONG i = AddEntry(name);
+        snprintf(text, sizeof text, "phonebook-%02ld", n);
+        lstrcpyA(EntryAt(i)->UserPassword, text);
+        LoadEntrySettings(i);
+        ASSERT_TRUE(PasswordKept(KeyOf(i))) << name;
+    }
+    ResolveAllPasswords();
+    for (LONG n = 0; n < count; n++) {
+        snprintf(text, sizeof text, n % 3 == 0 ? "phonebook-%02ld" : "stored-secret-%02ld", n);
+        EXPECT_FALSE(PasswordKept(KeyOf(n))) << n;
+        EXPECT_STREQ(text, EntryAt(n)->UserPassword) << n;
+    }
+    // What is stored now turns back to the same texts.
+    for (LONG n = 0; n < count; n++) {
+        snprintf(name, sizeof name, "Line %02ld", n);
+        LONG i = AddEntry(name);
+        LoadEntrySettings(i);
+        ResolvePassword(EntryAt(i));
+        snprintf(text, sizeof text, n % 3 == 0 ? "phonebook-%02ld" : "stored-secret-%02ld", n);
+        EXPECT_STREQ(text, EntryAt(i)->UserPassword) << n;
+    }
+    EXPECT_FALSE(TreeHoldsInClear("stored-secret-01"));
+}
+
 // A kept value takes the heap its stored form needs, not a block for the largest one.
 TEST_F(PasswordTest, KeptPasswordTakesItsStoredSize)
 {

@@ -2,6 +2,7 @@
 #include "support/scratch_folder.h"
 #include "e2e/program_driver.h"
 #include "tools/screenshot/screen_capture.h"
+#include "common/messages.h"
 #include <commctrl.h>
 #include <ctype.h>
 #include <stdio.h>
@@ -579,4 +580,30 @@ DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::st
             CloseHandle(f);
     }
     return code;
+}
+
+std::string RassimEnvironment(const char* tag, const char* phonebook, std::string* scratch)
+{
+    std::string folder = ScratchFolder(tag);
+    if (scratch)
+        *scratch = folder;
+    return "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath(phonebook) + "\nRASSIM_STATE=" + folder +
+           "\\lines.dat";
+}
+
+void EndRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries)
+{
+    WaitExit(run, 10000);
+    KillProgram(run);
+    for (const char* e : entries)
+        RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
+    DeleteProgramKey();
+}
+
+void ExitRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries)
+{
+    HWND w = FindWindowA("MenkorOrvanta", NULL);
+    if (w)
+        PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
+    EndRunOnRassim(run, env, entries);
 }

@@ -2,6 +2,7 @@
 // windows and message boxes, sends it messages and collects its exit code.
 #pragma once
 #include <windows.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::st
 void  DeleteProgramKey();
 // Opens HKCU\Software\Menkor\Orvanta\Entries\<entry> (created when `create`), or null.
 HKEY  OpenEntryKeyOf(const char* entry, bool create);
+
+// The environment of a run on rassim with `phonebook` (a path under the source tree) and a lines
+// file of its own in a new scratch folder tagged `tag`; the folder's path goes to *scratch.
+std::string RassimEnvironment(const char* tag, const char* phonebook, std::string* scratch = nullptr);
+// Ends a test's run on rassim: waits for the program (killing it after 10 s), hangs up the
+// phonebook's `entries` that may still hold a line, and deletes the program's key.
+void  EndRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries);
+// The same, after asking the running program to exit through its window's Exit.
+void  ExitRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries);
 
 // The `rassim list` line of an entry in the environment `env`, or "" when it is not listed.
 std::string RassimLine(const std::string& entry, const std::string& env);

@@ -82,9 +82,7 @@ protected:
     void SetUp() override
     {
         DeleteProgramKey();
-        std::string scratch = ScratchFolder("cmdline");
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath("tests/fixtures/e2e/command_line.pbk") +
-              "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+        env = RassimEnvironment("cmdline", "tests/fixtures/e2e/command_line.pbk");
     }
     void TearDown() override
     {
@@ -101,11 +99,7 @@ protected:
             if (started)
                 CloseHandle(started);
         }
-        WaitExit(program, 10000);
-        KillProgram(program);
-        for (const char* e : {"Online", "Second", "Refused"})
-            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
-        DeleteProgramKey();
+        EndRunOnRassim(program, env, {"Online", "Second", "Refused"});
     }
     HWND Start()
     {

@@ -16,20 +16,11 @@ protected:
     void SetUp() override
     {
         DeleteProgramKey();
-        std::string scratch = ScratchFolder("wallet");
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath("tests/fixtures/e2e/dialing.pbk") +
-              "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+        env = RassimEnvironment("wallet", "tests/fixtures/e2e/dialing.pbk");
     }
     void TearDown() override
     {
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
-        if (w)
-            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-        WaitExit(program, 10000);
-        KillProgram(program);
-        for (const char* e : {"Busy First", "Online", "Second"})
-            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
-        DeleteProgramKey();
+        ExitRunOnRassim(program, env, {"Busy First", "Online", "Second"});
     }
     HWND Start()
     {

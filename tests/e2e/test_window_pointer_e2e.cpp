@@ -39,20 +39,11 @@ protected:
     void SetUp() override
     {
         DeleteProgramKey();
-        scratch = ScratchFolder("pointer");
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath("tools/demo.pbk") + "\nRASSIM_STATE=" + scratch +
-              "\\lines.dat";
+        env = RassimEnvironment("pointer", "tools/demo.pbk", &scratch);
     }
     void TearDown() override
     {
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
-        if (w)
-            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-        WaitExit(program, 10000);
-        KillProgram(program);
-        for (const char* e : {"Demo Online", "Busy Provider", "Silent Provider"})
-            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
-        DeleteProgramKey();
+        ExitRunOnRassim(program, env, {"Demo Online", "Busy Provider", "Silent Provider"});
     }
     bool Start()
     {

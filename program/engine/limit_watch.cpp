@@ -6,6 +6,7 @@
 #include "program/store/entry_limits.h"
 #include "program/store/registry.h"
 #include "program/engine/engine_state.h"
+#include "common/heap_table.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -45,13 +46,10 @@ static KeptLimits* Kept(LONG index)
             return &s_kept[k];
     if (s_keptCount == s_keptRoom) {
         LONG room = s_keptRoom ? s_keptRoom * 2 : 8;
-        HANDLE heap = GetProcessHeap();
-        DWORD bytes = (DWORD)room * sizeof(KeptLimits);
-        void* p = s_kept ? HeapReAlloc(heap, HEAP_ZERO_MEMORY, s_kept, bytes)
-                         : HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes);
-        if (!p)
+        void* table = s_kept;
+        if (!GrowHeapTable(&table, (DWORD)room * sizeof(KeptLimits)))
             return NULL;
-        s_kept = (KeptLimits*)p;
+        s_kept = (KeptLimits*)table;
         s_keptRoom = room;
     }
     KeptLimits* k = &s_kept[s_keptCount++];

@@ -6,6 +6,7 @@
 #include "program/store/options.h"
 #include "program/store/entry_settings.h"
 #include "common/month_cost.h"
+#include "common/heap_table.h"
 
 #define SECONDS_PER_HOUR       3600u
 #define MS_PER_MINUTE          60000u
@@ -205,13 +206,10 @@ static BOOL RoomForCounterSaves(LONG count)
 {
     if (count <= s_counterSaveRoom)
         return TRUE;
-    HANDLE heap = GetProcessHeap();
-    DWORD bytes = (DWORD)count * sizeof(CounterSave);
-    void* p = s_counterSaves ? HeapReAlloc(heap, HEAP_ZERO_MEMORY, s_counterSaves, bytes)
-                             : HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes);
-    if (!p)
+    void* table = s_counterSaves;
+    if (!GrowHeapTable(&table, (DWORD)count * sizeof(CounterSave)))
         return FALSE;
-    s_counterSaves = (CounterSave*)p;
+    s_counterSaves = (CounterSave*)table;
     s_counterSaveRoom = count;
     return TRUE;
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up, idle CPU and memory of orvanta.exe against a floor program (hidden window, tray icon,
 # 250 ms timer), side by side in one run under Wine on the simulated service, for 2 and 200
-# entries, and the exit with 2 and with 200 entries; then the idle figures with one connection up
-# and the window hidden, with the line dialed by the program and with a line opened outside it and
-# adopted: Wine server requests per minute by kind (counted in a trace of a server of their own)
-# and the processor time ratio in windows of their own. Not a test: it prints figures.
+# entries, and the exit with 2 and with 200 entries (right after the start and after 2 s of
+# running); then the idle figures with one connection up and the window hidden, with the line
+# dialed by the program and with a line opened outside it and adopted: Wine server requests per
+# minute by kind (counted in a trace of a server of their own) and the processor time ratio in
+# windows of their own. Not a test: it prints figures.
 #   bash tools/bench.sh [all|startup|idle]     (default all)
 # BENCH_ONLY=exit measures the exit alone in the start-up part. BENCH_IDLE_SECONDS (default 60)
 # sets the start-up part's idle window; BENCH_COUNT_SECONDS (default 60) the request count's

@@ -242,8 +242,9 @@ void ShutdownProgram()
     s_shutting = TRUE;
     KillTimer(g_App.MainWindow, ORV_TIMER_ID);
     BeginPasswordBatch();
-    // Every kept password is turned back first, on a few threads for many connections: the
-    // saves below then find each one resolved.
+    // Every kept password is turned back first (most were in the background since the start;
+    // the rest on a few threads for many connections): the saves below find each one resolved.
+    StopTurningBackKeptPasswords();
     ResolveAllPasswords();
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
@@ -263,7 +264,7 @@ void ShutdownProgram()
     g_App.Font = NULL;
     KeepCountersDate();   // a roll-over still waiting in the queue is done at the next start
     SaveGlobalOptions();
-    CloseStore();
+    LeaveStoreAtExit();
     s_shutDown = TRUE;   // set last: the hang-ups above go through the window's commands
 }
 

@@ -7,6 +7,7 @@
 #include "program/shell/message_server.h"
 #include "program/shell/command_server.h"
 #include "program/shell/limit_notice.h"
+#include "program/store/password.h"
 #include "common/limits.h"
 #include "program/engine/dialer.h"
 #include "program/engine/line_watch.h"
@@ -45,7 +46,12 @@ static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
 
 static int OnTimer(HWND window, WPARAM wParam, LPARAM, LRESULT*)
 {
+    static BOOL turning;
     if (wParam == ORV_TIMER_ID) {
+        if (!turning) {   // the first tick: the start is over, its threads have ended
+            turning = TRUE;
+            StartTurningBackKeptPasswords();
+        }
         CheckLineWatch();   // a line that ended, unless the loop just looked: before any scan
         CheckTickStep(CurrentTick());   // after a sleep: lines found lost before the accounting
         OnTick(window);

@@ -336,7 +336,13 @@ static void ResolveEntryPassword(LONG index) { ResolvePassword(EntryAt(index)); 
 void ResolveAllPasswords()
 {
     BeginPasswordBatch();
-    LoadOnThreads(0, EntryCount(), ResolveEntryPassword);
+    // Those turned back in the background need no library call: threads only for the others.
+    if (KeptPasswordsToTurnBack() >= ENTRIES_PER_LOAD_THREAD) {
+        LoadOnThreads(0, EntryCount(), ResolveEntryPassword);
+    } else {
+        for (LONG i = 0; i < EntryCount(); i++)
+            ResolvePassword(EntryAt(i));
+    }
     EndPasswordBatch();
 }
 

@@ -27,8 +27,9 @@ struct LoadRun {
 void StartLoadOnThreads(LoadRun* run, LONG first, LONG end, void (*load)(LONG index));
 void FinishLoadOnThreads(LoadRun* run);
 // Turns back every connection's kept password (ResolvePassword), on a few threads when there are
-// many: the save at exit must know which stored values are not ours, and turning one back is
-// mostly waiting. Each thread takes whole connections, so a record is touched by one only.
+// many still protected: the save at exit must know which stored values are not ours, and turning
+// one back is mostly waiting. Each thread takes whole connections, so a record is touched by one
+// only. Those already turned back in the background only take their text.
 void ResolveAllPasswords();
 // Writes every setting of the record (opening its subkey when needed), then flushes the key.
 void SaveEntrySettings(ConnectionEntry* entry);

@@ -27,9 +27,16 @@ static LONG        s_users;   // calls into the library under way without the lo
 
 // Loads of many connections may run on several threads at once (entry_settings.cpp): the library
 // binding and the kept protected values are shared, so every use of them holds this lock.
+// Its event is set while no kept value is being turned back in the background: a caller that
+// wants the one that is waits for it (manual reset, changed only under the lock).
 static struct PasswordLock {
     CRITICAL_SECTION Section;
-    PasswordLock() { InitializeCriticalSection(&Section); }
+    HANDLE           NoneBusy;
+    PasswordLock()
+    {
+        InitializeCriticalSection(&Section);
+        NoneBusy = CreateEventA(NULL, TRUE, TRUE, NULL);
+    }
 } s_lock;
 
 static void Lock() { EnterCriticalSection(&s_lock.Section); }
@@ -82,26 +89,41 @@ void EndPasswordBatch()
 // A protected value read at load, kept as stored until the password is first needed: turning it
 // back is the costliest part of loading a connection, and most runs never need most passwords.
 // Kept per settings key; the blob is the stored protected form, never the text.
+// The background turning (StartTurningBackKeptPasswords) may turn one back before it is needed:
+// its text then waits in Plain, or the value is marked as not ours.
+enum KeptState { KEPT_PROTECTED, KEPT_TURNED, KEPT_NOT_OURS };
+
 struct KeptPassword {
     KeptPassword* Next;
     HKEY          Key;
+    KeptState     State;
+    BOOL          Busy;    // the background thread turns it back outside the lock
+    char*         Plain;   // KEPT_TURNED: the text, terminated
     DWORD         Size;
     BYTE          Data[1];
 };
 
 static KeptPassword* s_kept;
 
-// Unlinks and returns the kept value of `key`, or NULL. Called with the lock held.
+// Unlinks and returns the kept value of `key`, or NULL. Called with the lock held; waits while
+// the background thread turns that value back.
 static KeptPassword* TakeKept(HKEY key)
 {
-    for (KeptPassword** at = &s_kept; *at; at = &(*at)->Next) {
+    for (;;) {
+        KeptPassword** at = &s_kept;
+        while (*at && (*at)->Key != key)
+            at = &(*at)->Next;
         KeptPassword* k = *at;
-        if (k->Key == key) {
+        if (!k)
+            return NULL;
+        if (!k->Busy) {
             *at = k->Next;
             return k;
         }
+        Unlock();
+        WaitForSingleObject(s_lock.NoneBusy, INFINITE);
+        Lock();
     }
-    return NULL;
 }
 
 static void FreeKept(KeptPassword* k)
@@ -109,6 +131,10 @@ static void FreeKept(KeptPassword* k)
     if (!k)
         return;
     SecureZeroMemory(k->Data, k->Size);
+    if (k->Plain) {
+        SecureZeroMemory(k->Plain, lstrlenA(k->Plain));
+        HeapFree(GetProcessHeap(), 0, k->Plain);
+    }
     HeapFree(GetProcessHeap(), 0, k);
 }
 
@@ -177,23 +203,29 @@ static int ProtectAndWrite(HKEY key, const ConnectionEntry* entry)
 
 enum Unprotected { UNPROTECTED, NOT_OURS };
 
-// Turns a protected value back into entry's text, without the lock: the caller holds the
-// library binding (s_users) so that no other thread frees it meanwhile. NOT_OURS when the value
-// cannot be turned back or does not fit the field.
-static Unprotected UnprotectInto(UnprotectFn unprotect, const BYTE* data, DWORD size, ConnectionEntry* entry)
+// Turns a protected value back into `text` (a password field's size, zero-filled behind the
+// text), without the lock: the caller holds the library binding (s_users) so that no other
+// thread frees it meanwhile. NOT_OURS when the value cannot be turned back or does not fit.
+static Unprotected UnprotectText(UnprotectFn unprotect, const BYTE* data, DWORD size, char* text, DWORD textSize)
 {
     DATA_BLOB blob = {size, (BYTE*)data};
     DATA_BLOB plain = {0, NULL};
     if (!unprotect(&blob, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &plain))
         return NOT_OURS;
-    int fits = plain.cbData < sizeof entry->UserPassword;
+    int fits = plain.cbData < textSize;
     if (fits) {
-        memset(entry->UserPassword, 0, sizeof entry->UserPassword);
-        memcpy(entry->UserPassword, plain.pbData, plain.cbData);
+        memset(text, 0, textSize);
+        memcpy(text, plain.pbData, plain.cbData);
     }
     SecureZeroMemory(plain.pbData, plain.cbData);
     LocalFree(plain.pbData);
     return fits ? UNPROTECTED : NOT_OURS;
+}
+
+static void PutText(ConnectionEntry* entry, const char* text)
+{
+    memset(entry->UserPassword, 0, sizeof entry->UserPassword);
+    lstrcpynA(entry->UserPassword, text, sizeof entry->UserPassword);
 }
 
 // Turns the kept value of `key` into entry's text. One that is not ours leaves the field's text,
@@ -207,18 +239,27 @@ static void ResolveKept(HKEY key, ConnectionEntry* entry)
     KeptPassword* k = TakeKept(key);
     if (!k)
         return;
+    if (k->State == KEPT_TURNED) {   // turned back in the background: no library needed
+        PutText(entry, k->Plain);
+        NoteStoredPassword(key, entry);
+        FreeKept(k);
+        return;
+    }
     if (!BindDataProtection()) {
         UnbindDataProtection();
         k->Next = s_kept;
         s_kept = k;
         return;
     }
-    UnprotectFn unprotect = s_unprotect;
-    s_users++;
-    Unlock();
-    Unprotected result = UnprotectInto(unprotect, k->Data, k->Size, entry);
-    Lock();
-    s_users--;
+    Unprotected result = NOT_OURS;
+    if (k->State == KEPT_PROTECTED) {
+        UnprotectFn unprotect = s_unprotect;
+        s_users++;
+        Unlock();
+        result = UnprotectText(unprotect, k->Data, k->Size, entry->UserPassword, sizeof entry->UserPassword);
+        Lock();
+        s_users--;
+    }
     // The field now holds what the subkey holds: the save at exit need not write it again.
     if (result == UNPROTECTED || ProtectAndWrite(key, entry))
         NoteStoredPassword(key, entry);
@@ -253,6 +294,95 @@ void ResolvePassword(ConnectionEntry* entry)
     Unlock();
 }
 
+// The background turning: one thread, started once the start is over, turns every kept value
+// back in turn and keeps the text (or that it is not ours) in the kept record. The exit's save
+// must know of every stored value whether it is ours, and turning one back costs about 0.7 ms
+// under Wine, nearly all of it the provider's registry round trips: done at exit, that made
+// the exit grow with the phonebook. The thread touches only the kept records, never a
+// connection's record or key, so the records may change meanwhile.
+static HANDLE        s_turner;
+static volatile LONG s_stopTurning;
+
+// The next kept value not yet turned back, or NULL. Called with the lock held.
+static KeptPassword* NextToTurn()
+{
+    for (KeptPassword* k = s_kept; k; k = k->Next)
+        if (k->State == KEPT_PROTECTED && !k->Busy)
+            return k;
+    return NULL;
+}
+
+static DWORD WINAPI TurnBackKept(LPVOID)
+{
+    BeginPasswordBatch();
+    Lock();
+    KeptPassword* k;
+    while (!s_stopTurning && (k = NextToTurn()) != NULL && BindDataProtection()) {
+        k->Busy = TRUE;
+        ResetEvent(s_lock.NoneBusy);
+        UnprotectFn unprotect = s_unprotect;
+        s_users++;
+        Unlock();
+        char text[sizeof ((ConnectionEntry*)0)->UserPassword];
+        Unprotected result = UnprotectText(unprotect, k->Data, k->Size, text, sizeof text);
+        char* plain = NULL;
+        if (result == UNPROTECTED) {
+            plain = (char*)HeapAlloc(GetProcessHeap(), 0, lstrlenA(text) + 1);
+            if (plain)
+                lstrcpyA(plain, text);
+        }
+        SecureZeroMemory(text, sizeof text);
+        Lock();
+        s_users--;
+        k->Plain = plain;
+        // Without the heap for its text it stays protected, to be turned back when needed.
+        k->State = result == NOT_OURS ? KEPT_NOT_OURS : plain ? KEPT_TURNED : k->State;
+        k->Busy = FALSE;
+        SetEvent(s_lock.NoneBusy);
+        if (k->State == KEPT_PROTECTED)
+            break;
+    }
+    UnbindDataProtection();
+    Unlock();
+    EndPasswordBatch();
+    return 0;
+}
+
+void StartTurningBackKeptPasswords()
+{
+    Lock();
+    // One that cannot start leaves them to be turned back when needed, as before.
+    if (!s_turner && NextToTurn())
+        s_turner = CreateThread(NULL, 64 * 1024, TurnBackKept, NULL, STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+    Unlock();
+}
+
+void StopTurningBackKeptPasswords()
+{
+    Lock();
+    HANDLE turner = s_turner;
+    s_turner = NULL;
+    s_stopTurning = 1;
+    Unlock();
+    if (turner) {
+        WaitForSingleObject(turner, INFINITE);
+        CloseHandle(turner);
+    }
+    Lock();
+    s_stopTurning = 0;
+    Unlock();
+}
+
+LONG KeptPasswordsToTurnBack()
+{
+    Lock();
+    LONG n = 0;
+    for (KeptPassword* k = s_kept; k; k = k->Next)
+        n += k->State == KEPT_PROTECTED;
+    Unlock();
+    return n;
+}
+
 void ForgetKeptPassword(HKEY key)
 {
     Lock();
@@ -285,8 +415,11 @@ DWORD KeptPasswordBytes()
 {
     Lock();
     DWORD bytes = 0;
-    for (KeptPassword* k = s_kept; k; k = k->Next)
+    for (KeptPassword* k = s_kept; k; k = k->Next) {
         bytes += (DWORD)HeapSize(GetProcessHeap(), 0, k);
+        if (k->Plain)
+            bytes += (DWORD)HeapSize(GetProcessHeap(), 0, k->Plain);
+    }
     Unlock();
     return bytes;
 }
@@ -304,6 +437,9 @@ int LoadPassword(HKEY key, ConnectionEntry* entry)
         k = (KeptPassword*)HeapAlloc(GetProcessHeap(), 0, offsetof(KeptPassword, Data) + (size ? size : 1));
         if (k) {
             k->Key = key;
+            k->State = KEPT_PROTECTED;
+            k->Busy = FALSE;
+            k->Plain = NULL;
             k->Size = size;
             memcpy(k->Data, blob, size);
         }

@@ -26,7 +26,16 @@ void MoveKeptPassword(HKEY from, HKEY to);
 // 1 while a protected value of `key` waits to be turned back. It waits on as long as the data
 // protection cannot be loaded: the field keeps its text, and no save replaces the stored value.
 int  PasswordKept(HKEY key);
-// Heap bytes of every kept value: each takes its stored size and a small header.
+// Turns every kept value back on a thread of its own, keeping the text (or that the value is
+// not ours) until the record needs it: ResolvePassword then needs no library call. The shell
+// starts it once the start is over; it ends by itself when nothing is left to turn back, or at
+// Stop (which waits for it, at most one value). The records are never touched by the thread.
+void StartTurningBackKeptPasswords();
+void StopTurningBackKeptPasswords();
+// Kept values not yet turned back, in the background or otherwise.
+LONG KeptPasswordsToTurnBack();
+// Heap bytes of every kept value: each takes its stored size and a small header (and its text
+// once turned back in the background).
 DWORD KeptPasswordBytes();
 // Loads the data-protection library (crypt32.dll from the system folder); tests put a loader
 // that fails here.

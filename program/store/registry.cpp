@@ -115,6 +115,13 @@ void CloseStore()
     CloseKey(&g_ProgramKey);
 }
 
+void LeaveStoreAtExit()
+{
+    FlushCounterWrites();
+    g_EntriesKey = NULL;
+    g_ProgramKey = NULL;
+}
+
 // A subkey name must be a single key name: a backslash in a phonebook name would address (and
 // on deletion remove) some other key of the tree.
 static int IsSingleKeyName(const char* name, size_t size)

@@ -15,6 +15,11 @@ void OpenStore();
 void SaveGlobalOptions();
 // Closes the program key, "Entries" and every connection's SettingsKey.
 void CloseStore();
+// The store's end when the process ends next: the counter writes still queued are made and the
+// store counts as closed, but the keys are left open for the process's end to close all at
+// once (one by one, each a round trip to the Wine server, they were half of what an exit with
+// 200 connections cost beyond one with 2).
+void LeaveStoreAtExit();
 
 // Closes the record's SettingsKey if open, then creates or opens its subkey of "Entries" and
 // keeps the handle there (0 on failure). 1 when the key is open.

@@ -54,8 +54,9 @@ static double PrivateDirtyKb(const std::string& exe)
     return kb;
 }
 
-// From the Exit command to the process gone, the program started and ready before.
-static double ExitMs(const Subject& s)
+// From the Exit command to the process gone, the program started and ready before, and then
+// left to run for `runMs`.
+static double ExitMs(const Subject& s, DWORD runMs)
 {
     ProgramRun run = StartProgram(s.Exe, s.Env);
     HWND w = WaitWindow(s.Class.c_str(), 30000);
@@ -64,6 +65,7 @@ static double ExitMs(const Subject& s)
         StopSubject(s, run);
         return -1;
     }
+    Sleep(runMs);
     double t0 = Now();
     PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
     double ms = WaitExit(run, 30000) == STILL_ACTIVE ? -1 : Now() - t0;
@@ -98,8 +100,10 @@ int main()
     }
 
     // Exit with 2 and with 200 connections, each phonebook in a program key of its own made by a
-    // first run, so that every measured exit finds what an earlier run stored. Alternating.
-    printf("exit after start (median of 7, alternating 2 and 200 entries)\n");
+    // first run, so that every measured exit finds what an earlier run stored. Alternating; once
+    // at once after the start, while what the start began is still going on (the tray icon's
+    // docking, the kept passwords' turning back), and once after the program ran for 2 s, as a
+    // user's exit comes.
     {
         Subject programs[2];
         int counts[2] = {2, 200};
@@ -107,15 +111,21 @@ int main()
             programs[k] = ProgramSubject(BenchEnvironment(BenchPhonebook(scratch, counts[k]), lines));
         }
         DeleteProgramKey();
-        ExitMs(programs[1]);   // the first run of each stores its set; the 200 include the 2
-        ExitMs(programs[0]);
-        std::vector<double> ev[2];
-        for (int i = 0; i < 7; i++)
-            for (int k = 0; k < 2; k++)
-                ev[k].push_back(ExitMs(programs[k]));
-        double e2 = Median(ev[0]), e200 = Median(ev[1]);
-        printf("  2 entries %7.1f ms, 200 entries %7.1f ms, ratio %.2f\n", e2, e200, e2 > 0 ? e200 / e2 : 0);
-        fflush(stdout);
+        ExitMs(programs[1], 0);   // the first run of each stores its set; the 200 include the 2
+        ExitMs(programs[0], 0);
+        for (DWORD runMs : {0u, 2000u}) {
+            if (runMs)
+                printf("exit after 2 s of running (median of 7, alternating 2 and 200 entries)\n");
+            else
+                printf("exit right after start (median of 7, alternating 2 and 200 entries)\n");
+            std::vector<double> ev[2];
+            for (int i = 0; i < 7; i++)
+                for (int k = 0; k < 2; k++)
+                    ev[k].push_back(ExitMs(programs[k], runMs));
+            double e2 = Median(ev[0]), e200 = Median(ev[1]);
+            printf("  2 entries %7.1f ms, 200 entries %7.1f ms, ratio %.2f\n", e2, e200, e2 > 0 ? e200 / e2 : 0);
+            fflush(stdout);
+        }
     }
     if (exitOnly) {
         DeleteProgramKey();

@@ -235,49 +235,77 @@ TEST_F(PasswordTest, KeptPasswordOutlastsADataProtectionThatCannotBeLoaded)
     EXPECT_STREQ("Kept-secret-77", Reload()->UserPassword);
 }
 
-// The exit turns every kept password back at once, on a few threads for many connections: each
-// record gets its own stored text, and a stored value that is not ours is replaced by the
-// record's password protected, as the one-by-one resolve does.
+// Every kept password turned back at once: on the exit's few threads alone, after the
+// background thread turned them all, or while it still runs. Each record gets its own stored
+// text and a stored value that is not ours is replaced by the record's password protected, as
+// the one-by-one resolve does; a text the background turned back needs no library any more.
 TEST_F(PasswordTest, AllKeptPasswordsAreTurnedBackTogether)
 {
+    enum Way { EXIT_THREADS, AFTER_BACKGROUND, DURING_BACKGROUND };
     const LONG count = 40;   // enough for the load threads to start
     char name[32], text[64];
-    for (LONG n = 0; n < count; n++) {
-        snprintf(name, sizeof name, "Line %02ld", n);
-        LONG i = AddEntry(name);
-        snprintf(text, sizeof text, "stored-secret-%02ld", n);
-        lstrcpyA(EntryAt(i)->UserPassword, text);
-        SaveEntrySettings(EntryAt(i));
-        if (n % 3 == 0)
-            PutRaw(KeyOf(i), "UserPassword", REG_BINARY, "not ours at all", 15);
+    for (Way way : {EXIT_THREADS, AFTER_BACKGROUND, DURING_BACKGROUND}) {
+        SCOPED_TRACE(way);
+        for (LONG n = 0; n < count; n++) {
+            snprintf(name, sizeof name, "Line %02ld", n);
+            LONG i = AddEntry(name);
+            snprintf(text, sizeof text, "stored-secret-%02ld", n);
+            lstrcpyA(EntryAt(i)->UserPassword, text);
+            SaveEntrySettings(EntryAt(i));
+            if (n % 3 == 0)
+                PutRaw(KeyOf(i), "UserPassword", REG_BINARY, "not ours at all", 15);
+        }
+        CloseStore();
+        DynClear(&g_Connections);
+        OpenStore();
+        for (LONG n = 0; n < count; n++) {
+            snprintf(name, sizeof name, "Line %02ld", n);
+            LONG i = AddEntry(name);
+            snprintf(text, sizeof text, "phonebook-%02ld", n);
+            lstrcpyA(EntryAt(i)->UserPassword, text);
+            LoadEntrySettings(i);
+            ASSERT_TRUE(PasswordKept(KeyOf(i))) << name;
+        }
+        ASSERT_EQ(count, KeptPasswordsToTurnBack());
+        if (way == AFTER_BACKGROUND) {
+            StartTurningBackKeptPasswords();
+            for (int wait = 0; wait < 1000 && KeptPasswordsToTurnBack() > 0; wait++)
+                Sleep(10);
+            StopTurningBackKeptPasswords();
+            ASSERT_EQ(0, KeptPasswordsToTurnBack());
+            g_LoadDataProtection = NoLibrary;
+            for (LONG n = 0; n < count; n++) {
+                ResolvePassword(EntryAt(n));
+                snprintf(text, sizeof text, n % 3 == 0 ? "phonebook-%02ld" : "stored-secret-%02ld", n);
+                EXPECT_STREQ(text, EntryAt(n)->UserPassword) << n;
+                // One that is not ours waits for the library to be replaced.
+                EXPECT_EQ(n % 3 == 0, PasswordKept(KeyOf(n)) != 0) << n;
+            }
+            g_LoadDataProtection = LoadSystemLibrary;
+        }
+        if (way == DURING_BACKGROUND)
+            StartTurningBackKeptPasswords();
+        ResolveAllPasswords();
+        StopTurningBackKeptPasswords();
+        for (LONG n = 0; n < count; n++) {
+            snprintf(text, sizeof text, n % 3 == 0 ? "phonebook-%02ld" : "stored-secret-%02ld", n);
+            EXPECT_FALSE(PasswordKept(KeyOf(n))) << n;
+            EXPECT_STREQ(text, EntryAt(n)->UserPassword) << n;
+        }
+        // What is stored now turns back to the same texts.
+        for (LONG n = 0; n < count; n++) {
+            snprintf(name, sizeof name, "Line %02ld", n);
+            LONG i = AddEntry(name);
+            LoadEntrySettings(i);
+            ResolvePassword(EntryAt(i));
+            snprintf(text, sizeof text, n % 3 == 0 ? "phonebook-%02ld" : "stored-secret-%02ld", n);
+            EXPECT_STREQ(text, EntryAt(i)->UserPassword) << n;
+        }
+        EXPECT_FALSE(TreeHoldsInClear("stored-secret-01"));
+        CloseStore();
+        DynClear(&g_Connections);
+        OpenStore();
     }
-    CloseStore();
-    DynClear(&g_Connections);
-    OpenStore();
-    for (LONG n = 0; n < count; n++) {
-        snprintf(name, sizeof name, "Line %02ld", n);
-        LONG i = AddEntry(name);
-        snprintf(text, sizeof text, "phonebook-%02ld", n);
-        lstrcpyA(EntryAt(i)->UserPassword, text);
-        LoadEntrySettings(i);
-        ASSERT_TRUE(PasswordKept(KeyOf(i))) << name;
-    }
-    ResolveAllPasswords();
-    for (LONG n = 0; n < count; n++) {
-        snprintf(text, sizeof text, n % 3 == 0 ? "phonebook-%02ld" : "stored-secret-%02ld", n);
-        EXPECT_FALSE(PasswordKept(KeyOf(n))) << n;
-        EXPECT_STREQ(text, EntryAt(n)->UserPassword) << n;
-    }
-    // What is stored now turns back to the same texts.
-    for (LONG n = 0; n < count; n++) {
-        snprintf(name, sizeof name, "Line %02ld", n);
-        LONG i = AddEntry(name);
-        LoadEntrySettings(i);
-        ResolvePassword(EntryAt(i));
-        snprintf(text, sizeof text, n % 3 == 0 ? "phonebook-%02ld" : "stored-secret-%02ld", n);
-        EXPECT_STREQ(text, EntryAt(i)->UserPassword) << n;
-    }
-    EXPECT_FALSE(TreeHoldsInClear("stored-secret-01"));
 }
 
 // A kept value takes the heap its stored form needs, not a block for the largest one.

@@ -10,6 +10,7 @@
 #include "program/engine/limit_watch.h"
 #include "program/store/lists.h"
 #include "formats/orvanta1.h"
+#include "common/system_library.h"
 #include <commdlg.h>
 #include <string.h>
 
@@ -149,6 +150,22 @@ static void Refresh()
     InvalidateRect(s_report.Window, &area, FALSE);
 }
 
+// The common dialog library is loaded at the first Save dialog, not at start: loading it with
+// the program cost every start about 30 ms under Wine, and most runs never export.
+typedef BOOL (WINAPI* SaveFileNameFn)(OPENFILENAMEA*);
+
+static BOOL AskSaveFileName(OPENFILENAMEA* ofn)
+{
+    static SaveFileNameFn ask;
+    if (!ask) {
+        HMODULE comdlg32 = LoadSystemLibrary("comdlg32.dll");
+        ask = comdlg32 ? (SaveFileNameFn)(void*)GetProcAddress(comdlg32, "GetSaveFileNameA") : NULL;
+        if (!ask)
+            return FALSE;
+    }
+    return ask(ofn);
+}
+
 // The common Save dialog; 1 with the chosen path.
 static int AskPath(const char* filter, const char* extension, char* path, DWORD* filterIndex)
 {
@@ -162,7 +179,7 @@ static int AskPath(const char* filter, const char* extension, char* path, DWORD*
     ofn.lpstrTitle = REPORT_SAVE_TITLE;
     ofn.nFilterIndex = filterIndex ? *filterIndex : 1;
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameA(&ofn))
+    if (!AskSaveFileName(&ofn))
         return 0;
     if (filterIndex)
         *filterIndex = ofn.nFilterIndex;

@@ -286,6 +286,19 @@ HWND WaitMenuWindow(DWORD processId, DWORD timeoutMs)
     return menu;
 }
 
+bool Xdotool(const std::string& args)
+{
+    std::string cmd = "Z:\\usr\\bin\\xdotool " + args;
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(NULL, &cmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return true;
+}
+
 bool WaitVisible(HWND window, bool visible, DWORD timeoutMs)
 {
     for (DWORD start = GetTickCount();; Sleep(5)) {

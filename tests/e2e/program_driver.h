@@ -61,6 +61,8 @@ bool  WaitRassimLine(const std::string& entry, const std::string& part, const st
 void  SetEntryDwordOf(const char* entry, const char* name, DWORD value);
 // A visible popup menu window (class #32768) of the given process, waiting up to timeoutMs.
 HWND  WaitMenuWindow(DWORD processId, DWORD timeoutMs);
+// Runs the display's xdotool with `args` (real pointer moves, clicks and keys) and waits for it.
+bool  Xdotool(const std::string& args);
 // Waits until the window is visible (or invisible when `visible` is false).
 bool  WaitVisible(HWND window, bool visible, DWORD timeoutMs);
 // Waits until the window is destroyed.

@@ -1,12 +1,14 @@
 // The month limits and the usage report on the built program and the simulated service: a
 // budget that hangs up a real rassim line and then refuses to dial, and the report window over a
-// month of log records in the registry, with its figures and a screenshot.
+// month of log records in the registry, with its figures and a screenshot, and its sessions'
+// export through the common Save dialog.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string>
 #include "e2e/program_driver.h"
 #include "common/messages.h"
 #include "common/limits.h"
+#include "program/shell/report_window.h"
 #include "tools/screenshot/screen_capture.h"
 
 namespace {
@@ -178,6 +180,78 @@ TEST_F(WalletE2E, ReportWindowOverAMonthOfRecordsOpensAndPaints)
     EXPECT_LT(switched, 3000u);
     Sleep(300);
     EXPECT_TRUE(CaptureWindow(report, ArtifactFolder() + "\\wallet-report-previous.bmp"));
+    PostMessageA(report, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitGone(report, 5000));
+}
+
+// The sessions' export through real input: a click on its button opens the common Save dialog
+// (whose library the program loads only then), and the name typed there and Enter write the file.
+TEST_F(WalletE2E, SessionsExportSavesToTheFileChosenInTheSaveDialog)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SetText("Online", "DayRate", "36.00");
+    SetDword("Online", "LogRecords", 1);
+    HKEY log = OpenEntryKeyOf("Online\\LogRecords", true);
+    ASSERT_TRUE(log != NULL);
+    for (DWORD k = 0; k < 2; k++) {
+        DWORD rec[6] = {};
+        rec[0] = 1 | (DWORD)now.wMonth << 8 | (DWORD)now.wYear << 16;
+        rec[1] = (10 + k) * 3600000u;
+        rec[2] = 600000u;          // ten minutes
+        rec[3] = 600 * 10000u;     // 6.00
+        char name[8];
+        sprintf(name, "rec%03lu", k);
+        RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
+    }
+    RegCloseKey(log);
+    ASSERT_TRUE(Start());
+    PostMessageA(window, MSG_SHOW_REPORT, 1, 0);
+    HWND report = NULL;
+    for (DWORD start = GetTickCount(); !report && GetTickCount() - start < 10000; Sleep(5))
+        report = FindWindowA("OrvantaUsageReport", NULL);
+    ASSERT_TRUE(report != NULL);
+    ASSERT_TRUE(WaitVisible(report, true, 5000));
+    DWORD_PTR answer;
+    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
+
+    RECT button;
+    ASSERT_TRUE(GetWindowRect(GetDlgItem(report, ID_SESSIONS), &button));
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string((button.left + button.right) / 2) + " " +
+                        std::to_string((button.top + button.bottom) / 2) + " click 1"));
+    HWND save = WaitDialog(program.Process.dwProcessId, REPORT_SAVE_TITLE, 10000);
+    ASSERT_TRUE(save != NULL) << "the click opens the Save dialog";
+    // The path goes into the name box as text (typed on this display, its colon and capitals
+    // arrive as other keys); the Enter that accepts it is a real key.
+    CreateDirectoryA("C:\\orvexp", NULL);
+    const std::string path = "C:\\orvexp\\sessions-out.csv";
+    DeleteFileA(path.c_str());
+    HWND name = GetDlgItem(save, 1148);   // the file name box of the Explorer-style dialog
+    ASSERT_TRUE(name != NULL);
+    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)path.c_str());
+    Sleep(200);
+    ASSERT_TRUE(Xdotool("key Return"));
+    EXPECT_TRUE(WaitGone(save, 5000));
+
+    std::string text;
+    for (DWORD start = GetTickCount(); text.empty() && GetTickCount() - start < 5000; Sleep(50)) {
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        if (f == INVALID_HANDLE_VALUE)
+            continue;
+        char buffer[4096];
+        DWORD got = 0;
+        ReadFile(f, buffer, sizeof buffer, &got, NULL);
+        CloseHandle(f);
+        text.assign(buffer, got);
+    }
+    ASSERT_FALSE(text.empty()) << "nothing written to " << path;
+    EXPECT_EQ(0u, text.find("connection,start,end,seconds,cost")) << text;
+    size_t lines = 0;
+    for (size_t at = text.find("\nOnline,"); at != std::string::npos; at = text.find("\nOnline,", at + 1))
+        lines++;
+    EXPECT_EQ(2u, lines) << text;
+    DeleteFileA(path.c_str());
+    RemoveDirectoryA("C:\\orvexp");
     PostMessageA(report, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitGone(report, 5000));
 }

@@ -13,20 +13,6 @@ namespace {
 
 const int kRowPitch = 22;
 
-// Runs the display's xdotool with `args` and waits for it.
-bool Xdotool(const std::string& args)
-{
-    std::string cmd = "Z:\\usr\\bin\\xdotool " + args;
-    STARTUPINFOA si = {sizeof si};
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessA(NULL, &cmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 5000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return true;
-}
-
 bool PointerTo(int x, int y)
 {
     bool moved = Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));

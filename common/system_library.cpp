@@ -23,3 +23,9 @@ HMODULE LoadSystemLibrary(const char* fileName)
         return NULL;
     return LoadLibraryA(path);
 }
+
+FARPROC LoadSystemFunction(const char* fileName, const char* name)
+{
+    HMODULE library = LoadSystemLibrary(fileName);
+    return library ? GetProcAddress(library, name) : NULL;
+}

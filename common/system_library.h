@@ -9,3 +9,6 @@
 int SystemLibraryPath(const char* fileName, char* path, DWORD size);
 // Loads the library of that path; NULL when it cannot be loaded.
 HMODULE LoadSystemLibrary(const char* fileName);
+// Loads the library of that path for good and returns its function `name`; NULL when either
+// cannot be had. For a library loaded when first needed instead of imported.
+FARPROC LoadSystemFunction(const char* fileName, const char* name);

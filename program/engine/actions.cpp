@@ -12,13 +12,9 @@
 static BOOL WINAPI PlaySoundOnDemand(LPCSTR sound, HMODULE module, DWORD flags)
 {
     static PlaySoundFn play;
-    if (!play) {
-        HMODULE winmm = LoadSystemLibrary("winmm.dll");
-        play = winmm ? (PlaySoundFn)(void*)GetProcAddress(winmm, "PlaySoundA") : NULL;
-        if (!play)
-            return FALSE;
-    }
-    return play(sound, module, flags);
+    if (!play)
+        play = (PlaySoundFn)(void*)LoadSystemFunction("winmm.dll", "PlaySoundA");
+    return play ? play(sound, module, flags) : FALSE;
 }
 
 PlaySoundFn g_PlaySound = PlaySoundOnDemand;

@@ -157,13 +157,9 @@ typedef BOOL (WINAPI* SaveFileNameFn)(OPENFILENAMEA*);
 static BOOL AskSaveFileName(OPENFILENAMEA* ofn)
 {
     static SaveFileNameFn ask;
-    if (!ask) {
-        HMODULE comdlg32 = LoadSystemLibrary("comdlg32.dll");
-        ask = comdlg32 ? (SaveFileNameFn)(void*)GetProcAddress(comdlg32, "GetSaveFileNameA") : NULL;
-        if (!ask)
-            return FALSE;
-    }
-    return ask(ofn);
+    if (!ask)
+        ask = (SaveFileNameFn)(void*)LoadSystemFunction("comdlg32.dll", "GetSaveFileNameA");
+    return ask ? ask(ofn) : FALSE;
 }
 
 // The common Save dialog; 1 with the chosen path.

@@ -452,8 +452,7 @@ bool ClickTab(HWND tabs, int tab)
     return true;
 }
 
-// Whole text of a file read to its end (the /proc files report no size).
-static std::string ProcFile(const std::string& path)
+std::string FileText(const std::string& path)
 {
     std::string text;
     HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
@@ -480,7 +479,7 @@ static std::string LinuxProcessDir(const std::string& exePath)
         if (!isdigit((unsigned char)fd.cFileName[0]))
             continue;
         std::string dir = std::string("Z:\\proc\\") + fd.cFileName;
-        std::string cmd = ProcFile(dir + "\\cmdline");
+        std::string cmd = FileText(dir + "\\cmdline");
         if (lstrcmpiA(cmd.substr(0, cmd.find_first_of(std::string(" \0", 2))).c_str(), exePath.c_str()) == 0)
             found = dir;
     } while (found.empty() && FindNextFileA(find, &fd));
@@ -491,7 +490,7 @@ static std::string LinuxProcessDir(const std::string& exePath)
 double LinuxProcessCpuMs(const std::string& exePath)
 {
     std::string dir = LinuxProcessDir(exePath);
-    std::string stat = dir.empty() ? "" : ProcFile(dir + "\\stat");
+    std::string stat = dir.empty() ? "" : FileText(dir + "\\stat");
     size_t close = stat.rfind(')');
     if (close == std::string::npos)
         return -1;
@@ -511,7 +510,7 @@ double LinuxProcessCpuMs(const std::string& exePath)
 std::string LinuxProcessFile(const std::string& exePath, const char* file)
 {
     std::string dir = LinuxProcessDir(exePath);
-    return dir.empty() ? "" : ProcFile(dir + "\\" + file);
+    return dir.empty() ? "" : FileText(dir + "\\" + file);
 }
 
 double LinuxProcessCpuNs(const std::string& exePath)
@@ -527,7 +526,7 @@ double LinuxProcessCpuNs(const std::string& exePath)
     do {
         // schedstat: time on a CPU (ns), time waiting to run (ns), time slices run.
         if (isdigit((unsigned char)fd.cFileName[0]))
-            ns += atof(ProcFile(dir + "\\task\\" + fd.cFileName + "\\schedstat").c_str());
+            ns += atof(FileText(dir + "\\task\\" + fd.cFileName + "\\schedstat").c_str());
     } while (FindNextFileA(find, &fd));
     FindClose(find);
     return ns;
@@ -582,15 +581,7 @@ DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::st
     for (int k = 0; k < 2; k++) {
         if (!texts[k])
             continue;
-        texts[k]->clear();
-        HANDLE f = CreateFileA(paths[k].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                               OPEN_EXISTING, 0, NULL);
-        char buf[4096];
-        DWORD got;
-        while (f != INVALID_HANDLE_VALUE && ReadFile(f, buf, sizeof buf, &got, NULL) && got)
-            texts[k]->append(buf, got);
-        if (f != INVALID_HANDLE_VALUE)
-            CloseHandle(f);
+        *texts[k] = FileText(paths[k]);
     }
     return code;
 }

@@ -106,6 +106,9 @@ double LinuxProcessCpuMs(const std::string& exePath);
 // A file of /proc/PID (e.g. "smaps_rollup") of the Linux process behind the Wine process started
 // from `exePath`; "" when there is none.
 std::string LinuxProcessFile(const std::string& exePath, const char* file);
+// Whole text of a file read to its end (the /proc files report no size); "" when it cannot be
+// opened.
+std::string FileText(const std::string& path);
 // Nanoseconds on a CPU of every thread of that process (the threads that exist now); -1 when
 // there is none.
 double LinuxProcessCpuNs(const std::string& exePath);

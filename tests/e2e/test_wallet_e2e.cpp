@@ -41,8 +41,34 @@ protected:
     {
         HKEY key = OpenEntryKeyOf(entry, true);
         ASSERT_TRUE(key != NULL);
-        RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, 4);
         RegCloseKey(key);
+        SetEntryDwordOf(entry, name, value);
+    }
+    static DWORD LogDate(int day, WORD month, WORD year) { return (DWORD)day | (DWORD)month << 8 | (DWORD)year << 16; }
+    // Log record `n`: a session of `minutes` from `startMs` into the day, at 0.01 a second.
+    static void PutSession(HKEY log, int n, DWORD date, DWORD startMs, DWORD minutes)
+    {
+        DWORD rec[6] = {};
+        rec[0] = date;
+        rec[1] = startMs;
+        rec[2] = minutes * 60000u;
+        rec[3] = minutes * 60 * 10000u;
+        char name[16];
+        sprintf(name, "rec%03d", n);
+        RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
+    }
+    // Opens the report on every connection and waits for its first paint.
+    HWND OpenReport()
+    {
+        PostMessageA(window, MSG_SHOW_REPORT, 1, 0);
+        HWND report = NULL;
+        for (DWORD start = GetTickCount(); !report && GetTickCount() - start < 10000; Sleep(5))
+            report = FindWindowA("OrvantaUsageReport", NULL);
+        if (!report || !WaitVisible(report, true, 5000))
+            return NULL;
+        DWORD_PTR answer;
+        SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
+        return report;
     }
     static DWORD GetDword(const char* entry, const char* name)
     {
@@ -110,17 +136,9 @@ TEST_F(WalletE2E, ReportWindowOverAMonthOfRecordsOpensAndPaints)
     ASSERT_TRUE(log != NULL);
     int n = 0;
     for (WORD day = 1; day <= now.wDay; day++)
-        for (int k = 0; k < 2; k++) {
-            DWORD rec[6] = {};
-            rec[0] = day | (DWORD)now.wMonth << 8 | (DWORD)now.wYear << 16;
-            DWORD minutes = 20 + (day * 37 + k * 53) % 100;
-            rec[1] = (k ? 21 : 11) * 3600000u;
-            rec[2] = minutes * 60000u;
-            rec[3] = minutes * 60 * 10000u;   // 0.01 a second
-            char name[8];
-            sprintf(name, "rec%03d", n++);
-            RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
-        }
+        for (int k = 0; k < 2; k++)
+            PutSession(log, n++, LogDate(day, now.wMonth, now.wYear), (k ? 21 : 11) * 3600000u,
+                       20 + (day * 37 + k * 53) % 100);
     // The previous month whole: four sessions on each of its days.
     WORD prevMonth = now.wMonth == 1 ? 12 : now.wMonth - 1;
     WORD prevYear = now.wMonth == 1 ? now.wYear - 1 : now.wYear;
@@ -129,30 +147,18 @@ TEST_F(WalletE2E, ReportWindowOverAMonthOfRecordsOpensAndPaints)
     int previous = 0;
     for (int day = 1; day <= prevDays; day++)
         for (int k = 0; k < 4; k++) {
-            DWORD rec[6] = {};
-            rec[0] = (DWORD)day | (DWORD)prevMonth << 8 | (DWORD)prevYear << 16;
-            DWORD minutes = 10 + (day * 29 + k * 41) % 50;
-            rec[1] = (7 + k * 5) * 3600000u;
-            rec[2] = minutes * 60000u;
-            rec[3] = minutes * 60 * 10000u;
-            char name[8];
-            sprintf(name, "rec%03d", n++);
-            RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
+            PutSession(log, n++, LogDate(day, prevMonth, prevYear), (7 + k * 5) * 3600000u,
+                       10 + (day * 29 + k * 41) % 50);
             previous++;
         }
     RegCloseKey(log);
     ASSERT_TRUE(Start());
 
     DWORD start = GetTickCount();
-    PostMessageA(window, MSG_SHOW_REPORT, 1, 0);
-    HWND report = NULL;
-    while (!(report = FindWindowA("OrvantaUsageReport", NULL)) && GetTickCount() - start < 10000)
-        Sleep(5);
+    HWND report = OpenReport();
     ASSERT_TRUE(report != NULL);
-    ASSERT_TRUE(WaitVisible(report, true, 5000));
-    DWORD_PTR answer;
-    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);   // the first paint is done
     DWORD opened = GetTickCount() - start;
+    DWORD_PTR answer;
 
     // Repaints of the whole chart, each drawn into the memory bitmap and copied.
     const int repaints = 20;
@@ -185,7 +191,8 @@ TEST_F(WalletE2E, ReportWindowOverAMonthOfRecordsOpensAndPaints)
 }
 
 // The sessions' export through real input: a click on its button opens the common Save dialog
-// (whose library the program loads only then), and the name typed there and Enter write the file.
+// (whose library the program loads only then), and a real Enter on the name put there writes the
+// file.
 TEST_F(WalletE2E, SessionsExportSavesToTheFileChosenInTheSaveDialog)
 {
     SYSTEMTIME now;
@@ -194,26 +201,12 @@ TEST_F(WalletE2E, SessionsExportSavesToTheFileChosenInTheSaveDialog)
     SetDword("Online", "LogRecords", 1);
     HKEY log = OpenEntryKeyOf("Online\\LogRecords", true);
     ASSERT_TRUE(log != NULL);
-    for (DWORD k = 0; k < 2; k++) {
-        DWORD rec[6] = {};
-        rec[0] = 1 | (DWORD)now.wMonth << 8 | (DWORD)now.wYear << 16;
-        rec[1] = (10 + k) * 3600000u;
-        rec[2] = 600000u;          // ten minutes
-        rec[3] = 600 * 10000u;     // 6.00
-        char name[8];
-        sprintf(name, "rec%03lu", k);
-        RegSetValueExA(log, name, 0, REG_BINARY, (const BYTE*)rec, 24);
-    }
+    for (int k = 0; k < 2; k++)
+        PutSession(log, k, LogDate(1, now.wMonth, now.wYear), (10 + k) * 3600000u, 10);
     RegCloseKey(log);
     ASSERT_TRUE(Start());
-    PostMessageA(window, MSG_SHOW_REPORT, 1, 0);
-    HWND report = NULL;
-    for (DWORD start = GetTickCount(); !report && GetTickCount() - start < 10000; Sleep(5))
-        report = FindWindowA("OrvantaUsageReport", NULL);
+    HWND report = OpenReport();
     ASSERT_TRUE(report != NULL);
-    ASSERT_TRUE(WaitVisible(report, true, 5000));
-    DWORD_PTR answer;
-    SendMessageTimeoutA(report, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer);
 
     RECT button;
     ASSERT_TRUE(GetWindowRect(GetDlgItem(report, ID_SESSIONS), &button));
@@ -234,16 +227,8 @@ TEST_F(WalletE2E, SessionsExportSavesToTheFileChosenInTheSaveDialog)
     EXPECT_TRUE(WaitGone(save, 5000));
 
     std::string text;
-    for (DWORD start = GetTickCount(); text.empty() && GetTickCount() - start < 5000; Sleep(50)) {
-        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-        if (f == INVALID_HANDLE_VALUE)
-            continue;
-        char buffer[4096];
-        DWORD got = 0;
-        ReadFile(f, buffer, sizeof buffer, &got, NULL);
-        CloseHandle(f);
-        text.assign(buffer, got);
-    }
+    for (DWORD start = GetTickCount(); text.empty() && GetTickCount() - start < 5000; Sleep(50))
+        text = FileText(path);
     ASSERT_FALSE(text.empty()) << "nothing written to " << path;
     EXPECT_EQ(0u, text.find("connection,start,end,seconds,cost")) << text;
     size_t lines = 0;

@@ -5,7 +5,8 @@
 # running); then the idle figures with one connection up and the window hidden, with the line
 # dialed by the program and with a line opened outside it and adopted: Wine server requests per
 # minute by kind (counted in a trace of a server of their own) and the processor time ratio in
-# windows of their own. Not a test: it prints figures.
+# windows of their own, each on a fresh start of both, with the processor time of the scan's own
+# service call. Not a test: it prints figures.
 #   bash tools/bench.sh [all|startup|idle]     (default all)
 # BENCH_ONLY=exit measures the exit alone in the start-up part. BENCH_IDLE_SECONDS (default 60)
 # sets the start-up part's idle window; BENCH_COUNT_SECONDS (default 60) the request count's

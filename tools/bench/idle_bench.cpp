@@ -87,9 +87,8 @@ static void Mark(const char* name)
         CloseHandle(e);
 }
 
-// The service call of the program's connection scan, made here `scans` times between two marks
-// with the same buffer and the same line up: the scan's own requests.
-static int MarkScans(const std::string& env, int scans)
+// The program's environment (lines of NAME=VALUE) in this process, for the service it loads.
+static void SetEnvironment(const std::string& env)
 {
     for (size_t at = 0; at < env.size();) {
         size_t end = env.find('\n', at);
@@ -99,25 +98,71 @@ static int MarkScans(const std::string& env, int scans)
             SetEnvironmentVariableA(pair.substr(0, eq).c_str(), pair.substr(eq + 1).c_str());
         at = end == std::string::npos ? env.size() : end + 1;
     }
-    HMODULE ras = LoadLibraryA((BinFolder() + "\\rassim.dll").c_str());
-    typedef DWORD(WINAPI * EnumConnections)(RASCONNA*, DWORD*, DWORD*);
-    EnumConnections enumerate = ras ? (EnumConnections)(void*)GetProcAddress(ras, "RasEnumConnectionsA") : NULL;
-    if (!enumerate)
+}
+
+typedef DWORD(WINAPI * EnumConnections)(RASCONNA*, DWORD*, DWORD*);
+
+// The scan's service call with the scan's buffer; 1 when it lists the one line that is up.
+static int ScanOnce(EnumConnections enumerate)
+{
+    RASCONNA conns[2];
+    memset(conns, 0, sizeof conns);
+    conns[0].dwSize = sizeof(RASCONNA);
+    DWORD bytes = sizeof conns, count = 0;
+    return enumerate(conns, &bytes, &count) == 0 && count == 1;
+}
+
+// The service with the program's environment, and its enumeration; NULL when it cannot be loaded.
+static EnumConnections LoadService(const std::string& env, HMODULE* ras)
+{
+    SetEnvironment(env);
+    *ras = LoadLibraryA((BinFolder() + "\\rassim.dll").c_str());
+    return *ras ? (EnumConnections)(void*)GetProcAddress(*ras, "RasEnumConnectionsA") : NULL;
+}
+
+// The service call of the program's connection scan, made here `scans` times between two marks
+// with the same buffer and the same line up: the scan's own requests.
+static int MarkScans(const std::string& env, int scans)
+{
+    HMODULE ras;
+    EnumConnections enumerate = LoadService(env, &ras);
+    if (!enumerate) {
+        if (ras)
+            FreeLibrary(ras);
         return 0;
+    }
     int listed = 0;
     for (int k = -1; k < scans; k++) {
         if (k == 0)
             Mark("orvidle-scan-begin");   // the first call, which loads what the service needs, is left out
-        RASCONNA conns[2];
-        memset(conns, 0, sizeof conns);
-        conns[0].dwSize = sizeof(RASCONNA);
-        DWORD bytes = sizeof conns, count = 0;
-        if (enumerate(conns, &bytes, &count) == 0 && count == 1)
-            listed++;
+        listed += ScanOnce(enumerate);
     }
     Mark("orvidle-scan-end");
     FreeLibrary(ras);
     return listed == scans + 1;
+}
+
+// The processor time of the scan's service call, made here `scans` times with the same line up,
+// in ms a call: what the program's scan costs it, the service's part.
+static double ScanCpuMs(const std::string& env, int scans)
+{
+    HMODULE ras;
+    EnumConnections enumerate = LoadService(env, &ras);
+    // The calls run on this thread: its time on a CPU (ns) is the first field of its schedstat.
+    const char* thread = "Z:\\proc\\thread-self\\schedstat";
+    double spent = -1;
+    if (enumerate && ScanOnce(enumerate)) {
+        int listed = 0;
+        double t0 = atof(FileText(thread).c_str());
+        for (int k = 0; k < scans; k++)
+            listed += ScanOnce(enumerate);
+        double t1 = atof(FileText(thread).c_str());
+        if (listed == scans && t0 > 0)
+            spent = (t1 - t0) / 1e6 / scans;
+    }
+    if (ras)
+        FreeLibrary(ras);
+    return spent;
 }
 
 static int Count(bool adopted, int seconds)
@@ -140,12 +185,19 @@ static int Count(bool adopted, int seconds)
     return up ? 0 : 1;
 }
 
+// Each window on a start of its own: where the program and the floor land in memory and how
+// their 250 ms timers fall against each other is fixed for a start and moves each one's
+// processor time by up to a sixth, so windows of one start are no independent samples.
 static int Cpu(bool adopted, int windows, int seconds)
 {
-    IdleRun run;
-    bool up = StartIdle(run, adopted);
     std::vector<double> ratios;
-    for (int k = 0; up && k < windows; k++) {
+    double scan = -1;
+    for (int k = 0; k < windows; k++) {
+        IdleRun run;
+        if (!StartIdle(run, adopted)) {
+            StopIdle(run);
+            return 1;
+        }
         double p0 = LinuxProcessCpuNs(run.Program.Exe), f0 = LinuxProcessCpuNs(run.Floor.Exe);
         Sleep(seconds * 1000);
         double p1 = LinuxProcessCpuNs(run.Program.Exe), f1 = LinuxProcessCpuNs(run.Floor.Exe);
@@ -154,11 +206,14 @@ static int Cpu(bool adopted, int windows, int seconds)
         printf("    window %d of %d s: orvanta %.1f ms, floor %.1f ms, ratio %.2f (load %s)\n", k + 1, seconds, p, f,
                ratios.back(), LoadAverage().c_str());
         fflush(stdout);
+        if (k == windows - 1)
+            scan = ScanCpuMs(run.Program.Env, 750);
+        StopIdle(run);
     }
-    if (up)
-        printf("    median ratio %.2f\n", Median(ratios));
-    StopIdle(run);
-    return up ? 0 : 1;
+    printf("    median ratio %.2f\n", Median(ratios));
+    if (scan >= 0)
+        printf("    the scan's own: %.3f ms a call, %.1f ms a minute (7.5 scans)\n", scan, scan * 7.5);
+    return 0;
 }
 
 int main(int argc, char** argv)

@@ -112,12 +112,18 @@ static int ScanOnce(EnumConnections enumerate)
     return enumerate(conns, &bytes, &count) == 0 && count == 1;
 }
 
-// The service with the program's environment, and its enumeration; NULL when it cannot be loaded.
+// The service with the program's environment, and its enumeration; NULL (nothing left loaded)
+// when it cannot be had.
 static EnumConnections LoadService(const std::string& env, HMODULE* ras)
 {
     SetEnvironment(env);
     *ras = LoadLibraryA((BinFolder() + "\\rassim.dll").c_str());
-    return *ras ? (EnumConnections)(void*)GetProcAddress(*ras, "RasEnumConnectionsA") : NULL;
+    EnumConnections enumerate = *ras ? (EnumConnections)(void*)GetProcAddress(*ras, "RasEnumConnectionsA") : NULL;
+    if (!enumerate && *ras) {
+        FreeLibrary(*ras);
+        *ras = NULL;
+    }
+    return enumerate;
 }
 
 // The service call of the program's connection scan, made here `scans` times between two marks
@@ -126,11 +132,8 @@ static int MarkScans(const std::string& env, int scans)
 {
     HMODULE ras;
     EnumConnections enumerate = LoadService(env, &ras);
-    if (!enumerate) {
-        if (ras)
-            FreeLibrary(ras);
+    if (!enumerate)
         return 0;
-    }
     int listed = 0;
     for (int k = -1; k < scans; k++) {
         if (k == 0)
@@ -160,7 +163,7 @@ static double ScanCpuMs(const std::string& env, int scans)
         if (listed == scans && t0 > 0)
             spent = (t1 - t0) / 1e6 / scans;
     }
-    if (ras)
+    if (enumerate)
         FreeLibrary(ras);
     return spent;
 }

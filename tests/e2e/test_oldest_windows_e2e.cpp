@@ -67,9 +67,14 @@ TEST_F(OldestWindowsE2E, DemoPathStartDialSettingsExit)
 
     real_input::Click(window, 30, 12);
     ASSERT_TRUE(WaitRassimLine("Demo Online", "\tconnected\t", env, 15000)) << RassimLine("Demo Online", env);
+    // The online time runs: the window a few seconds later shows another time, nothing else changed.
     Sleep(1500);
     std::string shot = ArtifactFolder() + "\\oldest-windows-connected.bmp";
     EXPECT_TRUE(CaptureWindow(window, shot)) << shot;
+    Sleep(2500);
+    std::string later = ArtifactFolder() + "\\oldest-windows-connected-later.bmp";
+    EXPECT_TRUE(CaptureWindow(window, later)) << later;
+    EXPECT_NE(FileText(shot), FileText(later)) << "the connection's time stands still";
 
     real_input::Click(window, 30, 12 + kRowPitch * kSettingsRow);
     HWND frame = WaitDialog(pid, "Orvanta customizing", 10000);

@@ -1,4 +1,5 @@
-# Cross build for 32-bit Windows with Debian's mingw-w64 (posix thread model, needed by std::mutex).
+# Cross build for 32-bit Windows with Debian's mingw-w64 (posix thread model: the tests use std::thread and
+# std::mutex; the deliverables are built with the win32 one, cmake/product_runtime.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER   i686-w64-mingw32-gcc-posix)

@@ -29,3 +29,22 @@ FARPROC LoadSystemFunction(const char* fileName, const char* name)
     HMODULE library = LoadSystemLibrary(fileName);
     return library ? GetProcAddress(library, name) : NULL;
 }
+
+WORD RunningWindowsVersion()
+{
+    static WORD version;
+    if (!version) {
+        OSVERSIONINFOA info = {};
+        info.dwOSVersionInfoSize = sizeof info;
+        if (GetVersionExA(&info))
+            version = (WORD)((info.dwMajorVersion << 8) | (info.dwMinorVersion & 0xFF));
+        else
+            version = 0x0500;
+    }
+    return version;
+}
+
+FARPROC LoadNewerSystemFunction(const char* fileName, const char* name, WORD since)
+{
+    return RunningWindowsVersion() >= since ? LoadSystemFunction(fileName, name) : NULL;
+}

@@ -7,7 +7,9 @@
 # images are hard links to the project's prefix (Wine only reads them), everything else (the
 # registry, the .ini files, the user folders) is a copy. It stays after the run for a look at
 # what the test left; the next run of the seat replaces it. The exit code is the command's.
-# With ORV_SEAT_DESKTOP=1 the display has the demo's desktop (icewm, tools/wineenv.sh).
+# With ORV_SEAT_DESKTOP=1 the display has the demo's desktop (icewm, tools/wineenv.sh). With
+# ORV_SEAT_WINDOWS=NAME (a Wine version name: win2k, winxp, win7, ...) the seat's Wine reports
+# that Windows version to every program started in it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || { echo "usage: tools/seat.sh NAME COMMAND [ARGS...]" >&2; exit 2; }
@@ -60,4 +62,8 @@ orv_prefix_ready || exit 1
 make_prefix || exit 1
 export WINEPREFIX="$seat"
 orv_wineserver_start 30
+if [ -n "${ORV_SEAT_WINDOWS:-}" ]; then
+  wine reg add 'HKCU\Software\Wine' /v Version /d "$ORV_SEAT_WINDOWS" /f >/dev/null 2>&1 ||
+    { echo "seat $name: could not set the Windows version $ORV_SEAT_WINDOWS" >&2; exit 1; }
+fi
 "$@"

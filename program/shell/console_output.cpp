@@ -1,6 +1,7 @@
 // Output of the command line to a redirected handle or the parent's console.
 #include "program/shell/console_output.h"
 #include "program/shell/app.h"
+#include "program/shell/newer_calls.h"
 #include <string.h>
 
 static bool IsRedirected(HANDLE h)
@@ -19,7 +20,7 @@ static HANDLE ConsoleOutput()
     static bool tried;
     if (!tried) {
         tried = true;
-        if (AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED)
+        if (AttachParentConsole() || GetLastError() == ERROR_ACCESS_DENIED)
             console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   NULL, OPEN_EXISTING, 0, NULL);
     }

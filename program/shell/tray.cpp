@@ -7,6 +7,7 @@
 #include "program/shell/report_window.h"
 #include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
+#include "common/system_library.h"
 #include <shellapi.h>
 
 static_assert(NOTIFYICONDATAA_V1_SIZE == 88, "the tray record of the original shell: 88 bytes");
@@ -37,8 +38,8 @@ static void ShowTrayIcon()
 static void AllowTaskbarCreated()
 {
     typedef BOOL (WINAPI* AllowMessageFn)(UINT, DWORD);
-    HMODULE user32 = GetModuleHandleA("user32.dll");
-    AllowMessageFn allow = user32 ? (AllowMessageFn)(void*)GetProcAddress(user32, "ChangeWindowMessageFilter") : NULL;
+    AllowMessageFn allow =
+        (AllowMessageFn)(void*)LoadNewerSystemFunction("user32.dll", "ChangeWindowMessageFilter", 0x0600);
     if (allow)
         allow(s_taskbarCreated, 1 /* MSGFLT_ADD */);
 }
@@ -147,8 +148,7 @@ static HRESULT WINAPI NotifyIconRectOfShell(const TrayIconId* id, RECT* rect)
     static GetRectFn getRect;
     static bool bound;
     if (!bound) {
-        HMODULE shell = GetModuleHandleA("shell32.dll");
-        getRect = shell ? (GetRectFn)(void*)GetProcAddress(shell, "Shell_NotifyIconGetRect") : NULL;
+        getRect = (GetRectFn)(void*)LoadNewerSystemFunction("shell32.dll", "Shell_NotifyIconGetRect", 0x0601);
         bound = true;
     }
     return getRect ? getRect(id, rect) : E_NOTIMPL;

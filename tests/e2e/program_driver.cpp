@@ -146,6 +146,17 @@ void AnswerMessageBox(HWND box)
     PostMessageA(box, WM_CLOSE, 0, 0);
 }
 
+std::string StringLibraryText(int id)
+{
+    char text[1024] = "";
+    HMODULE strings = LoadLibraryExA((BinFolder() + "\\orvstr.dll").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (strings) {
+        LoadStringA(strings, id, text, sizeof text);
+        FreeLibrary(strings);
+    }
+    return text;
+}
+
 std::string SourcePath(const std::string& relative)
 {
     char unix[MAX_PATH] = "";

@@ -31,6 +31,8 @@ HWND  WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std
 // Closes a message box as a user pressing its button would.
 void  AnswerMessageBox(HWND box);
 
+// Text `id` of the built string library (orvstr.dll in bin/); "" when it has none.
+std::string StringLibraryText(int id);
 // Windows path of a file under the source tree (ORVANTA_SOURCE is the Unix path of the tree).
 std::string SourcePath(const std::string& relative);
 // Runs build/bin/rassim.exe with `args` in the environment `env` ("NAME=value\n..."); returns

@@ -1,8 +1,9 @@
 // Reading the headers of a built PE file from disk: the tests check what the libraries export
-// and that the string library holds nothing but resources.
+// and import and that the string library holds nothing but resources.
 #pragma once
 #include <windows.h>
 #include <stdio.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,76 @@ struct PeFile {
     {
         return nt->OptionalHeader.DataDirectory[index];
     }
+
+    // The bytes at a relative virtual address, with at least `size` of them in the file; null
+    // when no section holds them.
+    const unsigned char* At(DWORD rva, DWORD size = 1) const
+    {
+        for (const IMAGE_SECTION_HEADER& s : Sections()) {
+            DWORD length = s.SizeOfRawData < s.Misc.VirtualSize || !s.Misc.VirtualSize ? s.SizeOfRawData
+                                                                                        : s.Misc.VirtualSize;
+            if (rva >= s.VirtualAddress && rva - s.VirtualAddress < length &&
+                size <= length - (rva - s.VirtualAddress)) {
+                size_t offset = (size_t)s.PointerToRawData + (rva - s.VirtualAddress);
+                return offset + size <= bytes.size() ? bytes.data() + offset : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    // A text at a relative virtual address, cut at the end of its section; "" when none.
+    std::string TextAt(DWORD rva) const
+    {
+        const char* p = (const char*)At(rva);
+        if (!p)
+            return "";
+        size_t room = bytes.data() + bytes.size() - (const unsigned char*)p;
+        return std::string(p, strnlen(p, room));
+    }
 };
+
+// One entry of an import directory: the library and the function's name, or its ordinal when it
+// is imported by number (Name empty).
+struct PeImport {
+    std::string Library;
+    std::string Name;
+    WORD Ordinal;
+};
+
+// Every import of the file, in directory order. `complete` is false when the directory runs
+// outside the file.
+inline std::vector<PeImport> ImportsOf(const PeFile& pe, bool* complete)
+{
+    std::vector<PeImport> imports;
+    *complete = true;
+    const IMAGE_DATA_DIRECTORY& dir = pe.Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+    if (!dir.VirtualAddress)
+        return imports;
+    for (DWORD at = dir.VirtualAddress;; at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)pe.At(at, sizeof *d);
+        if (!d) {
+            *complete = false;
+            return imports;
+        }
+        if (!d->Name)
+            return imports;
+        std::string library = pe.TextAt(d->Name);
+        DWORD thunks = d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk;
+        for (;; thunks += sizeof(IMAGE_THUNK_DATA32)) {
+            const IMAGE_THUNK_DATA32* t = (const IMAGE_THUNK_DATA32*)pe.At(thunks, sizeof *t);
+            if (!t) {
+                *complete = false;
+                return imports;
+            }
+            if (!t->u1.AddressOfData)
+                break;
+            if (IMAGE_SNAP_BY_ORDINAL32(t->u1.Ordinal))
+                imports.push_back({library, "", (WORD)IMAGE_ORDINAL32(t->u1.Ordinal)});
+            else
+                imports.push_back({library, pe.TextAt(t->u1.AddressOfData + 2), 0});
+        }
+    }
+}
 
 // Names in the export directory of a module mapped as an image (LoadLibrary), in table order.
 inline std::vector<std::string> ExportedNames(HMODULE module)

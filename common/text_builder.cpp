@@ -24,21 +24,20 @@ TextBuilder TextAfter(char* buffer, size_t size)
     return out;
 }
 
-// Room left for characters, the terminator kept aside.
-static size_t Room(const TextBuilder* out)
+// How many of `n` characters fit, the terminator kept aside; fewer is a cut.
+static size_t Fitting(TextBuilder* out, size_t n)
 {
-    return out->Size > out->Length + 1 ? out->Size - out->Length - 1 : 0;
+    size_t room = out->Size > out->Length + 1 ? out->Size - out->Length - 1 : 0;
+    if (n > room) {
+        out->Cut = true;
+        return room;
+    }
+    return n;
 }
 
 void PutCount(TextBuilder* out, const char* text, size_t count)
 {
-    if (!text)
-        return;
-    size_t n = strnlen(text, count);
-    if (n > Room(out)) {
-        n = Room(out);
-        out->Cut = true;
-    }
+    size_t n = text ? Fitting(out, strnlen(text, count)) : 0;
     if (n == 0)
         return;
     memcpy(out->Buffer + out->Length, text, n);
@@ -53,14 +52,11 @@ void Put(TextBuilder* out, const char* text)
 
 void PutRepeated(TextBuilder* out, char c, size_t count)
 {
-    if (count > Room(out)) {
-        count = Room(out);
-        out->Cut = true;
-    }
-    if (count == 0)
+    size_t n = Fitting(out, count);
+    if (n == 0)
         return;
-    memset(out->Buffer + out->Length, c, count);
-    out->Length += count;
+    memset(out->Buffer + out->Length, c, n);
+    out->Length += n;
     out->Buffer[out->Length] = 0;
 }
 

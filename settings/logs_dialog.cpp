@@ -216,21 +216,19 @@ static void SortBy(HWND dialog, int column)
     SendDlgItemMessageA(dialog, IDC_LOGS_LIST, LVM_SORTITEMS, (WPARAM)&context, (LPARAM)CompareRows);
 }
 
-// One line of the saved file into the LINE_MAX bytes at `out`; returns its length.
-static DWORD FormatLogLine(const LogRecord* r, char* out)
+// One line of the saved file (fewer than LINE_MAX characters).
+static void PutLogLine(TextBuilder* out, const LogRecord* r)
 {
-    TextBuilder line = TextOver(out, LINE_MAX);
-    PutDate(&line, r->LogDate);
-    Put(&line, "  ");
-    PutTime(&line, r->LogTime, 0);
-    Put(&line, " \t");
-    PutTime(&line, r->LogDuration, 1);
-    Put(&line, " \t\t");
+    PutDate(out, r->LogDate);
+    Put(out, "  ");
+    PutTime(out, r->LogTime, 0);
+    Put(out, " \t");
+    PutTime(out, r->LogDuration, 1);
+    Put(out, " \t\t");
     char cost[16];
     PrintCostToString(r->LogCost, cost);
-    Put(&line, cost);
-    Put(&line, " \r\n");
-    return (DWORD)line.Length;
+    Put(out, cost);
+    Put(out, " \r\n");
 }
 
 DWORD WriteLogFile(const char* path, const LogRecord* records, DWORD count)
@@ -239,14 +237,15 @@ DWORD WriteLogFile(const char* path, const LogRecord* records, DWORD count)
         return ERROR_NOT_ENOUGH_MEMORY;
     char header[256];
     LoadTableString(IDS_FILE_HEADER, header, sizeof header);
-    DWORD capacity = (DWORD)strlen(header) + count * LINE_MAX;
+    DWORD capacity = (DWORD)strlen(header) + count * LINE_MAX + 1;
     char* text = (char*)HeapAlloc(GetProcessHeap(), 0, capacity);
     if (!text)
         return ERROR_NOT_ENOUGH_MEMORY;
-    DWORD length = (DWORD)strlen(header);
-    memcpy(text, header, length);
+    TextBuilder out = TextOver(text, capacity);
+    Put(&out, header);
     for (DWORD i = 0; i < count; i++)
-        length += FormatLogLine(&records[i], text + length);
+        PutLogLine(&out, &records[i]);
+    DWORD length = (DWORD)out.Length;
 
     DWORD error = ERROR_SUCCESS;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

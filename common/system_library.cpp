@@ -1,7 +1,6 @@
 // Full paths of the system folder's libraries, and their loading.
 #include "common/system_library.h"
 #include "common/text_builder.h"
-#include <string.h>
 
 int SystemLibraryPath(const char* fileName, char* path, DWORD size)
 {

@@ -1,18 +1,22 @@
 // Full paths of the system folder's libraries, and their loading.
 #include "common/system_library.h"
-#include <string.h>
+#include "common/text_builder.h"
 
 int SystemLibraryPath(const char* fileName, char* path, DWORD size)
 {
     UINT n = size ? GetSystemDirectoryA(path, size) : 0;
-    size_t length = strlen(fileName);
-    if (n == 0 || n + 1 + length + 1 > size) {
+    if (n == 0 || n >= size) {
         if (size)
             path[0] = 0;
         return 0;
     }
-    path[n] = '\\';
-    memcpy(path + n + 1, fileName, length + 1);
+    TextBuilder out = TextAfter(path, size);
+    Put(&out, "\\");
+    Put(&out, fileName);
+    if (out.Cut) {
+        path[0] = 0;
+        return 0;
+    }
     return 1;
 }
 

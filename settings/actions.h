@@ -9,9 +9,6 @@
 // A bit of a daily timer's weekday mask: the timer runs on the selected days only.
 #define MASK_SELECTED_DAYS  0x80
 
-// Appends `text` to the terminated text in `buffer` of `size` bytes, cutting what does not fit.
-void AppendText(char* buffer, int size, const char* text);
-
 // Size of each text DescribeTimer writes.
 #define TIMER_TEXT_SIZE     256
 

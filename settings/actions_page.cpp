@@ -6,6 +6,7 @@
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "common/messages.h"
+#include "common/text_builder.h"
 #include "formats/orvanta1.h"
 #include <commctrl.h>
 #include <string.h>
@@ -21,105 +22,94 @@ static_assert(LIST_TEXT_SIZE >= TIMER_TEXT_SIZE, "a timer's texts fit a column")
 // Which list the page shows; kept while the library stays loaded.
 static int ListMode = LIST_APPS;
 
-void AppendText(char* buffer, int size, const char* text)
-{
-    int used = lstrlenA(buffer);
-    if (used < size - 1)
-        lstrcpynA(buffer + used, text, size - used);
-}
-
-static void AppendNumber(char* buffer, unsigned long value, int minDigits)
-{
-    char number[16];
-    PrintNumberToString(value, number, minDigits);
-    AppendText(buffer, TIMER_TEXT_SIZE, number);
-}
-
-static void AppendTime(char* buffer, DWORD ms)
+static void PutTime(TextBuilder* out, DWORD ms)
 {
     char time[24];
     PrintTimeToString(ms, time, 0);
-    AppendText(buffer, TIMER_TEXT_SIZE, time);
+    Put(out, time);
 }
 
 // Weekday 1 Monday ... 7 Sunday; nothing for any other value.
-static void AppendWeekday(char* buffer, DWORD weekday)
+static void PutWeekday(TextBuilder* out, DWORD weekday)
 {
     char name[64] = "";
     if (weekday >= 1 && weekday <= 7)
-        AppendText(buffer, TIMER_TEXT_SIZE, LoadTableString(IDS_MONDAY + weekday - 1, name, sizeof name));
+        Put(out, LoadTableString(IDS_MONDAY + weekday - 1, name, sizeof name));
 }
 
 void DescribeTimer(const TimerRecord* timer, char* setting, char* action)
 {
     DWORD flags = timer->TimerFlags;
     DWORD date = timer->TimerDate;
-    lstrcpynA(setting, "На ", TIMER_TEXT_SIZE);
+    TextBuilder out = TextOver(setting, TIMER_TEXT_SIZE);
+    Put(&out, "На ");
     // The first kind bit decides, as it does when the program plans the timer.
     if (flags & TF_ONCE) {
-        AppendTime(setting, timer->TimerTime);
-        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        PutTime(&out, timer->TimerTime);
+        Put(&out, " ");
         if (date & 0xFF) {
-            AppendText(setting, TIMER_TEXT_SIZE, " ");
-            AppendNumber(setting, date & 0xFF, 0);
+            Put(&out, " ");
+            PutNumber(&out, date & 0xFF);
         }
-        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        Put(&out, " ");
         DWORD month = (date >> 8) & 0xFF;
         char name[64] = "";
         if (month >= 1 && month <= 12)
-            AppendText(setting, TIMER_TEXT_SIZE, LoadTableString(IDS_MONTH_BASE + month, name, sizeof name));
+            Put(&out, LoadTableString(IDS_MONTH_BASE + month, name, sizeof name));
         DWORD year = (date >> 16) & 0xFFF;
         if (year) {
-            AppendText(setting, TIMER_TEXT_SIZE, " ");
-            AppendNumber(setting, year, 0);
-            AppendText(setting, TIMER_TEXT_SIZE, " года");
+            Put(&out, " ");
+            PutNumber(&out, year);
+            Put(&out, " года");
         }
     } else if (flags & TF_HOURLY) {
-        AppendNumber(setting, timer->TimerTime / 60000, 2);
-        AppendText(setting, TIMER_TEXT_SIZE, " минуту каждого часа");
+        PutNumber(&out, timer->TimerTime / 60000, 2);
+        Put(&out, " минуту каждого часа");
     } else if (flags & TF_DAILY) {
-        AppendTime(setting, timer->TimerTime);
-        AppendText(setting, TIMER_TEXT_SIZE, " ");
+        PutTime(&out, timer->TimerTime);
+        Put(&out, " ");
         DWORD mask = timer->WeekdayMask;
         if (mask != 0 && mask != 127) {
-            AppendText(setting, TIMER_TEXT_SIZE, " каждого ");
+            Put(&out, " каждого ");
             for (DWORD bit = 0; bit < 7; bit++)
                 if (mask & (1u << bit)) {
-                    AppendWeekday(setting, bit + 1);
-                    AppendText(setting, TIMER_TEXT_SIZE, " ");
+                    PutWeekday(&out, bit + 1);
+                    Put(&out, " ");
                 }
         } else {
-            AppendText(setting, TIMER_TEXT_SIZE, " каждого дня");
+            Put(&out, " каждого дня");
         }
     } else if (flags & TF_WEEKLY) {
-        AppendTime(setting, timer->TimerTime);
-        AppendText(setting, TIMER_TEXT_SIZE, " ");
-        AppendText(setting, TIMER_TEXT_SIZE, " каждого ");
-        AppendWeekday(setting, date >> 28);
+        PutTime(&out, timer->TimerTime);
+        Put(&out, " ");
+        Put(&out, " каждого ");
+        PutWeekday(&out, date >> 28);
     } else if (flags & TF_MONTHLY) {
-        AppendTime(setting, timer->TimerTime);
-        AppendText(setting, TIMER_TEXT_SIZE, " ");
-        AppendText(setting, TIMER_TEXT_SIZE, " в");
+        PutTime(&out, timer->TimerTime);
+        Put(&out, " ");
+        Put(&out, " в");
         if (date & 0xFF) {
-            AppendText(setting, TIMER_TEXT_SIZE, " ");
-            AppendNumber(setting, date & 0xFF, 0);
+            Put(&out, " ");
+            PutNumber(&out, date & 0xFF);
         }
-        AppendText(setting, TIMER_TEXT_SIZE, " день каждого месяца");
+        Put(&out, " день каждого месяца");
     } else if (flags & TF_PERIODIC) {
-        lstrcpynA(setting, "Через каждые ", TIMER_TEXT_SIZE);
-        AppendTime(setting, timer->TimerTime);
+        out = TextOver(setting, TIMER_TEXT_SIZE);
+        Put(&out, "Через каждые ");
+        PutTime(&out, timer->TimerTime);
     }
 
-    lstrcpynA(action, (flags & TF_CONNECT) ? "Открыть сеанс связи" : "Закрыть сеанс связи", TIMER_TEXT_SIZE);
+    out = TextOver(action, TIMER_TEXT_SIZE);
+    Put(&out, (flags & TF_CONNECT) ? "Открыть сеанс связи" : "Закрыть сеанс связи");
     if (timer->TryToConnect) {
-        AppendText(action, TIMER_TEXT_SIZE, ", пытаться открыть ");
-        AppendNumber(action, timer->TryToConnect / 60000, 0);
-        AppendText(action, TIMER_TEXT_SIZE, " минут(ы)");
+        Put(&out, ", пытаться открыть ");
+        PutNumber(&out, timer->TryToConnect / 60000);
+        Put(&out, " минут(ы)");
     }
     if (timer->DisconnectAfter) {
-        AppendText(action, TIMER_TEXT_SIZE, ", закрыть через ");
-        AppendNumber(action, timer->DisconnectAfter / 60000, 0);
-        AppendText(action, TIMER_TEXT_SIZE, " минут(ы)");
+        Put(&out, ", закрыть через ");
+        PutNumber(&out, timer->DisconnectAfter / 60000);
+        Put(&out, " минут(ы)");
     }
 }
 
@@ -214,9 +204,9 @@ static void DescribeApp(const char* raw, char* name, char* action)
     bool onDisconnect = (record.AppFlags & APP_ON_DISCONNECT) != 0;
     LoadTableString(onDisconnect ? IDS_START_ON_DISCONNECT : IDS_START_ON_CONNECT, action, LIST_TEXT_SIZE);
     if (record.AppFlags & (onDisconnect ? 4 : 2)) {
-        AppendText(action, LIST_TEXT_SIZE, ", ");
-        AppendText(action, LIST_TEXT_SIZE,
-                   LoadTableString(onDisconnect ? IDS_CLOSE_ON_CONNECT : IDS_CLOSE_ON_DISCONNECT, part, sizeof part));
+        TextBuilder out = TextAfter(action, LIST_TEXT_SIZE);
+        Put(&out, ", ");
+        Put(&out, LoadTableString(onDisconnect ? IDS_CLOSE_ON_CONNECT : IDS_CLOSE_ON_DISCONNECT, part, sizeof part));
     }
 }
 

@@ -3,6 +3,7 @@
 // and the date helpers the timer dialog shares with it.
 #include "settings/actions.h"
 #include "settings/prop_state.h"
+#include "common/text_builder.h"
 #include "formats/orvanta1.h"
 #include <commctrl.h>
 #include <string.h>
@@ -42,19 +43,17 @@ DWORD PackTimerDate(int day, int month, int year, int weekday)
 
 void FormatDateText(int day, int month, int year, char* buffer, int size)
 {
-    char number[12], name[64] = "";
+    char name[64] = "";
     if (size <= 0)
         return;
-    buffer[0] = 0;
-    PrintNumberToString((unsigned long)day, number, 2);
-    AppendText(buffer, size, number);
-    AppendText(buffer, size, " ");
+    TextBuilder out = TextOver(buffer, (size_t)size);
+    PutNumber(&out, (unsigned long)day, 2);
+    Put(&out, " ");
     if (month >= 1 && month <= 12)
-        AppendText(buffer, size, LoadTableString(IDS_MONTH_BASE + month, name, sizeof name));
-    AppendText(buffer, size, " ");
-    PrintNumberToString((unsigned long)year, number, 4);
-    AppendText(buffer, size, number);
-    AppendText(buffer, size, " года");
+        Put(&out, LoadTableString(IDS_MONTH_BASE + month, name, sizeof name));
+    Put(&out, " ");
+    PutNumber(&out, (unsigned long)year, 4);
+    Put(&out, " года");
 }
 
 // The dialog's state: the selected date and the shown month's shape.

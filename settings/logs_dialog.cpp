@@ -4,6 +4,7 @@
 #include "settings/logs_dialog.h"
 #include "settings/prop_state.h"
 #include "common/messages.h"
+#include "common/text_builder.h"
 #include "formats/orvanta1.h"
 #include <commctrl.h>
 #include <commdlg.h>
@@ -45,25 +46,29 @@ static void FreeLog(LogsState* s)
 }
 
 // The date of a record as year-month-day ("1998-09-05").
-static char* PrintDate(DWORD date, char* out)
+static void PutDate(TextBuilder* out, DWORD date)
 {
-    PrintNumberToString(date >> 16, out, 4);
-    out += strlen(out);
-    *out++ = '-';
-    PrintNumberToString((date >> 8) & 0xFF, out, 2);
-    out += strlen(out);
-    *out++ = '-';
-    PrintNumberToString(date & 0xFF, out, 2);
-    return out + strlen(out);
+    PutNumber(out, date >> 16, 4);
+    Put(out, "-");
+    PutNumber(out, (date >> 8) & 0xFF, 2);
+    Put(out, "-");
+    PutNumber(out, date & 0xFF, 2);
+}
+
+// A duration as hours:minutes, with the seconds when asked.
+static void PutTime(TextBuilder* out, DWORD ms, int withSeconds)
+{
+    char time[24];
+    PrintTimeToString(ms, time, withSeconds);
+    Put(out, time);
 }
 
 void LogDateTimeText(const LogRecord* record, char* text, int size)
 {
-    char buffer[STAMP_SIZE];
-    char* end = PrintDate(record->LogDate, buffer);
-    *end++ = ' ';
-    PrintTimeToString(record->LogTime, end, 0);
-    lstrcpynA(text, buffer, size);
+    TextBuilder out = TextOver(text, size > 0 ? (size_t)size : 0);
+    PutDate(&out, record->LogDate);
+    Put(&out, " ");
+    PutTime(&out, record->LogTime, 0);
 }
 
 // The log of the selected connection with the size-query protocol. A list that grows between
@@ -211,27 +216,19 @@ static void SortBy(HWND dialog, int column)
     SendDlgItemMessageA(dialog, IDC_LOGS_LIST, LVM_SORTITEMS, (WPARAM)&context, (LPARAM)CompareRows);
 }
 
-// One line of the saved file; returns its length (at most LINE_MAX).
-static DWORD FormatLogLine(const LogRecord* r, char* out)
+// One line of the saved file (fewer than LINE_MAX characters).
+static void PutLogLine(TextBuilder* out, const LogRecord* r)
 {
-    char* p = PrintDate(r->LogDate, out);
-    *p++ = ' ';
-    *p++ = ' ';
-    PrintTimeToString(r->LogTime, p, 0);
-    p += strlen(p);
-    *p++ = ' ';
-    *p++ = '\t';
-    PrintTimeToString(r->LogDuration, p, 1);
-    p += strlen(p);
-    *p++ = ' ';
-    *p++ = '\t';
-    *p++ = '\t';
-    PrintCostToString(r->LogCost, p);
-    p += strlen(p);
-    *p++ = ' ';
-    *p++ = '\r';
-    *p++ = '\n';
-    return (DWORD)(p - out);
+    PutDate(out, r->LogDate);
+    Put(out, "  ");
+    PutTime(out, r->LogTime, 0);
+    Put(out, " \t");
+    PutTime(out, r->LogDuration, 1);
+    Put(out, " \t\t");
+    char cost[16];
+    PrintCostToString(r->LogCost, cost);
+    Put(out, cost);
+    Put(out, " \r\n");
 }
 
 DWORD WriteLogFile(const char* path, const LogRecord* records, DWORD count)
@@ -240,14 +237,15 @@ DWORD WriteLogFile(const char* path, const LogRecord* records, DWORD count)
         return ERROR_NOT_ENOUGH_MEMORY;
     char header[256];
     LoadTableString(IDS_FILE_HEADER, header, sizeof header);
-    DWORD capacity = (DWORD)strlen(header) + count * LINE_MAX;
+    DWORD capacity = (DWORD)strlen(header) + count * LINE_MAX + 1;
     char* text = (char*)HeapAlloc(GetProcessHeap(), 0, capacity);
     if (!text)
         return ERROR_NOT_ENOUGH_MEMORY;
-    DWORD length = (DWORD)strlen(header);
-    memcpy(text, header, length);
+    TextBuilder out = TextOver(text, capacity);
+    Put(&out, header);
     for (DWORD i = 0; i < count; i++)
-        length += FormatLogLine(&records[i], text + length);
+        PutLogLine(&out, &records[i]);
+    DWORD length = (DWORD)out.Length;
 
     DWORD error = ERROR_SUCCESS;
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

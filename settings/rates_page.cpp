@@ -8,6 +8,7 @@
 #include "settings/resources/rates_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
+#include "common/text_builder.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
 #include <stdio.h>
@@ -217,7 +218,10 @@ static BOOL ReadMinutelyRate(const char* text, DWORD* rate)
     if (hundredths / 100 > 999)
         return FALSE;
     char perHour[16];
-    wsprintfA(perHour, "%lu.%02lu", (unsigned long)(hundredths / 100), (unsigned long)(hundredths % 100));
+    TextBuilder out = TextOver(perHour, sizeof perHour);
+    PutNumber(&out, (unsigned long)(hundredths / 100));
+    Put(&out, ".");
+    PutNumber(&out, (unsigned long)(hundredths % 100), 2);
     unsigned long value = 0;
     if (!ReadRateFromString(perHour, &value))
         return FALSE;

@@ -4,6 +4,7 @@
 #include "program/engine/engine_state.h"
 #include "program/store/lists.h"
 #include "common/system_library.h"
+#include "common/text_builder.h"
 #include <mmsystem.h>
 #include <stdio.h>
 #include <string.h>
@@ -47,11 +48,16 @@ static void StartApplication(const AppRecord* app)
     if (!file[0] || strchr(file, '"'))
         return;
 
-    // Quotes, a blank and both texts with their terminator always fit (and stay within the
-    // 1024 characters wsprintf writes at most).
+    // Quotes, a blank and both texts with their terminator always fit.
     char commandLine[sizeof file + sizeof arguments + 4];
-    static_assert(sizeof commandLine <= 1024, "wsprintf writes at most 1024 characters");
-    wsprintfA(commandLine, arguments[0] ? "\"%s\" %s" : "\"%s\"", file, arguments);
+    TextBuilder line = TextOver(commandLine, sizeof commandLine);
+    Put(&line, "\"");
+    Put(&line, file);
+    Put(&line, "\"");
+    if (arguments[0]) {
+        Put(&line, " ");
+        Put(&line, arguments);
+    }
 
     char folder[sizeof file];
     lstrcpynA(folder, file, sizeof folder);

@@ -16,6 +16,7 @@
 #include "program/engine/date_change.h"
 #include "program/tariff/accounting.h"
 #include "program/tariff/calendar.h"
+#include "common/text_builder.h"
 #include "common/timesource.h"
 #include "program/store/entry_settings.h"
 #include "program/store/password.h"
@@ -133,11 +134,14 @@ int ComposePhoneNumber(LONG index, char* out)
     char phone[PHONE_SLOT];
     PhoneAt(index, e->PhoneIndex, phone);
     char mode[2] = {e->DialingMode, 0};   // a blank: the modem's own dialing mode
-    if (strlen(mode) + strlen(prefix) + strlen(phone) > RAS_MaxPhoneNumber)
+    TextBuilder number = TextOver(out, RAS_MaxPhoneNumber + 1);
+    Put(&number, mode);
+    Put(&number, prefix);
+    Put(&number, phone);
+    if (number.Cut) {
+        out[0] = 0;
         return 0;
-    strcpy(out, mode);
-    strcat(out, prefix);
-    strcat(out, phone);
+    }
     return 1;
 }
 

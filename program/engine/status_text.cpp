@@ -1,6 +1,7 @@
 // Writing the status line's text within its 256 bytes.
 #include "program/engine/status_text.h"
 #include "program/engine/engine_state.h"
+#include "common/text_builder.h"
 
 void SetStatusText(const char* text)
 {
@@ -10,13 +11,6 @@ void SetStatusText(const char* text)
 
 void AppendStatusText(const char* text)
 {
-    if (!text)
-        return;
-    char* s = g_Engine.StatusText;
-    int used = 0;
-    while (used < STATUS_TEXT_SIZE - 1 && s[used])
-        used++;
-    while (used < STATUS_TEXT_SIZE - 1 && *text)
-        s[used++] = *text++;
-    s[used] = 0;
+    TextBuilder out = TextAfter(g_Engine.StatusText, STATUS_TEXT_SIZE);
+    Put(&out, text);
 }

@@ -4,6 +4,7 @@
 #include "program/shell/app.h"
 #include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
+#include "common/text_builder.h"
 #include <string.h>
 
 static const LONG kRowPitch = 22;
@@ -53,14 +54,12 @@ static LONG StatusLabelHeight(HDC dc, LONG width)
     for (int id = 9; id <= 38; id++) {
         bool hangUp = id == 38;
         char text[STATUS_TEXT_SIZE];
-        lstrcpynA(text, Text(50), sizeof text);
-        int used = lstrlenA(text);
-        lstrcpynA(text + used, number, sizeof text - used);
-        used = lstrlenA(text);
-        lstrcpynA(text + used, hangUp ? Text(51) : " :\n", sizeof text - used);
-        used = lstrlenA(text);
+        TextBuilder out = TextOver(text, sizeof text);
+        Put(&out, Text(50));
+        Put(&out, number);
+        Put(&out, hangUp ? Text(51) : " :\n");
         if (!hangUp)
-            lstrcpynA(text + used, Text(id), sizeof text - used);
+            Put(&out, Text(id));
         RECT r = {0, 0, width, 0};
         DrawTextA(dc, text, -1, &r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
         if (r.bottom > height)

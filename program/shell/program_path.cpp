@@ -1,14 +1,19 @@
 // Paths beside the program: the string library and the settings library.
 #include "program/shell/program_path.h"
+#include "common/text_builder.h"
 #include <string.h>
 
 void ProgramSiblingPath(const char* fileName, char* path, DWORD size)
 {
-    DWORD n = GetModuleFileNameA(NULL, path, size);
-    char* slash = (n > 0 && n < size) ? strrchr(path, '\\') : NULL;
-    if (!slash) {
-        lstrcpynA(path, fileName, size);
-        return;
-    }
-    lstrcpynA(slash + 1, fileName, (int)(size - (DWORD)(slash + 1 - path)));
+    char module[MAX_PATH];
+    DWORD n = GetModuleFileNameA(NULL, module, sizeof module);
+    const char* slash = (n > 0 && n < sizeof module) ? strrchr(module, '\\') : NULL;
+    TextBuilder out = TextOver(path, size);
+    if (slash)
+        PutCount(&out, module, (size_t)(slash + 1 - module));
+    Put(&out, fileName);
+    // A cut path names another file ("…\orvanta0.dll" cut to "…\orvanta" loads "orvanta.dll"):
+    // nothing is better than that.
+    if (out.Cut && size > 0)
+        path[0] = 0;
 }

@@ -4,6 +4,6 @@
 #include <windows.h>
 
 // Writes the path of `fileName` in the program's folder into `path`; the bare name when the
-// program's own path cannot be had.
+// program's own path cannot be had, and "" when the path does not fit `size` bytes.
 void ProgramSiblingPath(const char* fileName, char* path, DWORD size);
 

@@ -200,6 +200,18 @@ TEST(LogsDialog, SavedFileMatchesTheFixture)
     EXPECT_EQ(FileBytes(path), "Disconnection at \tDuration\tSurcharge\r\n1998-09-05  21:07 \t01:02:03 \t\t1.25 \r\n");
 }
 
+// The widest line a record can give is saved whole, after a line of the usual width.
+TEST(LogsDialog, WidestLineIsSavedWhole)
+{
+    LogRecord widest = {};
+    widest.LogDate = widest.LogTime = widest.LogDuration = widest.LogCost = 0xFFFFFFFF;
+    const LogRecord records[] = {kExample, widest};
+    std::string path = TempFolder() + "widest.txt";
+    ASSERT_EQ(WriteLogFile(path.c_str(), records, 2), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(FileBytes(path), "Disconnection at \tDuration\tSurcharge\r\n1998-09-05  21:07 \t01:02:03 \t\t1.25 \r\n"
+                               "65535-255-255  1193:02 \t1193:02:47 \t\t4294 \r\n");
+}
+
 // A file that cannot be created is reported, naming the file; nothing is left behind.
 TEST(LogsDialog, SaveToAMissingFolderIsReported)
 {

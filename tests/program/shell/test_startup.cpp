@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include "program/shell/startup.h"
 #include "program/shell/app.h"
+#include "program/shell/program_path.h"
+#include <string.h>
 
 static void ForgetTexts()
 {
@@ -40,4 +42,31 @@ TEST(ProgramTexts, RealLibraryHasEveryTextTheProgramUses)
     ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
     for (int id = 1; id <= 53; id++)
         EXPECT_STRNE("", Text(id)) << "id " << id;
+}
+
+// The program's own libraries are named by the program's folder; a path that does not fit its
+// buffer is no path at all, never a shorter name of some other file.
+TEST(ProgramSiblingPath, FolderOfTheProgramOrNothing)
+{
+    char module[MAX_PATH];
+    DWORD n = GetModuleFileNameA(NULL, module, sizeof module);
+    ASSERT_GT(n, 0u);
+    size_t folder = (size_t)(strrchr(module, '\\') + 1 - module);
+    char expected[MAX_PATH];
+    memcpy(expected, module, folder);
+    strcpy(expected + folder, "orvanta0.dll");
+
+    char path[MAX_PATH];
+    ProgramSiblingPath("orvanta0.dll", path, sizeof path);
+    EXPECT_STREQ(expected, path);
+    size_t fit = strlen(expected) + 1;
+    memset(path, '#', sizeof path);
+    ProgramSiblingPath("orvanta0.dll", path, (DWORD)fit);
+    EXPECT_STREQ(expected, path) << "exact fit";
+    memset(path, '#', sizeof path);
+    ProgramSiblingPath("orvanta0.dll", path, (DWORD)fit - 1);
+    EXPECT_STREQ("", path) << "one byte short";
+    EXPECT_EQ('#', path[fit - 1]);
+    ProgramSiblingPath("orvanta0.dll", path, (DWORD)fit - 4);
+    EXPECT_STREQ("", path) << "cut to another file's name";
 }

@@ -294,10 +294,15 @@ static char* PutDigits(char* out, ULONGLONG value, int minDigits)
     return out;
 }
 
+// Hundredths of cost units, rounded up when the dropped part exceeds half of one.
+static ULONGLONG Cents(ULONGLONG amount)
+{
+    return amount / 10000 + (amount % 10000 > 5000);
+}
+
 void PrintReportCost(ULONGLONG amount, char* text)
 {
-    // Hundredths, rounded up when the dropped part exceeds half of one.
-    ULONGLONG cents = amount / 10000 + (amount % 10000 > 5000);
+    ULONGLONG cents = Cents(amount);
     char* out = PutDigits(text, cents / 100, 1);
     *out++ = '.';
     PutDigits(out, cents % 100, 2);
@@ -418,7 +423,7 @@ DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
 {
     CsvText c = {out, size, 0};
     Put(&c, "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost\r\n");
-    ULONGLONG running = 0;
+    ULONGLONG running = 0, shownCents = 0;
     for (DWORD k = 0; k < m->DayCount; k++) {
         const DayUsage& u = m->Days[k];
         running += u.Cost;
@@ -434,7 +439,10 @@ DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
         Put(&c, ",");
         PutNumber(&c, u.Sessions);
         Put(&c, ",");
-        PutCost(&c, u.Cost);
+        // The day's cost is what its cumulative figure grew by, so the column adds up to it.
+        ULONGLONG cents = Cents(running);
+        PutCost(&c, (cents - shownCents) * 10000);
+        shownCents = cents;
         Put(&c, ",");
         PutCost(&c, running);
         Put(&c, "\r\n");

@@ -6,8 +6,11 @@
 // Rounding: every time is whole seconds of the clock. A session counts from the second of its
 // start to the second of its hang-up, as the sessions CSV prints both (its seconds are their
 // difference), and the days split those seconds; so a day's seconds are the sum of the seconds
-// its sessions have on it, and the month's are the sum of the days'. Sums of times, costs and
-// budgets are 64-bit.
+// its sessions have on it, and the month's are the sum of the days'. Costs are summed in cost
+// units and rounded to the cent only when printed: the days CSV's cumulative column is the
+// month's running cost rounded, and each day's cost what that rounded figure grew by, so the
+// days add up to the cumulative column and to the title. Sums of times, costs and budgets are
+// 64-bit.
 #pragma once
 #include <windows.h>
 #include "common/records.h"

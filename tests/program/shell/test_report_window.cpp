@@ -10,8 +10,11 @@
 #include "settings/actions_modal.h"
 #include "support/real_input.h"
 #include "support/scratch_folder.h"
+#include "tools/screenshot/screen_capture.h"
 #include "window_fixture.h"
+#include "program/engine/limit_watch.h"
 #include "program/engine/view.h"
+#include "program/shell/report_chart.h"
 #include "program/shell/report_window.h"
 #include "program/shell/shell_view.h"
 #include "program/shell/startup.h"
@@ -154,6 +157,49 @@ TEST_F(ReportWindowTest, ConnectionListFollowsTheProgramsListAndKeepsTheChoiceBy
     g_View.RowsChanged();
     EXPECT_EQ("Все соединения", ChosenItem(report));
     g_View = saved;
+}
+
+// All connections with two budgets of 3 000.00: the budget line at their sum, 6 000.00, which
+// is past 2^32 cost units (summed in 32 bits it was drawn at 1 705.03).
+TEST_F(ReportWindowTest, AllConnectionsDrawTheSumOfBudgetsPast32Bits)
+{
+    ResetConnections({"One", "Two"});
+    EntryLimits budget = {3000000000u, BUDGET_WARN_ONLY, 0, 0};
+    ASSERT_EQ(1, SetEntryLimits(0, &budget));
+    ASSERT_EQ(1, SetEntryLimits(1, &budget));
+    ASSERT_EQ(1, OpenReportWindow(-1));
+    HWND report = ReportWindow();
+    SetWindowPos(report, HWND_TOP, 0, 0, 760, 460, SWP_NOMOVE);
+    RedrawWindow(report, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpAsTheProgram(200);
+    // The chart's area below the controls' row, laid out as the window lays it out.
+    HDC screen = GetDC(NULL);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(NULL, screen);
+    RECT area;
+    GetClientRect(report, &area);
+    area.top += MulDiv(32, dpi, 96);
+    UsageMonth m;
+    StartUsageMonth(&m, g_Options.CurrentYear, g_Options.CurrentMonth);
+    RECT local = {0, 0, area.right, area.bottom - area.top};
+    ChartLayout l;
+    LayoutChart(&local, &m, dpi, &l);
+    // The scale runs to 8 000.00: the line at three quarters of the plot.
+    int y = area.top + l.Plot.bottom - (l.Plot.bottom - l.Plot.top) * 3 / 4;
+    HDC dc = GetDC(report);
+    int most = 0;
+    for (int row = y - 1; row <= y + 1; row++) {
+        int n = 0;
+        for (int x = l.Plot.left + 1; x < l.Plot.right; x++)
+            n += GetPixel(dc, x, row) == CHART_BUDGET;
+        most = n > most ? n : most;
+    }
+    ReleaseDC(report, dc);
+    EXPECT_GT(most, (l.Plot.right - l.Plot.left) / 2) << "the budget line at y " << y;
+    CaptureWindow(report, ArtifactFolder() + "\\report-window-budgets.bmp");   // for a look
+    EntryLimits none = {};
+    SetEntryLimits(0, &none);
+    SetEntryLimits(1, &none);
 }
 
 // The folder the Save dialog shows as it opens.

@@ -120,6 +120,16 @@ TEST(UsageReport, MonthSumsAndTheirTextsHoldPast32Bits)
         PrintCostToString((unsigned long)a, program);
         EXPECT_STREQ(program, mine) << a;
     }
+    // Days of half a cent and a little: each day's cost is what the rounded running sum grew by.
+    UsageMonth halves;
+    StartUsageMonth(&halves, 2024, 3);
+    for (DWORD d = 0; d < 4; d++)
+        halves.Days[d].Cost = 5001;
+    std::string daysText(DaysCsv(&halves, NULL, 0), 0);
+    DaysCsv(&halves, &daysText[0], (DWORD)daysText.size() + 1);
+    EXPECT_NE(std::string::npos, daysText.find("2024-03-01,0,0,0,0,0,0.01,0.01\r\n2024-03-02,0,0,0,0,0,0.00,0.01\r\n"
+                                                "2024-03-03,0,0,0,0,0,0.01,0.02\r\n2024-03-04,0,0,0,0,0,0.00,0.02\r\n"))
+        << daysText;
     PrintReportCost(999995001, text);
     EXPECT_STREQ("1000.00", text);
     PrintReportCost(12345678901ull, text);

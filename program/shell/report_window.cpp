@@ -275,7 +275,10 @@ static void ExportSessions()
     char path[MAX_PATH] = "sessions.csv";
     if (!AskPath("CSV (*.csv)\0*.csv\0", "csv", path, NULL))
         return;
-    // The sessions of the connections shown, each connection's after the other's.
+    // The sessions the chart counts for the connections shown, each connection's after the
+    // other's: those with time in the month, neither after the present nor over another.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
     DWORD length = SessionsCsv("", NULL, 0, NULL, 0);
     DWORD header = length;
     char* text = NULL;
@@ -286,6 +289,7 @@ static void ExportSessions()
                 continue;
             DWORD count;
             LogRecord* records = ReadLog(i, &count);
+            count = KeepSessionsOfMonth(&s_report.Month, records, count, &now);
             DWORD rows = SessionsCsv(EntryAt(i)->EntryName, records, count, NULL, 0) - header;
             if (pass == 1 && rows) {
                 char* one = (char*)HeapAlloc(GetProcessHeap(), 0, rows + header + 1);

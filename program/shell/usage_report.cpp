@@ -144,16 +144,25 @@ int SessionStart(const LogRecord* r, SYSTEMTIME* start)
     return 1;
 }
 
+// A session with time in the month, or of no length hung up in it.
+static bool InMonth(const UsageMonth* m, const LogRecord* r)
+{
+    LONGLONG start, end;
+    if (!SessionSpan(r, &start, &end) || m->DayCount == 0)
+        return false;
+    LONGLONG first = DayNumber((LONG)m->Year, (LONG)m->Month, 1) * MS_PER_DAY;
+    LONGLONG last = first + (LONGLONG)m->DayCount * MS_PER_DAY;   // just past the month
+    return !(end < first || start >= last || (end == first && end != start));
+}
+
 void AddSessionToMonth(UsageMonth* m, const LogRecord* r, const PeriodRules* rules)
 {
     LONGLONG at, end;
-    if (!SessionSpan(r, &at, &end) || m->DayCount == 0)
+    if (!InMonth(m, r) || !SessionSpan(r, &at, &end))
         return;
     LONGLONG length = end - at;
     LONGLONG first = DayNumber((LONG)m->Year, (LONG)m->Month, 1) * MS_PER_DAY;
     LONGLONG last = first + (LONGLONG)m->DayCount * MS_PER_DAY;   // just past the month
-    if (end < first || at >= last || (end == first && length != 0))
-        return;
     // The cost goes to the days in proportion to their time; what the divisions leave goes to
     // the last piece in the month, so the days add up to the session's cost where it lies wholly
     // in the month. A session of no length costs on its hang-up day.
@@ -219,13 +228,46 @@ static int CompareStarts(const void* a, const void* b)
     return x->Index < y->Index ? -1 : x->Index > y->Index;
 }
 
-// Counts a left-out record when part of it lies in the month, and keeps the first one's date.
-static void CountLeftOut(const UsageMonth* m, const LogRecord* r, LONGLONG start, LONGLONG end, DWORD* count,
-                         DWORD* date, DWORD* time)
+enum Verdict { COUNTED, NOT_A_DATE, FUTURE, OVERLAPPING };
+
+// The verdict on each record of a log, on the process heap (null when out of memory): hung up
+// after `now`, or starting before the latest end of the records that started before it (one
+// line is online once at a time), or counted.
+static BYTE* JudgeLog(const LogRecord* records, DWORD count, const SYSTEMTIME* now)
 {
-    LONGLONG first = DayNumber((LONG)m->Year, (LONG)m->Month, 1) * MS_PER_DAY;
-    LONGLONG last = first + (LONGLONG)m->DayCount * MS_PER_DAY;
-    if (end < first || start >= last)
+    HANDLE heap = GetProcessHeap();
+    BYTE* verdict = (BYTE*)HeapAlloc(heap, 0, count ? count : 1);
+    SessionOrder* order = (SessionOrder*)HeapAlloc(heap, 0, (count ? count : 1) * sizeof(SessionOrder));
+    if (!verdict || !order) {
+        HeapFree(heap, 0, verdict);
+        HeapFree(heap, 0, order);
+        return NULL;
+    }
+    LONGLONG present = DayNumber(now->wYear, now->wMonth, now->wDay) * MS_PER_DAY +
+                       ((now->wHour * 60 + now->wMinute) * 60 + now->wSecond) * 1000ll;
+    DWORD n = 0;
+    for (DWORD i = 0; i < count; i++) {
+        SessionOrder& o = order[n];
+        o.Index = i;
+        verdict[i] = !SessionSpan(&records[i], &o.Start, &o.End) ? NOT_A_DATE : o.End > present ? FUTURE : COUNTED;
+        n += verdict[i] == COUNTED;
+    }
+    qsort(order, n, sizeof *order, CompareStarts);
+    LONGLONG latestEnd = 0;
+    for (DWORD k = 0; k < n; k++) {
+        if (order[k].Start < latestEnd)
+            verdict[order[k].Index] = OVERLAPPING;
+        else
+            latestEnd = order[k].End;
+    }
+    HeapFree(heap, 0, order);
+    return verdict;
+}
+
+// Counts a left-out record of the month, and keeps the first one's date.
+static void CountLeftOut(const UsageMonth* m, const LogRecord* r, DWORD* count, DWORD* date, DWORD* time)
+{
+    if (!InMonth(m, r))
         return;
     if ((*count)++ == 0) {
         *date = r->LogDate;
@@ -236,39 +278,32 @@ static void CountLeftOut(const UsageMonth* m, const LogRecord* r, LONGLONG start
 void AddLogToMonth(UsageMonth* m, const LogRecord* records, DWORD count, const PeriodRules* rules,
                    const SYSTEMTIME* now)
 {
-    if (!count)
+    BYTE* verdict = count ? JudgeLog(records, count, now) : NULL;
+    if (!verdict)
         return;
-    SessionOrder* order = (SessionOrder*)HeapAlloc(GetProcessHeap(), 0, count * sizeof(SessionOrder));
-    if (!order)
-        return;
-    LONGLONG present = DayNumber(now->wYear, now->wMonth, now->wDay) * MS_PER_DAY +
-                       ((now->wHour * 60 + now->wMinute) * 60 + now->wSecond) * 1000ll;
-    DWORD n = 0;
     for (DWORD i = 0; i < count; i++) {
-        SessionOrder& o = order[n];
-        if (!SessionSpan(&records[i], &o.Start, &o.End))
-            continue;
-        o.Index = i;
-        if (o.End > present)
-            CountLeftOut(m, &records[i], o.Start, o.End, &m->Future, &m->FutureDate, &m->FutureTime);
-        else
-            n++;
+        const LogRecord* r = &records[i];
+        if (verdict[i] == COUNTED)
+            AddSessionToMonth(m, r, rules);
+        else if (verdict[i] == FUTURE)
+            CountLeftOut(m, r, &m->Future, &m->FutureDate, &m->FutureTime);
+        else if (verdict[i] == OVERLAPPING)
+            CountLeftOut(m, r, &m->Overlapping, &m->OverlapDate, &m->OverlapTime);
     }
-    // In the order of their starts, a session that starts before the latest end so far lies
-    // over another: one line is online once at a time.
-    qsort(order, n, sizeof *order, CompareStarts);
-    LONGLONG latestEnd = 0;
-    for (DWORD k = 0; k < n; k++) {
-        const SessionOrder& o = order[k];
-        const LogRecord* r = &records[o.Index];
-        if (o.Start < latestEnd) {
-            CountLeftOut(m, r, o.Start, o.End, &m->Overlapping, &m->OverlapDate, &m->OverlapTime);
-            continue;
-        }
-        latestEnd = o.End;
-        AddSessionToMonth(m, r, rules);
-    }
-    HeapFree(GetProcessHeap(), 0, order);
+    HeapFree(GetProcessHeap(), 0, verdict);
+}
+
+DWORD KeepSessionsOfMonth(const UsageMonth* m, LogRecord* records, DWORD count, const SYSTEMTIME* now)
+{
+    BYTE* verdict = count ? JudgeLog(records, count, now) : NULL;
+    if (!verdict)
+        return 0;
+    DWORD kept = 0;
+    for (DWORD i = 0; i < count; i++)
+        if (verdict[i] == COUNTED && InMonth(m, &records[i]))
+            records[kept++] = records[i];
+    HeapFree(GetProcessHeap(), 0, verdict);
+    return kept;
 }
 
 ULONGLONG CumulativeCost(const UsageMonth* m, DWORD day)

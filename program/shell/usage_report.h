@@ -56,6 +56,9 @@ void  AddSessionToMonth(UsageMonth* month, const LogRecord* record, const Period
 // (local time) nor overlapping an earlier record of the log; those are counted instead.
 void  AddLogToMonth(UsageMonth* month, const LogRecord* records, DWORD count, const PeriodRules* rules,
                     const SYSTEMTIME* now);
+// Keeps, in their order, the records of a log that AddLogToMonth adds to `month` (the sessions
+// of its export); returns how many.
+DWORD KeepSessionsOfMonth(const UsageMonth* month, LogRecord* records, DWORD count, const SYSTEMTIME* now);
 // Running sum of the days' costs up to and including `day` (1-based).
 ULONGLONG CumulativeCost(const UsageMonth* month, DWORD day);
 

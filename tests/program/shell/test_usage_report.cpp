@@ -202,6 +202,14 @@ TEST(UsageReport, RecordsAfterThePresentAndOverlappingOnesAreLeftOut)
     EXPECT_EQ(1u, m.Overlapping);
     EXPECT_EQ(log[3].LogDate, m.OverlapDate);
     EXPECT_EQ(log[3].LogTime, m.OverlapTime);
+
+    // The sessions' export holds the records the month counts, in their order.
+    std::vector<LogRecord> kept(log, log + sizeof log / sizeof log[0]);
+    kept.resize(KeepSessionsOfMonth(&m, kept.data(), (DWORD)kept.size(), &now));
+    ASSERT_EQ(3u, kept.size());
+    EXPECT_EQ(0, memcmp(&kept[0], &log[0], sizeof(LogRecord)));
+    EXPECT_EQ(0, memcmp(&kept[1], &log[4], sizeof(LogRecord)));
+    EXPECT_EQ(0, memcmp(&kept[2], &log[5], sizeof(LogRecord)));
 }
 
 // A field is quoted when a reader would otherwise take it apart or trim it; quotes are doubled.

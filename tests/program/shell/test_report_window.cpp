@@ -121,6 +121,18 @@ TEST_F(ReportWindowTest, KeyboardWalksTheControlsAndEscCloses)
     EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(report, ID_THIS_MONTH));
     Press(VK_TAB);
     EXPECT_EQ(GetDlgItem(report, ID_SESSIONS), GetFocus());
+    {
+        // Enter presses the focused button: the sessions' Save dialog.
+        ModalScript modal;
+        modal.Expect(REPORT_SAVE_TITLE, [](HWND save) {
+            PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        real_input::Key(VK_RETURN);
+        PumpAsTheProgram(3000, [&] { return modal.AllRan(); });
+        EXPECT_TRUE(modal.AllRan()) << "no Save dialog after Enter";
+        PumpAsTheProgram(150);
+    }
+    EXPECT_EQ(GetDlgItem(report, ID_SESSIONS), GetFocus());
     Press(VK_RIGHT);
     EXPECT_EQ(GetDlgItem(report, ID_DAYS), GetFocus());
     Press(VK_TAB, true);

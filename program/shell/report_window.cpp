@@ -477,13 +477,6 @@ static LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPA
                                                                        : GetDlgItem(window, ID_CONNECTION));
         }
         return 0;
-    case DM_GETDEFID: {
-        // Enter presses the focused push button.
-        HWND focus = GetFocus();
-        if (focus && IsChild(window, focus) && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
-            return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
-        return 0;
-    }
     case WM_NEXTDLGCTL: {
         // Tab and Shift+Tab from the dialog keys: the next or previous control with a tab stop.
         HWND next = lParam ? (HWND)wParam : GetNextDlgTabItem(window, GetFocus(), wParam != 0);

@@ -1,7 +1,6 @@
 // Drawing of the usage chart: layout from the month's figures and the DPI, then background,
 // grid, the current day's band, the bars, the budget and cost lines, axes and legend.
 #include "program/shell/report_chart.h"
-#include "formats/orvanta1.h"
 #include <string.h>
 
 #define HOUR_MS 3600000u
@@ -45,7 +44,7 @@ void LayoutChart(const RECT* area, const UsageMonth* m, int dpi, ChartLayout* l)
         step = base * kMantissa[k];
     }
     top = step * 4;
-    l->MaxCost = top > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)top;
+    l->MaxCost = top;
     int days = m->DayCount ? (int)m->DayCount : 31;
     l->Slot = (l->Plot.right - l->Plot.left) / days;
     if (l->Slot < 1)
@@ -68,9 +67,9 @@ RECT BarRect(const ChartLayout* l, DWORD day, DWORD time)
     return r;
 }
 
-int CostY(const ChartLayout* l, DWORD cost)
+int CostY(const ChartLayout* l, ULONGLONG cost)
 {
-    return l->Plot.bottom - (int)((ULONGLONG)cost * (ULONGLONG)(l->Plot.bottom - l->Plot.top) / l->MaxCost);
+    return l->Plot.bottom - (int)(cost * (ULONGLONG)(l->Plot.bottom - l->Plot.top) / l->MaxCost);
 }
 
 static void Fill(HDC dc, const RECT* r, COLORREF color)
@@ -194,9 +193,9 @@ void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWOR
 
     // Cost scale on the right.
     for (int k = 1; k <= 4; k++) {
-        DWORD cost = (DWORD)((ULONGLONG)l.MaxCost * k / 4);
+        ULONGLONG cost = l.MaxCost / 4 * k;
         char text[32];
-        PrintCostToString(cost, text);
+        PrintReportCost(cost, text);
         Text(dc, l.Plot.right + Px(4, dpi), CostY(&l, cost) - lineHeight / 2, text, TA_LEFT | TA_TOP, CHART_COST);
     }
 
@@ -216,8 +215,7 @@ void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWOR
         MoveToEx(dc, l.Plot.left, l.Plot.bottom, NULL);
         for (DWORD d = 1; d <= lastDay; d++) {
             sum += m->Days[d - 1].Cost;
-            DWORD cost = sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)sum;
-            LineTo(dc, l.Plot.left + (LONG)d * l.Slot, CostY(&l, cost));
+            LineTo(dc, l.Plot.left + (LONG)d * l.Slot, CostY(&l, sum));
         }
         SelectObject(dc, old);
         DeleteObject(pen);

@@ -18,19 +18,19 @@
 #define CHART_NOTE     RGB(160, 0, 0)
 
 struct ChartLayout {
-    RECT  Plot;      // the bars' area; its bottom is the zero line
-    DWORD MaxTime;   // online time at the top of the plot, ms (whole hours)
-    DWORD MaxCost;   // cost at the top of the plot
-    int   Slot;      // pixels per day
-    int   Gap;       // pixels left free at each side of a bar
-    int   Dpi;
+    RECT      Plot;      // the bars' area; its bottom is the zero line
+    DWORD     MaxTime;   // online time at the top of the plot, ms (whole hours)
+    ULONGLONG MaxCost;   // cost at the top of the plot
+    int       Slot;      // pixels per day
+    int       Gap;       // pixels left free at each side of a bar
+    int       Dpi;
 };
 
 void LayoutChart(const RECT* area, const UsageMonth* month, int dpi, ChartLayout* layout);
 // The bar of `day` (1-based) for an online time of `time` ms: its left, right and top; the
 // bottom is the plot's.
 RECT BarRect(const ChartLayout* layout, DWORD day, DWORD time);
-int  CostY(const ChartLayout* layout, DWORD cost);
+int  CostY(const ChartLayout* layout, ULONGLONG cost);
 
 // Draws the chart into `area` of `dc`. `today` is the day to mark (0 for none) and the last day
 // of the cost line; `title` and `note` (may be null) are shown above and below the plot.

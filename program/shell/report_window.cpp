@@ -1,7 +1,10 @@
 // The usage report window: a row of controls (connection, this or the previous month, the three
 // exports) over the chart, which is drawn into a memory bitmap and copied in one piece, so a
 // resize or a repaint never flickers. The figures are read from the store when the window opens
-// and whenever the choice changes.
+// and whenever the choice or the connection list changes. The controls take the keyboard as a
+// dialog's do (the program's message loop passes the window's messages through
+// ReportDialogMessage); the Save dialog starts in the folder of the last export, else in the
+// user's documents.
 #include "program/shell/report_window.h"
 #include "program/shell/report_chart.h"
 #include "program/shell/report_export.h"
@@ -12,6 +15,7 @@
 #include "formats/orvanta1.h"
 #include "common/system_library.h"
 #include <commdlg.h>
+#include <shlobj.h>
 #include <string.h>
 
 #define REPORT_CLASS "OrvantaUsageReport"
@@ -21,6 +25,9 @@ struct ReportState {
     HFONT      Font;
     int        Dpi;
     LONG       Connection;   // -1: all
+    char       Chosen[257];  // its name, so that the choice follows it through list changes
+    HWND       Focus;        // the control that had the focus when the window was left
+    char       Folder[MAX_PATH];   // of the last export, empty before the first
     BOOL       Previous;     // the month before the current one
     UsageMonth Month;
     DWORD      Today;        // the day marked, 0 for none
@@ -68,11 +75,52 @@ static void ShownMonth(DWORD* year, DWORD* month)
     }
 }
 
+// The month budget of connection `index`, 0 for none.
+static ULONGLONG MonthBudgetOf(LONG index)
+{
+    EntryLimits limits;
+    return GetEntryLimits(index, &limits) ? limits.MonthBudget : 0;
+}
+
+// The choice of connection `index` (-1: all), kept by its name.
+static void Choose(LONG index)
+{
+    ConnectionEntry* e = index >= 0 ? EntryAt(index) : NULL;
+    s_report.Connection = e ? index : -1;
+    lstrcpynA(s_report.Chosen, e ? e->EntryName : "", sizeof s_report.Chosen);
+}
+
+// "12.04.2024 10:00" of a log record's hang-up.
+static void RecordMoment(DWORD logDate, DWORD logTime, char* text)
+{
+    DWORD minutes = logTime % 86400000u / 60000;
+    wsprintfA(text, "%02lu.%02lu.%04lu %02lu:%02lu", logDate & 0xFF, logDate >> 8 & 0xFF, logDate >> 16,
+              minutes / 60, minutes % 60);
+}
+
+// The note's sentences on the records left out of the bars, after what `note` holds.
+static void NoteLeftOut(const UsageMonth& m, char* note, int size)
+{
+    struct LeftOut { DWORD Count, Date, Time; const char* Text; } kinds[] = {
+        {m.Future, m.FutureDate, m.FutureTime, "Записей журнала позже текущего времени"},
+        {m.Overlapping, m.OverlapDate, m.OverlapTime, "Записей журнала, перекрывающих другие"},
+    };
+    for (const LeftOut& k : kinds) {
+        if (!k.Count)
+            continue;
+        char when[32], sentence[160];
+        RecordMoment(k.Date, k.Time, when);
+        wsprintfA(sentence, "%s%s: %lu (первая %s), не показаны.", *note ? " " : "", k.Text, k.Count, when);
+        if (lstrlenA(note) + lstrlenA(sentence) < size)
+            lstrcatA(note, sentence);
+    }
+}
+
 static void LoadFigures()
 {
     // The connection list may have changed since the choice was made.
     if (s_report.Connection >= EntryCount())
-        s_report.Connection = -1;
+        Choose(-1);
     DWORD year, month;
     ShownMonth(&year, &month);
     UsageMonth& m = s_report.Month;
@@ -80,6 +128,8 @@ static void LoadFigures()
     s_report.Today = s_report.Previous ? 0 : g_Options.CurrentDay;
     LONG logOff = -1;
     DWORD offCount = 0;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
     bool symbolTaken = false;
     for (LONG i = 0; i < EntryCount(); i++) {
         ConnectionEntry* e = EntryAt(i);
@@ -98,27 +148,25 @@ static void LoadFigures()
         if (s_report.Previous) {
             PrevMonthStat prev;
             if (ReadPrevMonth(i, &prev))
-                m.CounterTime += prev.PrevDayCounter + prev.PrevNightCounter + prev.PrevWeekendCounter;
+                m.CounterTime += (ULONGLONG)prev.PrevDayCounter + prev.PrevNightCounter + prev.PrevWeekendCounter;
         } else {
-            m.CounterTime += e->DayCounter + e->NightCounter + e->WeekendCounter;
+            m.CounterTime += (ULONGLONG)e->DayCounter + e->NightCounter + e->WeekendCounter;
         }
-        EntryLimits limits;
-        if (GetEntryLimits(i, &limits))
-            m.Budget += limits.MonthBudget;
-        PeriodRules rules = PeriodRulesOf(EntryAt(i));
+        m.Budget += MonthBudgetOf(i);
+        PeriodRules rules = PeriodRulesOf(e);
         DWORD count;
         LogRecord* records = ReadLog(i, &count);
-        for (DWORD k = 0; k < count; k++)
-            AddSessionToMonth(&m, &records[k], &rules);
+        AddLogToMonth(&m, records, count, &rules, &now);
         if (records)
             HeapFree(GetProcessHeap(), 0, records);
     }
     static const char* const kMonths[] = {"январь", "февраль", "март", "апрель", "май", "июнь", "июль",
                                           "август", "сентябрь", "октябрь", "ноябрь", "декабрь"};
     char total[32], cost[32];
-    PrintTimeToString(m.LoggedTime, total, 1);
-    PrintCostToString(CumulativeCost(&m, m.DayCount), cost);
-    const char* who = s_report.Connection < 0 ? "все соединения" : EntryAt(s_report.Connection)->EntryName;
+    PrintReportTime(m.LoggedTime, total);
+    PrintReportCost(CumulativeCost(&m, m.DayCount), cost);
+    ConnectionEntry* chosen = s_report.Connection < 0 ? NULL : EntryAt(s_report.Connection);
+    const char* who = chosen ? chosen->EntryName : "все соединения";
     wsprintfA(s_report.Title, "%s, %s %lu: %s в журнале, %s %s", who, kMonths[(month - 1) % 12], year, total,
               cost, m.Symbol);
     s_report.Note[0] = 0;
@@ -130,10 +178,11 @@ static void LoadFigures()
             lstrcpyA(s_report.Note, "Журнал сеансов выключен у части соединений: их дни без журнала не показаны.");
     } else if (m.LoggedTime + 60000 < m.CounterTime) {
         char counted[32];
-        PrintTimeToString(m.CounterTime, counted, 1);
+        PrintReportTime(m.CounterTime, counted);
         wsprintfA(s_report.Note, "В журнале %s из %s онлайн-времени месяца: остальное время не записано.",
                   total, counted);
     }
+    NoteLeftOut(m, s_report.Note, sizeof s_report.Note);
 }
 
 static void ChartArea(RECT* area)
@@ -162,10 +211,41 @@ static BOOL AskSaveFileName(OPENFILENAMEA* ofn)
     return ask ? ask(ofn) : FALSE;
 }
 
+typedef HRESULT (WINAPI* FolderPathFn)(HWND, int, HANDLE, DWORD, LPSTR);
+
+// The folder the Save dialog starts in: the last export's while it exists, else the user's
+// documents (the working folder may well be the program's own, not writable for a user).
+static void StartFolder(char* folder)
+{
+    DWORD attributes = s_report.Folder[0] ? GetFileAttributesA(s_report.Folder) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        lstrcpynA(folder, s_report.Folder, MAX_PATH);
+        return;
+    }
+    folder[0] = 0;
+    FolderPathFn path = (FolderPathFn)(void*)LoadSystemFunction("shell32.dll", "SHGetFolderPathA");
+    if (!path || path(NULL, CSIDL_PERSONAL, NULL, 0, folder) != S_OK)
+        folder[0] = 0;
+}
+
+// Keeps the folder of a path the Save dialog chose.
+static void KeepFolder(const char* path)
+{
+    const char* slash = strrchr(path, '\\');
+    if (!slash || slash - path >= MAX_PATH)
+        return;
+    lstrcpynA(s_report.Folder, path, (int)(slash - path) + 1);
+    if (s_report.Folder[1] == ':' && !s_report.Folder[2])
+        lstrcatA(s_report.Folder, "\\");   // a drive's root
+}
+
 // The common Save dialog; 1 with the chosen path.
 static int AskPath(const char* filter, const char* extension, char* path, DWORD* filterIndex)
 {
+    char folder[MAX_PATH];
+    StartFolder(folder);
     OPENFILENAMEA ofn = {};
+    ofn.lpstrInitialDir = folder[0] ? folder : NULL;
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = s_report.Window;
     ofn.lpstrFilter = filter;
@@ -177,6 +257,7 @@ static int AskPath(const char* filter, const char* extension, char* path, DWORD*
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!AskSaveFileName(&ofn))
         return 0;
+    KeepFolder(path);
     if (filterIndex)
         *filterIndex = ofn.nFilterIndex;
     return 1;
@@ -194,7 +275,10 @@ static void ExportSessions()
     char path[MAX_PATH] = "sessions.csv";
     if (!AskPath("CSV (*.csv)\0*.csv\0", "csv", path, NULL))
         return;
-    // The sessions of the connections shown, each connection's after the other's.
+    // The sessions the chart counts for the connections shown, each connection's after the
+    // other's: those with time in the month, neither after the present nor over another.
+    SYSTEMTIME now;
+    GetLocalTime(&now);
     DWORD length = SessionsCsv("", NULL, 0, NULL, 0);
     DWORD header = length;
     char* text = NULL;
@@ -205,6 +289,7 @@ static void ExportSessions()
                 continue;
             DWORD count;
             LogRecord* records = ReadLog(i, &count);
+            count = KeepSessionsOfMonth(&s_report.Month, records, count, &now);
             DWORD rows = SessionsCsv(EntryAt(i)->EntryName, records, count, NULL, 0) - header;
             if (pass == 1 && rows) {
                 char* one = (char*)HeapAlloc(GetProcessHeap(), 0, rows + header + 1);
@@ -272,12 +357,21 @@ static HWND Control(const char* cls, const char* text, DWORD style, int id)
     return w;
 }
 
-static void CreateControls()
+// The connection list: all connections, then each by its name.
+static void FillConnections()
 {
-    HWND list = Control("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ID_CONNECTION);
+    HWND list = GetDlgItem(s_report.Window, ID_CONNECTION);
+    SendMessageA(list, CB_RESETCONTENT, 0, 0);
     SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)"Все соединения");
     for (LONG i = 0; i < EntryCount(); i++)
-        SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)EntryAt(i)->EntryName);
+        if (ConnectionEntry* e = EntryAt(i))
+            SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)e->EntryName);
+}
+
+static void CreateControls()
+{
+    Control("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ID_CONNECTION);
+    FillConnections();
     Control("BUTTON", "Этот месяц", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP | WS_TABSTOP, ID_THIS_MONTH);
     Control("BUTTON", "Прошлый месяц", BS_AUTORADIOBUTTON | BS_PUSHLIKE, ID_PREV_MONTH);
     Control("BUTTON", "Сеансы в CSV…", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, ID_SESSIONS);
@@ -355,7 +449,7 @@ static LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPA
         switch (LOWORD(wParam)) {
         case ID_CONNECTION:
             if (HIWORD(wParam) == CBN_SELCHANGE) {
-                s_report.Connection = (LONG)SendDlgItemMessageA(window, ID_CONNECTION, CB_GETCURSEL, 0, 0) - 1;
+                Choose((LONG)SendDlgItemMessageA(window, ID_CONNECTION, CB_GETCURSEL, 0, 0) - 1);
                 Refresh();
             }
             return 0;
@@ -369,13 +463,33 @@ static LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPA
         case ID_SESSIONS: ExportSessions(); return 0;
         case ID_DAYS: ExportDays(); return 0;
         case ID_CHART: ExportChart(); return 0;
+        case IDCANCEL: DestroyWindow(window); return 0;   // Esc
         }
         break;
+    case WM_ACTIVATE:
+        // The focus goes back to the control that had it, as in a dialog.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window, focus))
+                s_report.Focus = focus;
+        } else if (!HIWORD(wParam)) {
+            SetFocus(s_report.Focus && IsChild(window, s_report.Focus) ? s_report.Focus
+                                                                       : GetDlgItem(window, ID_CONNECTION));
+        }
+        return 0;
+    case WM_NEXTDLGCTL: {
+        // Tab and Shift+Tab from the dialog keys: the next or previous control with a tab stop.
+        HWND next = lParam ? (HWND)wParam : GetNextDlgTabItem(window, GetFocus(), wParam != 0);
+        if (next)
+            SetFocus(next);
+        return 0;
+    }
     case WM_DESTROY:
         if (s_report.Font)
             DeleteObject(s_report.Font);
         s_report.Font = NULL;
         s_report.Window = NULL;
+        s_report.Focus = NULL;
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -386,7 +500,7 @@ int OpenReportWindow(LONG index)
     if (index < -1 || index >= EntryCount())
         index = -1;
     if (s_report.Window) {
-        s_report.Connection = index;
+        Choose(index);
         ShowChoice();
         Refresh();
         ShowWindow(s_report.Window, SW_SHOWNORMAL);
@@ -411,7 +525,7 @@ int OpenReportWindow(LONG index)
         ReleaseDC(NULL, screen);
     if (s_report.Dpi <= 0)
         s_report.Dpi = 96;
-    s_report.Connection = index;
+    Choose(index);
     s_report.Previous = FALSE;
     s_report.Font = CreateFontA(-MulDiv(9, s_report.Dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET,
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -430,6 +544,26 @@ int OpenReportWindow(LONG index)
     UpdateWindow(w);
     SetForegroundWindow(w);
     return 1;
+}
+
+void ReportEntriesChanged()
+{
+    if (!s_report.Window)
+        return;
+    LONG found = -1;
+    for (LONG i = 0; s_report.Chosen[0] && i < EntryCount(); i++)
+        if (ConnectionEntry* e = EntryAt(i))
+            if (lstrcmpA(e->EntryName, s_report.Chosen) == 0)
+                found = i;
+    Choose(found);
+    FillConnections();
+    ShowChoice();
+    Refresh();
+}
+
+BOOL ReportDialogMessage(MSG* message)
+{
+    return s_report.Window && IsDialogMessageA(s_report.Window, message);
 }
 
 void CloseReportWindow()

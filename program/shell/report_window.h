@@ -24,4 +24,9 @@
 int  OpenReportWindow(LONG index);
 // The report window, or null.
 HWND ReportWindow();
+// The connection list changed (entries added or removed): the list of the window is built again
+// and the chosen connection kept by its name (all connections when it is gone).
+void ReportEntriesChanged();
+// The window's keyboard (Tab, arrows, Esc) as a dialog's: TRUE when `message` was handled.
+BOOL ReportDialogMessage(MSG* message);
 void CloseReportWindow();

@@ -3,6 +3,7 @@
 #include "program/shell/shell_view.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
+#include "program/shell/report_window.h"
 #include "program/shell/row_look.h"
 #include "program/shell/tray.h"
 #include "program/engine/view.h"
@@ -15,6 +16,7 @@ static void OnConnectionChanged(LONG index, ConnectionChange change)
 static void OnRowsChanged()
 {
     Layout(g_App.MainWindow, TRUE);
+    ReportEntriesChanged();
 }
 
 static void ShowMainWindow()

@@ -21,6 +21,7 @@
 #include "program/tariff/calendar.h"
 #include "program/engine/date_change.h"
 #include "program/shell/shell_view.h"
+#include "program/shell/report_window.h"
 #include <string.h>
 
 AppState      g_App;
@@ -198,6 +199,13 @@ static int NextMessage(MSG* msg, bool* watched)
     }
 }
 
+BOOL PassToDialogs(MSG* msg)
+{
+    if (g_App.DialogFilter && g_App.DialogFilter(msg))
+        return TRUE;
+    return ReportDialogMessage(msg);
+}
+
 void RunMessageLoop()
 {
     MSG msg;
@@ -209,7 +217,7 @@ void RunMessageLoop()
             if (ended == 1)
                 CloseSettingsDialog();
         }
-        if (g_App.DialogFilter && g_App.DialogFilter(&msg))
+        if (PassToDialogs(&msg))
             continue;
         TranslateMessage(&msg);
         bool tick = msg.message == WM_TIMER && msg.hwnd == g_App.MainWindow;

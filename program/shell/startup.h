@@ -24,6 +24,9 @@ int  InitializeProgram(HWND window);
 
 // The message loop with the settings dialog's filter; returns when WM_QUIT arrives.
 void RunMessageLoop();
+// The dialog keys of the program's modeless windows (the settings dialog, the usage report):
+// TRUE when `message` was one and has been handled.
+BOOL PassToDialogs(MSG* message);
 
 // Destroys the settings dialog and frees its library.
 void CloseSettingsDialog();

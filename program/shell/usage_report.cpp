@@ -3,6 +3,7 @@
 // they fall in; and the CSV texts of sessions and days.
 #include "program/shell/usage_report.h"
 #include "formats/orvanta1.h"
+#include <stdlib.h>
 #include <string.h>
 
 #define MS_PER_DAY 86400000ll
@@ -100,50 +101,75 @@ static DWORD NextBoundary(DWORD t, const PeriodRules* r)
     return next;
 }
 
+// A session's start and hang-up in ms since 1 January 1601, both cut to their whole second, so
+// that its length is the difference of the clock times the report prints; 0 when its date is
+// not a date.
+static int SessionSpan(const LogRecord* r, LONGLONG* start, LONGLONG* end)
+{
+    DWORD y, mo, d;
+    if (!ValidDate(r->LogDate, &y, &mo, &d))
+        return 0;
+    LONGLONG hangUp = DayNumber((LONG)y, (LONG)mo, (LONG)d) * MS_PER_DAY + r->LogTime % MS_PER_DAY;
+    LONGLONG at = hangUp - r->LogDuration;
+    if (at < 0)
+        at = 0;
+    *start = at - at % 1000;
+    *end = hangUp - hangUp % 1000;
+    return 1;
+}
+
+static void TimeOfMoment(LONGLONG at, SYSTEMTIME* t)
+{
+    DWORD y, m, d;
+    DateOfNumber(at / MS_PER_DAY, &y, &m, &d);
+    DWORD ms = (DWORD)(at % MS_PER_DAY);
+    memset(t, 0, sizeof *t);
+    t->wYear = (WORD)y;
+    t->wMonth = (WORD)m;
+    t->wDay = (WORD)d;
+    t->wDayOfWeek = (WORD)DayOfWeek(y, m, d);
+    t->wHour = (WORD)(ms / 3600000);
+    t->wMinute = (WORD)(ms / 60000 % 60);
+    t->wSecond = (WORD)(ms / 1000 % 60);
+    t->wMilliseconds = (WORD)(ms % 1000);
+}
+
 int SessionStart(const LogRecord* r, SYSTEMTIME* start)
 {
     DWORD y, mo, d;
     if (!ValidDate(r->LogDate, &y, &mo, &d))
         return 0;
     LONGLONG at = DayNumber((LONG)y, (LONG)mo, (LONG)d) * MS_PER_DAY + r->LogTime % MS_PER_DAY - r->LogDuration;
-    if (at < 0)
-        at = 0;
-    LONGLONG dayNumber = at / MS_PER_DAY;
-    DWORD t = (DWORD)(at % MS_PER_DAY);
-    memset(start, 0, sizeof *start);
-    DWORD sy, sm, sd;
-    DateOfNumber(dayNumber, &sy, &sm, &sd);
-    start->wYear = (WORD)sy;
-    start->wMonth = (WORD)sm;
-    start->wDay = (WORD)sd;
-    start->wDayOfWeek = (WORD)DayOfWeek(sy, sm, sd);
-    start->wHour = (WORD)(t / 3600000);
-    start->wMinute = (WORD)(t / 60000 % 60);
-    start->wSecond = (WORD)(t / 1000 % 60);
-    start->wMilliseconds = (WORD)(t % 1000);
+    TimeOfMoment(at < 0 ? 0 : at, start);
     return 1;
+}
+
+// A session with time in the month, or of no length hung up in it.
+static bool InMonth(const UsageMonth* m, const LogRecord* r)
+{
+    LONGLONG start, end;
+    if (!SessionSpan(r, &start, &end) || m->DayCount == 0)
+        return false;
+    LONGLONG first = DayNumber((LONG)m->Year, (LONG)m->Month, 1) * MS_PER_DAY;
+    LONGLONG last = first + (LONGLONG)m->DayCount * MS_PER_DAY;   // just past the month
+    return !(end < first || start >= last || (end == first && end != start));
 }
 
 void AddSessionToMonth(UsageMonth* m, const LogRecord* r, const PeriodRules* rules)
 {
-    DWORD y, mo, d;
-    if (!ValidDate(r->LogDate, &y, &mo, &d) || m->DayCount == 0)
+    LONGLONG at, end;
+    if (!InMonth(m, r) || !SessionSpan(r, &at, &end))
         return;
-    LONGLONG end = DayNumber((LONG)y, (LONG)mo, (LONG)d) * MS_PER_DAY + r->LogTime % MS_PER_DAY;
-    LONGLONG at = end - r->LogDuration;
-    if (at < 0)
-        at = 0;
+    LONGLONG length = end - at;
     LONGLONG first = DayNumber((LONG)m->Year, (LONG)m->Month, 1) * MS_PER_DAY;
     LONGLONG last = first + (LONGLONG)m->DayCount * MS_PER_DAY;   // just past the month
-    if (end < first || at >= last || (end == first && r->LogDuration != 0))
-        return;
     // The cost goes to the days in proportion to their time; what the divisions leave goes to
     // the last piece in the month, so the days add up to the session's cost where it lies wholly
     // in the month. A session of no length costs on its hang-up day.
     ULONGLONG costShared = 0;
     DWORD lastDay = 0, inMonth = 0;
     bool touched[REPORT_MAX_DAYS] = {};
-    if (r->LogDuration == 0) {
+    if (length == 0) {
         lastDay = (DWORD)((end - first) / MS_PER_DAY);
         touched[lastDay] = true;
     }
@@ -167,8 +193,8 @@ void AddSessionToMonth(UsageMonth* m, const LogRecord* r, const PeriodRules* rul
                 u.Night += ms;
             else
                 u.Day += ms;
-            ULONGLONG share = (ULONGLONG)r->LogCost * ms / r->LogDuration;
-            u.Cost += (DWORD)share;
+            ULONGLONG share = (ULONGLONG)r->LogCost * ms / (ULONGLONG)length;
+            u.Cost += share;
             costShared += share;
             inMonth += ms;
             lastDay = index;
@@ -177,23 +203,154 @@ void AddSessionToMonth(UsageMonth* m, const LogRecord* r, const PeriodRules* rul
         at = pieceEnd;
     }
     // The remainder of the divisions, for the part of the session in the month.
-    ULONGLONG due = r->LogDuration ? (ULONGLONG)r->LogCost * inMonth / r->LogDuration : r->LogCost;
-    if (inMonth == r->LogDuration)
+    ULONGLONG due = length ? (ULONGLONG)r->LogCost * inMonth / (ULONGLONG)length : r->LogCost;
+    if (inMonth == length)
         due = r->LogCost;
     if (due > costShared)
-        m->Days[lastDay].Cost += (DWORD)(due - costShared);
+        m->Days[lastDay].Cost += due - costShared;
     for (DWORD k = 0; k < m->DayCount; k++)
         m->Days[k].Sessions += touched[k];
     m->Sessions++;
     m->LoggedTime += inMonth;
 }
 
-DWORD CumulativeCost(const UsageMonth* m, DWORD day)
+struct SessionOrder {
+    LONGLONG Start, End;
+    DWORD    Index;
+};
+
+static int CompareStarts(const void* a, const void* b)
+{
+    const SessionOrder* x = (const SessionOrder*)a;
+    const SessionOrder* y = (const SessionOrder*)b;
+    if (x->Start != y->Start)
+        return x->Start < y->Start ? -1 : 1;
+    return x->Index < y->Index ? -1 : x->Index > y->Index;
+}
+
+enum Verdict { COUNTED, NOT_A_DATE, FUTURE, OVERLAPPING };
+
+// The verdict on each record of a log, on the process heap (null when out of memory): hung up
+// after `now`, or starting before the latest end of the records that started before it (one
+// line is online once at a time), or counted.
+static BYTE* JudgeLog(const LogRecord* records, DWORD count, const SYSTEMTIME* now)
+{
+    HANDLE heap = GetProcessHeap();
+    BYTE* verdict = (BYTE*)HeapAlloc(heap, 0, count ? count : 1);
+    SessionOrder* order = (SessionOrder*)HeapAlloc(heap, 0, (count ? count : 1) * sizeof(SessionOrder));
+    if (!verdict || !order) {
+        HeapFree(heap, 0, verdict);
+        HeapFree(heap, 0, order);
+        return NULL;
+    }
+    LONGLONG present = DayNumber(now->wYear, now->wMonth, now->wDay) * MS_PER_DAY +
+                       ((now->wHour * 60 + now->wMinute) * 60 + now->wSecond) * 1000ll;
+    DWORD n = 0;
+    for (DWORD i = 0; i < count; i++) {
+        SessionOrder& o = order[n];
+        o.Index = i;
+        verdict[i] = !SessionSpan(&records[i], &o.Start, &o.End) ? NOT_A_DATE : o.End > present ? FUTURE : COUNTED;
+        n += verdict[i] == COUNTED;
+    }
+    qsort(order, n, sizeof *order, CompareStarts);
+    LONGLONG latestEnd = 0;
+    for (DWORD k = 0; k < n; k++) {
+        if (order[k].Start < latestEnd)
+            verdict[order[k].Index] = OVERLAPPING;
+        else
+            latestEnd = order[k].End;
+    }
+    HeapFree(heap, 0, order);
+    return verdict;
+}
+
+// Counts a left-out record of the month, and keeps the first one's date.
+static void CountLeftOut(const UsageMonth* m, const LogRecord* r, DWORD* count, DWORD* date, DWORD* time)
+{
+    if (!InMonth(m, r))
+        return;
+    if ((*count)++ == 0) {
+        *date = r->LogDate;
+        *time = r->LogTime;
+    }
+}
+
+void AddLogToMonth(UsageMonth* m, const LogRecord* records, DWORD count, const PeriodRules* rules,
+                   const SYSTEMTIME* now)
+{
+    BYTE* verdict = count ? JudgeLog(records, count, now) : NULL;
+    if (!verdict)
+        return;
+    for (DWORD i = 0; i < count; i++) {
+        const LogRecord* r = &records[i];
+        if (verdict[i] == COUNTED)
+            AddSessionToMonth(m, r, rules);
+        else if (verdict[i] == FUTURE)
+            CountLeftOut(m, r, &m->Future, &m->FutureDate, &m->FutureTime);
+        else if (verdict[i] == OVERLAPPING)
+            CountLeftOut(m, r, &m->Overlapping, &m->OverlapDate, &m->OverlapTime);
+    }
+    HeapFree(GetProcessHeap(), 0, verdict);
+}
+
+DWORD KeepSessionsOfMonth(const UsageMonth* m, LogRecord* records, DWORD count, const SYSTEMTIME* now)
+{
+    BYTE* verdict = count ? JudgeLog(records, count, now) : NULL;
+    if (!verdict)
+        return 0;
+    DWORD kept = 0;
+    for (DWORD i = 0; i < count; i++)
+        if (verdict[i] == COUNTED && InMonth(m, &records[i]))
+            records[kept++] = records[i];
+    HeapFree(GetProcessHeap(), 0, verdict);
+    return kept;
+}
+
+ULONGLONG CumulativeCost(const UsageMonth* m, DWORD day)
 {
     ULONGLONG sum = 0;
     for (DWORD k = 0; k < day && k < m->DayCount; k++)
         sum += m->Days[k].Cost;
-    return sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)sum;
+    return sum;
+}
+
+// Digits of a 64-bit number, at least `minDigits` of them; returns the end of the text.
+static char* PutDigits(char* out, ULONGLONG value, int minDigits)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value || n < minDigits);
+    while (n)
+        *out++ = digits[--n];
+    *out = 0;
+    return out;
+}
+
+// Hundredths of cost units, rounded up when the dropped part exceeds half of one.
+static ULONGLONG Cents(ULONGLONG amount)
+{
+    return amount / 10000 + (amount % 10000 > 5000);
+}
+
+void PrintReportCost(ULONGLONG amount, char* text)
+{
+    ULONGLONG cents = Cents(amount);
+    char* out = PutDigits(text, cents / 100, 1);
+    *out++ = '.';
+    PutDigits(out, cents % 100, 2);
+}
+
+void PrintReportTime(ULONGLONG ms, char* text)
+{
+    ULONGLONG s = ms / 1000;
+    char* out = PutDigits(text, s / 3600, 2);
+    *out++ = ':';
+    out = PutDigits(out, s % 3600 / 60, 2);
+    *out++ = ':';
+    PutDigits(out, s % 60, 2);
 }
 
 // A growing text that counts what it needs and writes only while it has room.
@@ -221,17 +378,20 @@ static void PutNumber(CsvText* c, unsigned long value)
     Put(c, text);
 }
 
-static void PutCost(CsvText* c, DWORD cost)
+static void PutCost(CsvText* c, ULONGLONG cost)
 {
     char text[32];
-    PrintCostToString(cost, text);
+    PrintReportCost(cost, text);
     Put(c, text);
 }
 
-// A field in double quotes when it holds a comma, a quote or a line break; quotes doubled.
+// A field in double quotes when it holds a comma, a quote or a line break, or begins or ends with
+// a blank (which some readers trim); quotes doubled.
 static void PutField(CsvText* c, const char* text)
 {
-    if (!strpbrk(text, ",\"\r\n")) {
+    size_t n = strlen(text);
+    bool blankEnd = n && (text[0] == ' ' || text[n - 1] == ' ');
+    if (!blankEnd && !strpbrk(text, ",\"\r\n")) {
         Put(c, text);
         return;
     }
@@ -274,25 +434,19 @@ DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count,
     Put(&c, "connection,start,end,seconds,cost\r\n");
     for (DWORD i = 0; i < count; i++) {
         const LogRecord* r = &records[i];
-        SYSTEMTIME start;
-        DWORD y, mo, d;
-        if (!SessionStart(r, &start) || !ValidDate(r->LogDate, &y, &mo, &d))
+        LONGLONG from, to;
+        if (!SessionSpan(r, &from, &to))
             continue;
-        SYSTEMTIME end = {};
-        end.wYear = (WORD)y;
-        end.wMonth = (WORD)mo;
-        end.wDay = (WORD)d;
-        DWORD t = r->LogTime % (DWORD)MS_PER_DAY;
-        end.wHour = (WORD)(t / 3600000);
-        end.wMinute = (WORD)(t / 60000 % 60);
-        end.wSecond = (WORD)(t / 1000 % 60);
+        SYSTEMTIME start, end;
+        TimeOfMoment(from, &start);
+        TimeOfMoment(to, &end);
         PutField(&c, connection);
         Put(&c, ",");
         PutIsoDateTime(&c, &start);
         Put(&c, ",");
         PutIsoDateTime(&c, &end);
         Put(&c, ",");
-        PutNumber(&c, r->LogDuration / 1000);
+        PutNumber(&c, (unsigned long)((to - from) / 1000));
         Put(&c, ",");
         PutCost(&c, r->LogCost);
         Put(&c, "\r\n");
@@ -304,7 +458,7 @@ DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
 {
     CsvText c = {out, size, 0};
     Put(&c, "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost\r\n");
-    DWORD running = 0;
+    ULONGLONG running = 0, shownCents = 0;
     for (DWORD k = 0; k < m->DayCount; k++) {
         const DayUsage& u = m->Days[k];
         running += u.Cost;
@@ -320,7 +474,10 @@ DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
         Put(&c, ",");
         PutNumber(&c, u.Sessions);
         Put(&c, ",");
-        PutCost(&c, u.Cost);
+        // The day's cost is what its cumulative figure grew by, so the column adds up to it.
+        ULONGLONG cents = Cents(running);
+        PutCost(&c, (cents - shownCents) * 10000);
+        shownCents = cents;
         Put(&c, ",");
         PutCost(&c, running);
         Put(&c, "\r\n");

@@ -2,6 +2,15 @@
 // midnight, at the month's end and at the day interval of its connection's tariff (as the
 // counters split online time), and the CSV forms of the sessions and of the days. Free
 // functions of records, with no window and no store, so that they are tested as tables.
+//
+// Rounding: every time is whole seconds of the clock. A session counts from the second of its
+// start to the second of its hang-up, as the sessions CSV prints both (its seconds are their
+// difference), and the days split those seconds; so a day's seconds are the sum of the seconds
+// its sessions have on it, and the month's are the sum of the days'. Costs are summed in cost
+// units and rounded to the cent only when printed: the days CSV's cumulative column is the
+// month's running cost rounded, and each day's cost what that rounded figure grew by, so the
+// days add up to the cumulative column and to the title. Sums of times, costs and budgets are
+// 64-bit.
 #pragma once
 #include <windows.h>
 #include "common/records.h"
@@ -9,20 +18,24 @@
 #define REPORT_MAX_DAYS 31
 
 struct DayUsage {
-    DWORD Day, Night, Weekend;   // online time, ms
-    DWORD Cost;                  // cost units, the sessions' costs shared out by time
-    DWORD Sessions;              // sessions with time on this day
+    DWORD     Day, Night, Weekend;   // online time, ms (whole seconds)
+    ULONGLONG Cost;                  // cost units, the sessions' costs shared out by time
+    DWORD     Sessions;              // sessions with time on this day
 };
 
 struct UsageMonth {
-    DWORD    Year, Month, DayCount;
-    DayUsage Days[REPORT_MAX_DAYS];   // day 1 at index 0
-    DWORD    Sessions;                // logged sessions with time in the month
-    DWORD    LoggedTime;              // their time in the month, ms
-    DWORD    CounterTime;             // the month's counters of the same connections, ms
-    DWORD    Budget;                  // sum of the connections' month budgets, 0 for none
-    BOOL     LogOff;                  // a connection shown does not log its sessions
-    char     Symbol[9];               // currency symbol of the first connection shown
+    DWORD     Year, Month, DayCount;
+    DayUsage  Days[REPORT_MAX_DAYS];   // day 1 at index 0
+    DWORD     Sessions;                // logged sessions with time in the month
+    ULONGLONG LoggedTime;              // their time in the month, ms
+    ULONGLONG CounterTime;             // the month's counters of the same connections, ms
+    ULONGLONG Budget;                  // sum of the connections' month budgets, 0 for none
+    BOOL      LogOff;                  // a connection shown does not log its sessions
+    char      Symbol[9];               // currency symbol of the first connection shown
+    // Records of the month left out by AddLogToMonth: hung up after the present, or starting
+    // before an earlier record of the same log ended; and the first of each (LogDate, LogTime).
+    DWORD     Future, Overlapping;
+    DWORD     FutureDate, FutureTime, OverlapDate, OverlapTime;
 };
 
 // The rules by which a session's time falls into day, night or weekend time.
@@ -39,8 +52,20 @@ void  StartUsageMonth(UsageMonth* month, DWORD year, DWORD monthNumber);
 // Adds the part of one logged session that lies in the month. A record whose date is not a
 // date is left out.
 void  AddSessionToMonth(UsageMonth* month, const LogRecord* record, const PeriodRules* rules);
+// Adds one connection's log: AddSessionToMonth for each record that is neither dated after `now`
+// (local time) nor overlapping an earlier record of the log; those are counted instead.
+void  AddLogToMonth(UsageMonth* month, const LogRecord* records, DWORD count, const PeriodRules* rules,
+                    const SYSTEMTIME* now);
+// Keeps, in their order, the records of a log that AddLogToMonth adds to `month` (the sessions
+// of its export); returns how many.
+DWORD KeepSessionsOfMonth(const UsageMonth* month, LogRecord* records, DWORD count, const SYSTEMTIME* now);
 // Running sum of the days' costs up to and including `day` (1-based).
-DWORD CumulativeCost(const UsageMonth* month, DWORD day);
+ULONGLONG CumulativeCost(const UsageMonth* month, DWORD day);
+
+// The report's texts of an amount of cost units ("6000.00": units and cents, the cents rounded
+// as the program's cost texts round them) and of a time ("1487:58:58"), for any 64-bit figure.
+void  PrintReportCost(ULONGLONG amount, char* text32);
+void  PrintReportTime(ULONGLONG ms, char* text32);
 
 // The start of a logged session as local date and time; 0 when its date is not a date.
 int   SessionStart(const LogRecord* record, SYSTEMTIME* start);

@@ -201,8 +201,10 @@ TEST_F(WalletE2E, SessionsExportSavesToTheFileChosenInTheSaveDialog)
     SetDword("Online", "LogRecords", 1);
     HKEY log = OpenEntryKeyOf("Online\\LogRecords", true);
     ASSERT_TRUE(log != NULL);
+    // Two minutes hung up at 00:01 and 00:02 on the 1st: past on any day but the month's first
+    // two minutes (the export leaves out records after the present).
     for (int k = 0; k < 2; k++)
-        PutSession(log, k, LogDate(1, now.wMonth, now.wYear), (10 + k) * 3600000u, 10);
+        PutSession(log, k, LogDate(1, now.wMonth, now.wYear), (k + 1) * 60000u, 1);
     RegCloseKey(log);
     ASSERT_TRUE(Start());
     HWND report = OpenReport();

@@ -6,10 +6,18 @@
 #include <commdlg.h>
 #include <dlgs.h>
 #include <string>
+#include <vector>
 #include "settings/actions_modal.h"
+#include "support/real_input.h"
 #include "support/scratch_folder.h"
+#include "tools/screenshot/screen_capture.h"
 #include "window_fixture.h"
+#include "program/engine/limit_watch.h"
+#include "program/engine/view.h"
+#include "program/shell/report_chart.h"
 #include "program/shell/report_window.h"
+#include "program/shell/shell_view.h"
+#include "program/shell/startup.h"
 #include "program/shell/usage_report.h"
 
 namespace {
@@ -36,7 +44,237 @@ std::string FileText(const std::string& path)
     return text;
 }
 
-class ReportWindowTest : public WindowTest {};
+class ReportWindowTest : public WindowTest {
+protected:
+    void TearDown() override
+    {
+        CloseReportWindow();
+        WindowTest::TearDown();
+    }
+};
+
+// Dispatches this thread's messages for `ms` as the program's message loop does, the dialog keys
+// of its modeless windows first; stops early once `done` holds.
+void PumpAsTheProgram(DWORD ms, const std::function<bool()>& done = nullptr)
+{
+    DWORD until = GetTickCount() + ms;
+    MSG msg;
+    do {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (PassToDialogs(&msg))
+                continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done && done())
+            return;
+        Sleep(5);
+    } while ((LONG)(GetTickCount() - until) < 0);
+}
+
+// Presses `vk` (with Shift when asked) and lets the program take it.
+void Press(WORD vk, bool shift = false)
+{
+    real_input::Key(vk, false, shift);
+    PumpAsTheProgram(150);
+}
+
+std::vector<std::string> ConnectionItems(HWND report)
+{
+    std::vector<std::string> items;
+    HWND list = GetDlgItem(report, ID_CONNECTION);
+    LRESULT n = SendMessageA(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; i++) {
+        char text[300] = "";
+        SendMessageA(list, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::string ChosenItem(HWND report)
+{
+    LRESULT k = SendDlgItemMessageA(report, ID_CONNECTION, CB_GETCURSEL, 0, 0);
+    std::vector<std::string> items = ConnectionItems(report);
+    return k >= 0 && k < (LRESULT)items.size() ? items[k] : "<none>";
+}
+
+// Real keys: the focus starts on the connection list, Tab and Shift+Tab walk the controls (into
+// the month's pair at its checked button), arrows move within a group, the focus comes back to
+// where it was when the window is activated again, and Esc closes the window.
+TEST_F(ReportWindowTest, KeyboardWalksTheControlsAndEscCloses)
+{
+    ResetConnections({"Home", "Work"});
+    ASSERT_EQ(1, OpenReportWindow(-1));
+    HWND report = ReportWindow();
+    SetForegroundWindow(report);
+    PumpAsTheProgram(300);
+    ASSERT_EQ(report, GetForegroundWindow());
+    EXPECT_EQ(GetDlgItem(report, ID_CONNECTION), GetFocus());
+    Press(VK_DOWN);
+    EXPECT_EQ("Home", ChosenItem(report));
+    Press(VK_TAB);
+    EXPECT_EQ(GetDlgItem(report, ID_THIS_MONTH), GetFocus());
+    Press(VK_RIGHT);
+    EXPECT_EQ(GetDlgItem(report, ID_PREV_MONTH), GetFocus());
+    EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(report, ID_PREV_MONTH));
+    EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(report, ID_THIS_MONTH));
+    Press(VK_TAB);
+    EXPECT_EQ(GetDlgItem(report, ID_SESSIONS), GetFocus());
+    {
+        // Enter presses the focused button: the sessions' Save dialog.
+        ModalScript modal;
+        modal.Expect(REPORT_SAVE_TITLE, [](HWND save) {
+            PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        real_input::Key(VK_RETURN);
+        PumpAsTheProgram(3000, [&] { return modal.AllRan(); });
+        EXPECT_TRUE(modal.AllRan()) << "no Save dialog after Enter";
+        PumpAsTheProgram(150);
+    }
+    EXPECT_EQ(GetDlgItem(report, ID_SESSIONS), GetFocus());
+    Press(VK_RIGHT);
+    EXPECT_EQ(GetDlgItem(report, ID_DAYS), GetFocus());
+    Press(VK_TAB, true);
+    EXPECT_EQ(GetDlgItem(report, ID_SESSIONS), GetFocus());
+    Press(VK_TAB, true);
+    EXPECT_EQ(GetDlgItem(report, ID_PREV_MONTH), GetFocus()) << "back into the pair at its checked button";
+
+    SetForegroundWindow(window);
+    PumpAsTheProgram(200);
+    SetForegroundWindow(report);
+    PumpAsTheProgram(200);
+    EXPECT_EQ(GetDlgItem(report, ID_PREV_MONTH), GetFocus());
+
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(report));
+    EXPECT_EQ(NULL, ReportWindow());
+}
+
+// The program's notice of a changed connection list rebuilds the report's list; the choice
+// follows its connection by name, and falls back to all connections when it is gone.
+TEST_F(ReportWindowTest, ConnectionListFollowsTheProgramsListAndKeepsTheChoiceByName)
+{
+    ResetConnections({"Alpha", "Beta", "Gamma"});
+    ASSERT_EQ(1, OpenReportWindow(2));
+    HWND report = ReportWindow();
+    EXPECT_EQ("Gamma", ChosenItem(report));
+    EngineView saved = g_View;
+    InstallShellView();
+    ResetConnections({"Beta", "Gamma", "Delta"});   // Alpha deleted, Delta new
+    g_View.RowsChanged();
+    EXPECT_EQ((std::vector<std::string>{"Все соединения", "Beta", "Gamma", "Delta"}), ConnectionItems(report));
+    EXPECT_EQ("Gamma", ChosenItem(report));
+    ResetConnections({"Beta", "Delta"});
+    g_View.RowsChanged();
+    EXPECT_EQ("Все соединения", ChosenItem(report));
+    g_View = saved;
+}
+
+// All connections with two budgets of 3 000.00: the budget line at their sum, 6 000.00, which
+// is past 2^32 cost units (summed in 32 bits it was drawn at 1 705.03).
+TEST_F(ReportWindowTest, AllConnectionsDrawTheSumOfBudgetsPast32Bits)
+{
+    ResetConnections({"One", "Two"});
+    EntryLimits budget = {3000000000u, BUDGET_WARN_ONLY, 0, 0};
+    ASSERT_EQ(1, SetEntryLimits(0, &budget));
+    ASSERT_EQ(1, SetEntryLimits(1, &budget));
+    ASSERT_EQ(1, OpenReportWindow(-1));
+    HWND report = ReportWindow();
+    SetWindowPos(report, HWND_TOP, 0, 0, 760, 460, SWP_NOMOVE);
+    RedrawWindow(report, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpAsTheProgram(200);
+    // The chart's area below the controls' row, laid out as the window lays it out.
+    HDC screen = GetDC(NULL);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(NULL, screen);
+    RECT area;
+    GetClientRect(report, &area);
+    area.top += MulDiv(32, dpi, 96);
+    UsageMonth m;
+    StartUsageMonth(&m, g_Options.CurrentYear, g_Options.CurrentMonth);
+    RECT local = {0, 0, area.right, area.bottom - area.top};
+    ChartLayout l;
+    LayoutChart(&local, &m, dpi, &l);
+    // The scale runs to 8 000.00: the line at three quarters of the plot.
+    int y = area.top + l.Plot.bottom - (l.Plot.bottom - l.Plot.top) * 3 / 4;
+    HDC dc = GetDC(report);
+    int most = 0;
+    for (int row = y - 1; row <= y + 1; row++) {
+        int n = 0;
+        for (int x = l.Plot.left + 1; x < l.Plot.right; x++)
+            n += GetPixel(dc, x, row) == CHART_BUDGET;
+        most = n > most ? n : most;
+    }
+    ReleaseDC(report, dc);
+    EXPECT_GT(most, (l.Plot.right - l.Plot.left) / 2) << "the budget line at y " << y;
+    CaptureWindow(report, ArtifactFolder() + "\\report-window-budgets.bmp");   // for a look
+    EntryLimits none = {};
+    SetEntryLimits(0, &none);
+    SetEntryLimits(1, &none);
+}
+
+// The folder the Save dialog shows as it opens.
+std::string StartedIn(HWND save)
+{
+    char folder[MAX_PATH] = "";
+    SendMessageA(save, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)folder);
+    std::string text = folder;
+    while (!text.empty() && text.back() == '\\')
+        text.pop_back();
+    return text;
+}
+
+// A real click on the days' export: the Save dialog starts in the folder of the last export, and
+// in the user's documents once that folder is gone (never in the working folder).
+TEST_F(ReportWindowTest, SaveDialogStartsInTheLastFolderUsedElseInDocuments)
+{
+    ResetConnections({"Home"});
+    ASSERT_EQ(1, OpenReportWindow(0));
+    HWND report = ReportWindow();
+    SetForegroundWindow(report);
+    PumpAsTheProgram(200);
+    std::string kept = ScratchFolderNamed("orvanta-report-folder") + "\\kept";
+    ASSERT_TRUE(CreateDirectoryA(kept.c_str(), NULL));
+    auto exportDays = [&](ModalScript& modal) {
+        real_input::Click(GetDlgItem(report, ID_DAYS));
+        PumpAsTheProgram(5000, [&] { return modal.AllRan(); });
+        PumpAsTheProgram(200);
+    };
+    {
+        ModalScript modal;
+        modal.Expect(REPORT_SAVE_TITLE, SaveAs(kept + "\\days.csv"));
+        exportDays(modal);
+        EXPECT_TRUE(modal.AllRan());
+    }
+    ASSERT_NE("<none>", FileText(kept + "\\days.csv"));
+    std::string started;
+    auto look = [&](HWND save) {
+        started = StartedIn(save);
+        PostMessageA(save, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    {
+        ModalScript modal;
+        modal.Expect(REPORT_SAVE_TITLE, look);
+        exportDays(modal);
+        EXPECT_TRUE(modal.AllRan());
+    }
+    EXPECT_EQ(0, lstrcmpiA(kept.c_str(), started.c_str())) << started;
+
+    DeleteFileA((kept + "\\days.csv").c_str());
+    ASSERT_TRUE(RemoveDirectoryA(kept.c_str()));
+    typedef HRESULT(WINAPI * FolderPathFn)(HWND, int, HANDLE, DWORD, LPSTR);
+    auto folderPath = (FolderPathFn)(void*)GetProcAddress(LoadLibraryA("shell32.dll"), "SHGetFolderPathA");
+    char documents[MAX_PATH] = "";
+    ASSERT_TRUE(folderPath && folderPath(NULL, 5 /* CSIDL_PERSONAL */, NULL, 0, documents) == S_OK);
+    {
+        ModalScript modal;
+        modal.Expect(REPORT_SAVE_TITLE, look);
+        exportDays(modal);
+        EXPECT_TRUE(modal.AllRan());
+    }
+    EXPECT_EQ(0, lstrcmpiA(documents, started.c_str())) << started << " / " << documents;
+}
 
 TEST_F(ReportWindowTest, DaysExportGoesThroughTheSaveDialogAndAFailedWriteSaysWhy)
 {

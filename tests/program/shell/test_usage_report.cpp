@@ -9,6 +9,8 @@
 #include "program/shell/usage_report.h"
 #include "program/shell/report_chart.h"
 #include "program/shell/report_export.h"
+#include "formats/orvanta1.h"
+#include "support/inflate.h"
 #include "support/scratch_folder.h"
 #include "tools/screenshot/screen_capture.h"
 
@@ -87,6 +89,149 @@ TEST(UsageReport, SessionsSplitAtTheBoundariesAsTheCounters)
             EXPECT_EQ(want.Cost, got.Cost);
             EXPECT_EQ(want.Sessions, got.Sessions);
         }
+    }
+}
+
+// Two lines online 22 hours a day all month: 1 364 hours (past 2^32 ms) and 6 200.00 (past 2^32
+// cost units) in the month's sums and texts.
+TEST(UsageReport, MonthSumsAndTheirTextsHoldPast32Bits)
+{
+    UsageMonth m;
+    StartUsageMonth(&m, 2024, 3);
+    for (int line = 0; line < 2; line++)
+        for (DWORD d = 1; d <= 31; d++) {
+            LogRecord r = Rec(2024, 3, d, 23 * kHour, 22 * kHour, 100000000);   // 100.00
+            AddSessionToMonth(&m, &r, &kDayOnly);
+        }
+    EXPECT_EQ(1364ull * kHour, m.LoggedTime);
+    EXPECT_EQ(6200000000ull, CumulativeCost(&m, 31));
+    char text[32];
+    PrintReportTime(m.LoggedTime, text);
+    EXPECT_STREQ("1364:00:00", text);
+    std::string days(DaysCsv(&m, NULL, 0), 0);
+    DaysCsv(&m, &days[0], (DWORD)days.size() + 1);
+    EXPECT_NE(std::string::npos, days.find("2024-03-31,158400,0,0,158400,2,200.00,6200.00\r\n")) << days;
+
+    // Cost texts: the program's rounding below 1 000, cents kept above it.
+    const ULONGLONG kAmounts[] = {0, 5000, 5001, 361250, 998765432, 999994999};
+    for (ULONGLONG a : kAmounts) {
+        char mine[32], program[32];
+        PrintReportCost(a, mine);
+        PrintCostToString((unsigned long)a, program);
+        EXPECT_STREQ(program, mine) << a;
+    }
+    // Days of half a cent and a little: each day's cost is what the rounded running sum grew by.
+    UsageMonth halves;
+    StartUsageMonth(&halves, 2024, 3);
+    for (DWORD d = 0; d < 4; d++)
+        halves.Days[d].Cost = 5001;
+    std::string daysText(DaysCsv(&halves, NULL, 0), 0);
+    DaysCsv(&halves, &daysText[0], (DWORD)daysText.size() + 1);
+    EXPECT_NE(std::string::npos, daysText.find("2024-03-01,0,0,0,0,0,0.01,0.01\r\n2024-03-02,0,0,0,0,0,0.00,0.01\r\n"
+                                                "2024-03-03,0,0,0,0,0,0.01,0.02\r\n2024-03-04,0,0,0,0,0,0.00,0.02\r\n"))
+        << daysText;
+    PrintReportCost(999995001, text);
+    EXPECT_STREQ("1000.00", text);
+    PrintReportCost(12345678901ull, text);
+    EXPECT_STREQ("12345.68", text);
+    PrintReportTime(1487 * (ULONGLONG)kHour + 58 * kMin + 58000, text);
+    EXPECT_STREQ("1487:58:58", text);
+}
+
+// One export's figures add up to the other's: a session's seconds are those between its start
+// and end as printed, and a day's seconds are the sum of its sessions'.
+TEST(UsageReport, SessionSecondsAddUpToTheDays)
+{
+    // 16:48:41.305 to 16:48:48.300 is printed as 16:48:41 to 16:48:48: 7 seconds.
+    std::vector<LogRecord> log = {Rec(2024, 3, 12, 16 * kHour + 48 * kMin + 48300, 6995, 0)};
+    for (DWORD k = 1; k < 10; k++)
+        log.push_back(Rec(2024, 3, 12, (10 + k) * kHour + k * 137, 1000 * k + 999 - k * 97, 0));
+    std::string sessions(SessionsCsv("Home", log.data(), (DWORD)log.size(), NULL, 0), 0);
+    SessionsCsv("Home", log.data(), (DWORD)log.size(), &sessions[0], (DWORD)sessions.size() + 1);
+    EXPECT_NE(std::string::npos, sessions.find("Home,2024-03-12T16:48:41,2024-03-12T16:48:48,7,0.00\r\n")) << sessions;
+    unsigned long sum = 0;
+    size_t at = sessions.find("\r\n") + 2;
+    while (at < sessions.size()) {
+        size_t end = sessions.find("\r\n", at);
+        std::string row = sessions.substr(at, end - at);
+        size_t last = row.rfind(','), before = row.rfind(',', last - 1);
+        sum += strtoul(row.substr(before + 1, last - before - 1).c_str(), NULL, 10);
+        at = end + 2;
+    }
+    UsageMonth m;
+    StartUsageMonth(&m, 2024, 3);
+    for (const LogRecord& r : log)
+        AddSessionToMonth(&m, &r, &kDayOnly);
+    EXPECT_EQ(sum * 1000, m.LoggedTime);
+    std::string days(DaysCsv(&m, NULL, 0), 0);
+    DaysCsv(&m, &days[0], (DWORD)days.size() + 1);
+    std::string day12 = "2024-03-12," + std::to_string(sum) + ",0,0," + std::to_string(sum) + ",10,";
+    EXPECT_NE(std::string::npos, days.find(day12)) << day12 << "\n" << days;
+}
+
+// Records hung up after the present, and one lying over an earlier one, are no bars and no time
+// in the month; they are counted, with the first of each.
+TEST(UsageReport, RecordsAfterThePresentAndOverlappingOnesAreLeftOut)
+{
+    SYSTEMTIME now = {};
+    now.wYear = 2024;
+    now.wMonth = 3;
+    now.wDay = 15;
+    now.wHour = 12;
+    const LogRecord log[] = {
+        Rec(2024, 3, 5, 11 * kHour, kHour, 100),
+        Rec(2024, 3, 20, 11 * kHour, kHour, 100),             // a day to come
+        Rec(2024, 3, 15, 13 * kHour, 2 * kHour, 100),         // today, hung up in an hour
+        Rec(2024, 3, 6, 11 * kHour + 30 * kMin, kHour, 100),  // over the next one, which began first
+        Rec(2024, 3, 6, 11 * kHour, kHour, 100),
+        Rec(2024, 3, 6, 12 * kHour, kHour, 100),              // starts as the other ends: no overlap
+        Rec(2024, 4, 2, 11 * kHour, kHour, 100),              // another month to come
+    };
+    UsageMonth m;
+    StartUsageMonth(&m, 2024, 3);
+    AddLogToMonth(&m, log, sizeof log / sizeof log[0], &kDayOnly, &now);
+    EXPECT_EQ(kHour, m.Days[4].Day);
+    EXPECT_EQ(2 * kHour, m.Days[5].Day);
+    EXPECT_EQ(2u, m.Days[5].Sessions);
+    EXPECT_EQ(0u, m.Days[14].Day);
+    EXPECT_EQ(0u, m.Days[19].Day);
+    EXPECT_EQ(3 * (ULONGLONG)kHour, m.LoggedTime);
+    EXPECT_EQ(300ull, CumulativeCost(&m, 31));
+    EXPECT_EQ(2u, m.Future);
+    EXPECT_EQ(log[1].LogDate, m.FutureDate);
+    EXPECT_EQ(1u, m.Overlapping);
+    EXPECT_EQ(log[3].LogDate, m.OverlapDate);
+    EXPECT_EQ(log[3].LogTime, m.OverlapTime);
+
+    // The sessions' export holds the records the month counts, in their order.
+    std::vector<LogRecord> kept(log, log + sizeof log / sizeof log[0]);
+    kept.resize(KeepSessionsOfMonth(&m, kept.data(), (DWORD)kept.size(), &now));
+    ASSERT_EQ(3u, kept.size());
+    EXPECT_EQ(0, memcmp(&kept[0], &log[0], sizeof(LogRecord)));
+    EXPECT_EQ(0, memcmp(&kept[1], &log[4], sizeof(LogRecord)));
+    EXPECT_EQ(0, memcmp(&kept[2], &log[5], sizeof(LogRecord)));
+}
+
+// A field is quoted when a reader would otherwise take it apart or trim it; quotes are doubled.
+TEST(UsageReport, CsvFieldsAreQuotedWhereAReaderNeedsIt)
+{
+    struct { const char* Name; const char* Field; } kFields[] = {
+        {"Home", "Home"},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"a,b", "\"a,b\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"line\nfeed", "\"line\nfeed\""},
+        {" lead", "\" lead\""},
+        {"trail ", "\"trail \""},
+        {"in side", "in side"},
+    };
+    LogRecord r = Rec(2024, 3, 5, 11 * kHour, kHour, 0);
+    for (const auto& f : kFields) {
+        SCOPED_TRACE(f.Name);
+        char text[512];
+        SessionsCsv(f.Name, &r, 1, text, sizeof text);
+        std::string row = strstr(text, "\r\n") + 2;
+        EXPECT_EQ(std::string(f.Field) + ",2024-03-05T10:00:00,2024-03-05T11:00:00,3600,0.00\r\n", row);
     }
 }
 
@@ -228,6 +373,14 @@ TEST(UsageChart, BarsBudgetAndTodayAtTheirPixelsAt96And144Dpi)
             budget = n > budget ? n : budget;
         }
         EXPECT_GT(budget, (l.Plot.right - l.Plot.left) / 2);
+        // A budget past 2^32 cost units (two of 3 000.00): the scale runs to 8 000.00, the line at
+        // three quarters of the plot.
+        UsageMonth big = m;
+        big.Budget = 6000000000ull;
+        ChartLayout bl;
+        LayoutChart(&area, &big, dpi, &bl);
+        EXPECT_EQ(8000000000ull, bl.MaxCost);
+        EXPECT_EQ(bl.Plot.bottom - plotHeight * 3 / 4, CostY(&bl, big.Budget));
         // For a look at both sizes.
         std::string shot = ArtifactFolder() + "\\report-chart-" + std::to_string(dpi) + "dpi.png";
         SaveChartImage(shot.c_str(), 1, chart.Width, chart.Height, dpi, &m, 20, "Тест, март 2024",
@@ -235,27 +388,64 @@ TEST(UsageChart, BarsBudgetAndTodayAtTheirPixelsAt96And144Dpi)
     }
 }
 
-// Undoes the stored deflate blocks of a PNG written by EncodePng and returns its raw rows.
-std::string StoredRows(const BYTE* png, DWORD size)
+DWORD BigEndian(const BYTE* p)
 {
-    std::string out;
+    return (DWORD)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+// The raw rows of a PNG as a reader gets them: every chunk's CRC checked, the IDAT chunks'
+// zlib stream decoded and its Adler-32 checked; the first fault found in `error`.
+std::string PngRows(const BYTE* png, DWORD size, std::string* error)
+{
+    std::string z;
     DWORD at = 8;
     while (at + 12 <= size) {
-        DWORD n = (DWORD)png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
-        if (memcmp(png + at + 4, "IDAT", 4) == 0) {
-            const BYTE* z = png + at + 8 + 2;
-            for (;;) {
-                BYTE final = z[0];
-                DWORD len = z[1] | z[2] << 8;
-                out.append((const char*)z + 5, len);
-                z += 5 + len;
-                if (final & 1)
-                    break;
-            }
+        DWORD n = BigEndian(png + at);
+        if (n > size - at - 12) {
+            *error = "a chunk runs past the file";
+            return "";
         }
+        std::string type((const char*)png + at + 4, 4);
+        if (Crc32Of(png + at + 4, n + 4) != BigEndian(png + at + 8 + n)) {
+            *error = "the CRC of " + type + " does not match";
+            return "";
+        }
+        if (type == "IDAT")
+            z.append((const char*)png + at + 8, n);
         at += 12 + n;
     }
-    return out;
+    if (at != size) {
+        *error = "bytes after the last chunk";
+        return "";
+    }
+    InflateResult rows = ZlibInflate((const unsigned char*)z.data(), z.size());
+    *error = rows.Error;
+    return rows.Data;
+}
+
+TEST(ReportImages, TheTestsDecoderRefusesABadChecksumAndDecodesEveryBlockKind)
+{
+    // "hello hello hello" by a common encoder (fixed codes with a back reference), and the same
+    // with its Adler-32 halves swapped.
+    const unsigned char fixed[] = {0x78, 0x9c, 0xcb, 0x48, 0xcd, 0xc9, 0xc9, 0x57, 0xc8, 0x40, 0x90, 0x00,
+                                   0x3a, 0x2e, 0x06, 0x7d};
+    InflateResult r = ZlibInflate(fixed, sizeof fixed);
+    EXPECT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ("hello hello hello", r.Data);
+    unsigned char swapped[sizeof fixed];
+    memcpy(swapped, fixed, sizeof fixed);
+    swapped[12] = 0x06, swapped[13] = 0x7d, swapped[14] = 0x3a, swapped[15] = 0x2e;
+    EXPECT_FALSE(ZlibInflate(swapped, sizeof swapped).Ok);
+    // A dynamic-code block by the same encoder at its best compression.
+    std::string text;
+    for (int i = 0; i < 40; i++)
+        text += std::to_string(i) + " the quick brown fox " + std::to_string(i * i) + " jumps; ";
+    std::string dynamic = Fixture("dynamic.zlib");
+    ASSERT_EQ(2, dynamic[2] >> 1 & 3) << "the fixture's first block has dynamic codes";
+    r = ZlibInflate((const unsigned char*)dynamic.data(), dynamic.size());
+    EXPECT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(text, r.Data);
+    EXPECT_EQ(0xCBF43926ul, Crc32Of((const unsigned char*)"123456789", 9));
 }
 
 TEST(ReportImages, PngAndBmpHoldThePixels)
@@ -274,7 +464,9 @@ TEST(ReportImages, PngAndBmpHoldThePixels)
     EXPECT_EQ(0, memcmp(png, "\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(0, memcmp(png + 12, "IHDR\0\0\0\3\0\0\0\2\x08\x02", 14));
     EXPECT_EQ(0, memcmp(png + size - 8, "IEND\xae\x42\x60\x82", 8));
-    std::string rows = StoredRows(png, size);
+    std::string error;
+    std::string rows = PngRows(png, size, &error);
+    EXPECT_EQ("", error);
     std::string want;
     for (int y = 0; y < h; y++) {
         want += '\0';
@@ -343,6 +535,14 @@ TEST(ReportFiles, AFailedWriteGivesTheSystemsReasonAndLeavesNoPartialFile)
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExA(image.c_str(), GetFileExInfoStandard, &data));
     EXPECT_GT(data.nFileSizeLow, 320u * 200 * 3);
+    // Its rows span three stored blocks; a reader checks each chunk's CRC and the Adler-32.
+    std::vector<BYTE> png(data.nFileSizeLow);
+    f = CreateFileA(image.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ReadFile(f, png.data(), (DWORD)png.size(), &got, NULL);
+    CloseHandle(f);
+    std::string fault;
+    EXPECT_EQ(200u * (1 + 320 * 3), PngRows(png.data(), got, &fault).size());
+    EXPECT_EQ("", fault);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // writes (the user-interface thread): the loader threads of the start and of the exit use the
 // registry too, and their accesses leave the queue alone.
 #include "program/store/counter_writer.h"
-#include "program/store/registry.h"
+#include "program/store/registry_access.h"
 
 #define QUEUE_ROOM     128   // the changed values of ten connections at once, with room to spare
 #define WRITES_PER_TICK  2

@@ -292,8 +292,8 @@ void HangUp(LONG index)
         if (e->LogRecords == 1)
             WriteSessionLog(index);
         // The counters of the call are stored with its log record, so that the two agree after
-        // a crash.
-        SaveEntrySettings(e);
+        // a crash. Only what the program changed: a value another program wrote meanwhile stays.
+        SaveChangedEntrySettings(e);
     }
     e->IpAddress[0] = 0;
     g_View.ConnectionChanged(index, CHANGE_ENDED);

@@ -10,6 +10,7 @@
 #include "program/engine/refused_entries.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "common/timesource.h"
 #include "common/entry_rules.h"
 #include "formats/orvanta1.h"

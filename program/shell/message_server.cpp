@@ -7,6 +7,7 @@
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "program/store/lists.h"
 #include "program/engine/actions.h"
 #include "program/engine/dialer.h"

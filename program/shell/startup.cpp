@@ -11,6 +11,7 @@
 #include "program/shell/command_server.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/phonebook.h"
 #include "program/engine/refused_entries.h"

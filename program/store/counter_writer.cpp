@@ -1,7 +1,8 @@
-// The queue of counter writes (see counter_writer.h). It is used by the user-interface thread
-// only; the loader threads of the start find it empty.
+// The queue of counter writes (see counter_writer.h). It belongs to the thread that queues the
+// writes (the user-interface thread): the loader threads of the start and of the exit use the
+// registry too, and their accesses leave the queue alone.
 #include "program/store/counter_writer.h"
-#include "program/store/registry.h"
+#include "program/store/registry_access.h"
 
 #define QUEUE_ROOM     128   // the changed values of ten connections at once, with room to spare
 #define WRITES_PER_TICK  2
@@ -16,11 +17,13 @@ static CounterWrite s_queue[QUEUE_ROOM];
 static LONG s_first, s_queued;   // a ring of s_queued writes from s_first
 static BOOL s_writing;           // inside WriteSome: the writes' own accesses must not flush
 static BOOL s_failed;
+static DWORD s_thread;           // the thread that queued the writes; no other one touches them
 
 int QueueCounterWrite(HKEY key, const char* name, DWORD value)
 {
     if (!key || !name || s_queued == QUEUE_ROOM)
         return 0;
+    s_thread = GetCurrentThreadId();
     CounterWrite& w = s_queue[(s_first + s_queued) % QUEUE_ROOM];
     w.Key = key;
     w.Name = name;
@@ -51,6 +54,10 @@ void WriteQueuedCounters()
 
 void FlushCounterWrites()
 {
+    // Another thread's access is of other values (a password written at the exit): the queued
+    // writes need not come before it.
+    if (GetCurrentThreadId() != s_thread)
+        return;
     if (s_queued > 0 && !s_writing)
         WriteSome(s_queued);
 }

@@ -12,7 +12,8 @@
 int  QueueCounterWrite(HKEY key, const char* name, DWORD value);
 // Makes a few of the queued writes: two, or more while more than a few ticks' worth wait.
 void WriteQueuedCounters();
-// Makes every queued write now (user-interface thread only; a no-op while none is queued).
+// Makes every queued write now; a no-op while none is queued, and on any thread but the one that
+// queued them (the loader threads write no counter, so their order does not matter).
 void FlushCounterWrites();
 // 1 once after a queued write failed: what the caller took to be stored is unknown.
 int  TakeCounterWriteFailure();

@@ -1,6 +1,6 @@
-// Loading and saving a connection's phone numbers (declared in entry_settings.h): the numbered
+// Loading and saving a connection's phone numbers (see entry_phones.h): the numbered
 // "AltPhone" values, and the older forms "PrimaryPhone" and "AltPhoneNum", upgraded where read.
-#include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "program/store/registry.h"
 #include "program/store/stored_image.h"
 #include "program/store/connections.h"

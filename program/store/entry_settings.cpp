@@ -221,10 +221,9 @@ static void NoteStored(StoredImage* image, const ConnectionEntry* e, const Store
     image->Known[Slot(v)] = 1;
 }
 
-void NoteStoredPassword(HKEY key, const ConnectionEntry* e)
-{
-    NoteStored(StoredImageOf(key), e, *ValueAt(offsetof(ConnectionEntry, UserPassword)));
-}
+static_assert(s_values[STORED_PASSWORD_SLOT - 1].Kind == VALUE_PASSWORD &&
+                  s_values[STORED_PASSWORD_SLOT - 1].Size == sizeof(((ConnectionEntry*)0)->UserPassword),
+              "NoteStoredPassword records the whole field in the password's slot");
 
 static int SameAsStored(const StoredImage* image, const ConnectionEntry* e, const StoredValue& v)
 {

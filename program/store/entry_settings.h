@@ -1,5 +1,5 @@
-// Per-connection settings, counters and phone list in the connection's registry subkey
-// (settings in entry_settings.cpp, phones in entry_phones.cpp).
+// Per-connection settings and counters in the connection's registry subkey (the phone list:
+// entry_phones.h).
 #pragma once
 #include <windows.h>
 #include "common/records.h"
@@ -58,9 +58,3 @@ void TakeStoredCounters(const ConnectionEntry* entry, DWORD unknown, StoredCount
 // no flush. The writes are queued and made by the following ticks (counter_writer.h). The store of a connection's counters while it is online: the other settings change
 // only with their own saves.
 void SaveEntryCounters(ConnectionEntry* entry, StoredCounters* stored);
-// Merges the stored phone numbers of connection `index` into its list; the record may move.
-void LoadEntryPhones(LONG index);
-// Replaces the stored phone numbers by the record's list.
-void SaveEntryPhones(ConnectionEntry* entry);
-// The same, unless the subkey holds exactly the record's list as last loaded or stored.
-void SaveChangedEntryPhones(ConnectionEntry* entry);

@@ -1,16 +1,13 @@
 // Protected and older scrambled forms of the stored dial-up password (see password.h).
 #include "program/store/password.h"
-#include "program/store/registry.h"
+#include "program/store/registry_access.h"
 #include "program/store/stored_image.h"
 #include "common/system_library.h"
 #include <wincrypt.h>
 #include <stddef.h>
 #include <string.h>
 
-// The data-protection library is loaded when a password is protected or unprotected, and freed
-// again after the call, or after the batch of calls (start-up, a save of every connection) in
-// which the cryptographic provider is kept loaded too: loaded for good it would be most of the
-// program's memory, and without the kept provider every call would load and free it again.
+// The data protection's two functions, bound from the library loaded on demand.
 typedef BOOL (WINAPI* ProtectFn)(DATA_BLOB*, LPCWSTR, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
                                  DATA_BLOB*);
 typedef BOOL (WINAPI* UnprotectFn)(DATA_BLOB*, LPWSTR*, DATA_BLOB*, PVOID, CRYPTPROTECT_PROMPTSTRUCT*, DWORD,
@@ -18,79 +15,95 @@ typedef BOOL (WINAPI* UnprotectFn)(DATA_BLOB*, LPWSTR*, DATA_BLOB*, PVOID, CRYPT
 
 HMODULE (*g_LoadDataProtection)(const char* fileName) = LoadSystemLibrary;
 
-static HMODULE     s_crypt32;
-static ProtectFn   s_protect;
-static UnprotectFn s_unprotect;
-static LONG        s_batchDepth;
-static HCRYPTPROV  s_keptProvider;
-static LONG        s_users;   // calls into the library under way without the lock
+struct KeptPassword;
 
-// Loads of many connections may run on several threads at once (entry_settings.cpp): the library
-// binding and the kept protected values are shared, so every use of them holds this lock.
-// Its event is set while no kept value is being turned back in the background: a caller that
-// wants the one that is waits for it (manual reset, changed only under the lock).
-static struct PasswordLock {
-    CRITICAL_SECTION Section;
-    HANDLE           NoneBusy;
-    PasswordLock()
+// The password store's state: the binding of the data protection, the kept protected values and
+// the background turning, in one object under one lock.
+// Invariant: every field is read and changed with Lock held, except for two kinds of work done
+// without it so that several values can be turned back at once (the load threads, the exit's
+// threads and the turner):
+// - a call of Unprotect while Users counts it: the library stays bound while Users or BatchDepth
+//   is above 0;
+// - the turning back of a kept record marked Busy ("busy": the turner holds it outside the lock,
+//   and only the turner touches it); NoneBusy is set exactly while no record is Busy, and a
+//   caller that wants a busy record waits on it.
+// Budget: turning one value back costs about 0.7 ms under Wine, nearly all of it the provider's
+// registry round trips; the exit has to know every stored value, and done there that made it
+// grow with the phonebook, so one thread turns them back after the start. The library is bound
+// for a call or a batch only: bound for good it would be most of the program's memory, and a
+// batch keeps the provider too, which every call would otherwise load and free again. A kept
+// value takes its stored size and a small header (and its text once turned back).
+static struct PasswordStore {
+    CRITICAL_SECTION Lock;
+    HANDLE           NoneBusy;       // manual reset
+    HMODULE          Crypt32;
+    ProtectFn        Protect;
+    UnprotectFn      Unprotect;
+    LONG             BatchDepth;     // batches begun and not yet ended
+    HCRYPTPROV       KeptProvider;   // acquired by the first call inside a batch
+    LONG             Users;          // Unprotect calls under way without the lock
+    KeptPassword*    Kept;           // per settings key, newest first
+    HANDLE           Turner;         // the background thread, until it is stopped
+    LONG             StopTurning;    // the turner ends after the value it is turning back
+    PasswordStore()
     {
-        InitializeCriticalSection(&Section);
+        InitializeCriticalSection(&Lock);
         NoneBusy = CreateEventA(NULL, TRUE, TRUE, NULL);
     }
-} s_lock;
+} s_store;
 
-static void Lock() { EnterCriticalSection(&s_lock.Section); }
-static void Unlock() { LeaveCriticalSection(&s_lock.Section); }
+static void Lock() { EnterCriticalSection(&s_store.Lock); }
+static void Unlock() { LeaveCriticalSection(&s_store.Lock); }
 
 static int BindDataProtection()
 {
-    if (!s_crypt32) {
-        s_crypt32 = g_LoadDataProtection("crypt32.dll");
-        if (!s_crypt32)
+    if (!s_store.Crypt32) {
+        s_store.Crypt32 = g_LoadDataProtection("crypt32.dll");
+        if (!s_store.Crypt32)
             return 0;
-        s_protect = (ProtectFn)(void*)GetProcAddress(s_crypt32, "CryptProtectData");
-        s_unprotect = (UnprotectFn)(void*)GetProcAddress(s_crypt32, "CryptUnprotectData");
+        s_store.Protect = (ProtectFn)(void*)GetProcAddress(s_store.Crypt32, "CryptProtectData");
+        s_store.Unprotect = (UnprotectFn)(void*)GetProcAddress(s_store.Crypt32, "CryptUnprotectData");
     }
-    if (s_batchDepth > 0 && !s_keptProvider &&
-        !CryptAcquireContextA(&s_keptProvider, NULL, NULL, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
-        s_keptProvider = 0;
-    return s_protect && s_unprotect;
+    if (s_store.BatchDepth > 0 && !s_store.KeptProvider &&
+        !CryptAcquireContextA(&s_store.KeptProvider, NULL, NULL, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+        s_store.KeptProvider = 0;
+    return s_store.Protect && s_store.Unprotect;
 }
 
 static void UnbindDataProtection()
 {
-    if (s_batchDepth > 0 || s_users > 0)
+    if (s_store.BatchDepth > 0 || s_store.Users > 0)
         return;
-    if (s_keptProvider)
-        CryptReleaseContext(s_keptProvider, 0);
-    s_keptProvider = 0;
-    if (s_crypt32)
-        FreeLibrary(s_crypt32);
-    s_crypt32 = NULL;
-    s_protect = NULL;
-    s_unprotect = NULL;
+    if (s_store.KeptProvider)
+        CryptReleaseContext(s_store.KeptProvider, 0);
+    s_store.KeptProvider = 0;
+    if (s_store.Crypt32)
+        FreeLibrary(s_store.Crypt32);
+    s_store.Crypt32 = NULL;
+    s_store.Protect = NULL;
+    s_store.Unprotect = NULL;
 }
 
 void BeginPasswordBatch()
 {
     Lock();
-    s_batchDepth++;
+    s_store.BatchDepth++;
     Unlock();
 }
 
 void EndPasswordBatch()
 {
     Lock();
-    if (s_batchDepth > 0 && --s_batchDepth == 0)
+    if (s_store.BatchDepth > 0 && --s_store.BatchDepth == 0)
         UnbindDataProtection();
     Unlock();
 }
 
-// A protected value read at load, kept as stored until the password is first needed: turning it
-// back is the costliest part of loading a connection, and most runs never need most passwords.
-// Kept per settings key; the blob is the stored protected form, never the text.
-// The background turning (StartTurningBackKeptPasswords) may turn one back before it is needed:
-// its text then waits in Plain, or the value is marked as not ours.
+// A protected value read at load, kept as stored: turning it back is the costliest part of
+// loading a connection. Kept per settings key; the blob is the stored protected form, never the
+// text. The record's field gets the text only when it is first needed (ResolveKept); the
+// background turning may turn the value back before that, and its text then waits in Plain (or
+// the value is marked as not ours).
 enum KeptState { KEPT_PROTECTED, KEPT_TURNED, KEPT_NOT_OURS };
 
 struct KeptPassword {
@@ -103,14 +116,13 @@ struct KeptPassword {
     BYTE          Data[1];
 };
 
-static KeptPassword* s_kept;
 
 // Unlinks and returns the kept value of `key`, or NULL. Called with the lock held; waits while
 // the background thread turns that value back.
 static KeptPassword* TakeKept(HKEY key)
 {
     for (;;) {
-        KeptPassword** at = &s_kept;
+        KeptPassword** at = &s_store.Kept;
         while (*at && (*at)->Key != key)
             at = &(*at)->Next;
         KeptPassword* k = *at;
@@ -121,7 +133,7 @@ static KeptPassword* TakeKept(HKEY key)
             return k;
         }
         Unlock();
-        WaitForSingleObject(s_lock.NoneBusy, INFINITE);
+        WaitForSingleObject(s_store.NoneBusy, INFINITE);
         Lock();
     }
 }
@@ -192,7 +204,7 @@ static int ProtectAndWrite(HKEY key, const ConnectionEntry* entry)
     DATA_BLOB plain = {length, (BYTE*)entry->UserPassword};
     DATA_BLOB blob = {0, NULL};
     int ok = BindDataProtection() &&
-             s_protect(&plain, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &blob);
+             s_store.Protect(&plain, NULL, NULL, NULL, NULL, CRYPTPROTECT_UI_FORBIDDEN, &blob);
     UnbindDataProtection();
     if (!ok)
         return 0;
@@ -204,7 +216,7 @@ static int ProtectAndWrite(HKEY key, const ConnectionEntry* entry)
 enum Unprotected { UNPROTECTED, NOT_OURS };
 
 // Turns a protected value back into `text` (a password field's size, zero-filled behind the
-// text), without the lock: the caller holds the library binding (s_users) so that no other
+// text), without the lock: the caller holds the library binding (s_store.Users) so that no other
 // thread frees it meanwhile. NOT_OURS when the value cannot be turned back or does not fit.
 static Unprotected UnprotectText(UnprotectFn unprotect, const BYTE* data, DWORD size, char* text, DWORD textSize)
 {
@@ -247,18 +259,18 @@ static void ResolveKept(HKEY key, ConnectionEntry* entry)
     }
     if (!BindDataProtection()) {
         UnbindDataProtection();
-        k->Next = s_kept;
-        s_kept = k;
+        k->Next = s_store.Kept;
+        s_store.Kept = k;
         return;
     }
     Unprotected result = NOT_OURS;
     if (k->State == KEPT_PROTECTED) {
-        UnprotectFn unprotect = s_unprotect;
-        s_users++;
+        UnprotectFn unprotect = s_store.Unprotect;
+        s_store.Users++;
         Unlock();
         result = UnprotectText(unprotect, k->Data, k->Size, entry->UserPassword, sizeof entry->UserPassword);
         Lock();
-        s_users--;
+        s_store.Users--;
     }
     // The field now holds what the subkey holds: the save at exit need not write it again.
     if (result == UNPROTECTED || ProtectAndWrite(key, entry))
@@ -269,7 +281,7 @@ static void ResolveKept(HKEY key, ConnectionEntry* entry)
 
 static BOOL IsKept(HKEY key)
 {
-    for (KeptPassword* k = s_kept; k; k = k->Next)
+    for (KeptPassword* k = s_store.Kept; k; k = k->Next)
         if (k->Key == key)
             return TRUE;
     return FALSE;
@@ -295,18 +307,14 @@ void ResolvePassword(ConnectionEntry* entry)
 }
 
 // The background turning: one thread, started once the start is over, turns every kept value
-// back in turn and keeps the text (or that it is not ours) in the kept record. The exit's save
-// must know of every stored value whether it is ours, and turning one back costs about 0.7 ms
-// under Wine, nearly all of it the provider's registry round trips: done at exit, that made
-// the exit grow with the phonebook. The thread touches only the kept records, never a
-// connection's record or key, so the records may change meanwhile.
-static HANDLE        s_turner;
-static volatile LONG s_stopTurning;
+// back in turn and keeps the text (or that it is not ours) in the kept record (its budget: see
+// PasswordStore). It touches only the kept records, never a connection's record or key, so the
+// records may change meanwhile.
 
 // The next kept value not yet turned back, or NULL. Called with the lock held.
 static KeptPassword* NextToTurn()
 {
-    for (KeptPassword* k = s_kept; k; k = k->Next)
+    for (KeptPassword* k = s_store.Kept; k; k = k->Next)
         if (k->State == KEPT_PROTECTED && !k->Busy)
             return k;
     return NULL;
@@ -317,11 +325,11 @@ static DWORD WINAPI TurnBackKept(LPVOID)
     BeginPasswordBatch();
     Lock();
     KeptPassword* k;
-    while (!s_stopTurning && (k = NextToTurn()) != NULL && BindDataProtection()) {
+    while (!s_store.StopTurning && (k = NextToTurn()) != NULL && BindDataProtection()) {
         k->Busy = TRUE;
-        ResetEvent(s_lock.NoneBusy);
-        UnprotectFn unprotect = s_unprotect;
-        s_users++;
+        ResetEvent(s_store.NoneBusy);
+        UnprotectFn unprotect = s_store.Unprotect;
+        s_store.Users++;
         Unlock();
         char text[sizeof ((ConnectionEntry*)0)->UserPassword];
         Unprotected result = UnprotectText(unprotect, k->Data, k->Size, text, sizeof text);
@@ -333,12 +341,12 @@ static DWORD WINAPI TurnBackKept(LPVOID)
         }
         SecureZeroMemory(text, sizeof text);
         Lock();
-        s_users--;
+        s_store.Users--;
         k->Plain = plain;
         // Without the heap for its text it stays protected, to be turned back when needed.
         k->State = result == NOT_OURS ? KEPT_NOT_OURS : plain ? KEPT_TURNED : k->State;
         k->Busy = FALSE;
-        SetEvent(s_lock.NoneBusy);
+        SetEvent(s_store.NoneBusy);
         if (k->State == KEPT_PROTECTED)
             break;
     }
@@ -352,24 +360,24 @@ void StartTurningBackKeptPasswords()
 {
     Lock();
     // One that cannot start leaves them to be turned back when needed, as before.
-    if (!s_turner && NextToTurn())
-        s_turner = CreateThread(NULL, 64 * 1024, TurnBackKept, NULL, STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+    if (!s_store.Turner && NextToTurn())
+        s_store.Turner = CreateThread(NULL, 64 * 1024, TurnBackKept, NULL, STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
     Unlock();
 }
 
 void StopTurningBackKeptPasswords()
 {
     Lock();
-    HANDLE turner = s_turner;
-    s_turner = NULL;
-    s_stopTurning = 1;
+    HANDLE turner = s_store.Turner;
+    s_store.Turner = NULL;
+    s_store.StopTurning = 1;
     Unlock();
     if (turner) {
         WaitForSingleObject(turner, INFINITE);
         CloseHandle(turner);
     }
     Lock();
-    s_stopTurning = 0;
+    s_store.StopTurning = 0;
     Unlock();
 }
 
@@ -377,7 +385,7 @@ LONG KeptPasswordsToTurnBack()
 {
     Lock();
     LONG n = 0;
-    for (KeptPassword* k = s_kept; k; k = k->Next)
+    for (KeptPassword* k = s_store.Kept; k; k = k->Next)
         n += k->State == KEPT_PROTECTED;
     Unlock();
     return n;
@@ -397,8 +405,8 @@ void MoveKeptPassword(HKEY from, HKEY to)
     if (k) {
         FreeKept(TakeKept(to));
         k->Key = to;
-        k->Next = s_kept;
-        s_kept = k;
+        k->Next = s_store.Kept;
+        s_store.Kept = k;
     }
     Unlock();
 }
@@ -415,7 +423,7 @@ DWORD KeptPasswordBytes()
 {
     Lock();
     DWORD bytes = 0;
-    for (KeptPassword* k = s_kept; k; k = k->Next) {
+    for (KeptPassword* k = s_store.Kept; k; k = k->Next) {
         bytes += (DWORD)HeapSize(GetProcessHeap(), 0, k);
         if (k->Plain)
             bytes += (DWORD)HeapSize(GetProcessHeap(), 0, k->Plain);
@@ -451,8 +459,8 @@ int LoadPassword(HKEY key, ConnectionEntry* entry)
     Lock();
     FreeKept(TakeKept(key));   // a value read again replaces the one kept before
     if (isBlob) {
-        k->Next = s_kept;
-        s_kept = k;
+        k->Next = s_store.Kept;
+        s_store.Kept = k;
     } else {
         char stored[sizeof entry->UserPassword];
         if (ReadText(key, "UserPassword", stored, sizeof stored)) {

@@ -6,8 +6,8 @@
 #include "common/records.h"
 
 // Reads "UserPassword" for entry, whose SettingsKey is `key`. A protected value is kept as it is
-// stored and turned back into text only when first needed (ResolvePassword, SavePassword); until
-// then the field keeps its text. An older scrambled value is read at once and left for the next
+// stored; its text reaches the field only when first needed (ResolvePassword, SavePassword),
+// though the background turning may turn it back earlier. Until then the field keeps its text. An older scrambled value is read at once and left for the next
 // save. A missing or unreadable value keeps the field's text and writes it protected; so does a
 // protected value that, once turned back, is no text of at most 256 characters. Returns 1 when
 // the subkey now holds the field's password or a kept one, 0 when the next save must write it

@@ -1,7 +1,7 @@
-// The typed access functions of registry.h: the one place that queries, sets and deletes
+// The typed access functions of registry_access.h: the one place that queries, sets and deletes
 // registry values, and the index names of list values. Each access first makes the counter
 // writes still queued (counter_writer.h), so that it sees and follows them.
-#include "program/store/registry.h"
+#include "program/store/registry_access.h"
 #include "program/store/counter_writer.h"
 #include "formats/orvanta1.h"
 #include <string.h>

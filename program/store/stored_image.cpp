@@ -1,6 +1,7 @@
 // The images of what each connection's subkey holds (see stored_image.h): a list of heap blocks,
 // one per open settings key, under one lock for the loads that run on several threads.
 #include "program/store/stored_image.h"
+#include <stddef.h>
 #include <string.h>
 
 static struct ImageLock {
@@ -91,4 +92,13 @@ int SameStoredPhones(const StoredImage* image, const char* phones, DWORD count)
         if (strncmp(image->Phones + i * PHONE_SLOT, phones + i * PHONE_SLOT, PHONE_SLOT) != 0)
             return 0;
     return 1;
+}
+
+void NoteStoredPassword(HKEY key, const ConnectionEntry* entry)
+{
+    StoredImage* image = StoredImageOf(key);
+    if (!image)
+        return;
+    memcpy(image->Fields + offsetof(ConnectionEntry, UserPassword), entry->UserPassword, sizeof entry->UserPassword);
+    image->Known[STORED_PASSWORD_SLOT] = 1;
 }

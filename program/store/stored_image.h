@@ -32,6 +32,8 @@ void ForgetStoredValues(int first, int count);
 void SetStoredPhones(StoredImage* image, const char* phones, DWORD count);
 // 1 when the image knows the stored list and it is exactly these slots' texts.
 int  SameStoredPhones(const StoredImage* image, const char* phones, DWORD count);
-// Records entry's password text as what `key` holds (defined with the store's table of values,
-// entry_settings.cpp); the data protection's code calls it when it turns a kept value back.
+// The slot of "UserPassword", the table's second value.
+#define STORED_PASSWORD_SLOT 2
+// Records entry's password text as what `key` holds; the data protection's code calls it when
+// it turns a kept value back.
 void NoteStoredPassword(HKEY key, const ConnectionEntry* entry);

@@ -121,3 +121,47 @@ TEST_F(DialingE2E, ExitHangsUpOnlyConnectionsMarkedForIt)
     EXPECT_TRUE(WaitLine("Online", "\tidle", 3000)) << List();
     EXPECT_NE(std::string::npos, Line("Second").find("\tconnected\t")) << List();
 }
+
+// Values another program writes while this one runs (a text and an option the call does not
+// change) are still there after a call's hang-up and after the exit: both store only what the
+// program changed.
+TEST_F(DialingE2E, OutsideChangeSurvivesACallAndTheExit)
+{
+    SetEntryDword("Online", "LogRecords", 1);
+    ASSERT_TRUE(Start());
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer));   // loaded
+    const char name[] = "written outside";
+    HKEY key = OpenEntryKeyOf("Online", false);
+    ASSERT_TRUE(key != NULL);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "UserName", 0, REG_SZ, (const BYTE*)name, sizeof name));
+    RegCloseKey(key);
+    SetEntryDwordOf("Online", "ShowMinutelyRates", 1);
+    auto expectOutside = [&](const char* when) {
+        HKEY k = OpenEntryKeyOf("Online", false);
+        ASSERT_TRUE(k != NULL) << when;
+        char text[64] = "";
+        DWORD size = sizeof text - 1, option = 0, optionSize = 4;
+        RegQueryValueExA(k, "UserName", NULL, NULL, (BYTE*)text, &size);
+        RegQueryValueExA(k, "ShowMinutelyRates", NULL, NULL, (BYTE*)&option, &optionSize);
+        RegCloseKey(k);
+        EXPECT_STREQ(name, text) << when;
+        EXPECT_EQ(1u, option) << when;
+    };
+
+    Command(CMD_DIAL, 1);
+    ASSERT_TRUE(WaitLine("Online", "\tconnected\t", 10000)) << List();
+    Sleep(1500);
+    Command(CMD_HANG_UP, 1);
+    ASSERT_TRUE(WaitLine("Online", "\tidle", 5000)) << List();
+    DWORD start = GetTickCount();   // the hang-up stores the call with its log record
+    while (!LogRecordStored("Online") && GetTickCount() - start < 5000)
+        Sleep(50);
+    ASSERT_TRUE(LogRecordStored("Online"));
+    ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer));
+    expectOutside("after the hang-up");
+
+    PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_EQ(1u, WaitExit(program, 10000));
+    expectOutside("after the exit");
+}

@@ -13,6 +13,7 @@
 #include "program/shell/app.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 
 namespace {
 

@@ -329,6 +329,40 @@ TEST_F(SettingsE2E, ListsStayWithTheirConnectionsAfterDeleteAndRename)
     EXPECT_TRUE(WaitGone(frame, 10000));
 }
 
+// A rename through Edit and then OK, the list pages never opened: the renamed connection's
+// programs, timers and sounds are stored under its new name all the same.
+TEST_F(SettingsE2E, RenameAloneKeepsTheListsUnderTheNewName)
+{
+    const StoredLists home = ListsNamed("home", 1), office = ListsNamed("office", 2);
+    ASSERT_NO_FATAL_FAILURE(StoreLists("Home", home));
+    ASSERT_NO_FATAL_FAILURE(StoreLists("Office", office));
+    HWND frame = OpenSettings();
+    ASSERT_TRUE(frame != NULL);
+    Sleep(300);
+    HWND list = GetDlgItem(frame, 1000);
+    ASSERT_EQ("Home", ListViewCellText(list, 0, 0));
+
+    real_input::Click(GetDlgItem(frame, 1082));   // Edit "Home", selected first
+    HWND entry = WaitDialog(pid, "rassim: phonebook entry", 10000);
+    ASSERT_TRUE(entry != NULL);
+    SetDlgItemTextA(entry, 101, "Homestead");
+    Sleep(300);
+    real_input::Click(GetDlgItem(entry, IDOK));
+    bool renamed = false;
+    for (DWORD start = GetTickCount(); !renamed && GetTickCount() - start < 10000; Sleep(20))
+        for (int i = 0; i < 3 && !renamed; i++)
+            renamed = ListViewCellText(list, i, 0) == "Homestead";
+    ASSERT_TRUE(renamed);
+    Sleep(300);
+    real_input::Click(GetDlgItem(frame, IDOK));
+    ASSERT_TRUE(WaitGone(frame, 10000));
+    Sleep(300);
+
+    EXPECT_EQ(Expected(home), ListsOf("Homestead"));
+    EXPECT_EQ(Expected(office), ListsOf("Office"));
+    EXPECT_EQ("<no key>", ListsOf("Home"));
+}
+
 // Figure: CMD_SETTINGS to the frame visible, warm (the first opening is not counted); median of 5.
 TEST_F(SettingsE2E, FigureTimeToOpen)
 {

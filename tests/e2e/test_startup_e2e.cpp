@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 #include "e2e/program_driver.h"
+#include "tools/screenshot/screen_capture.h"
 
 static const WPARAM IDM_EXIT_CMD = 0x4402;
 
@@ -15,6 +16,29 @@ static std::string LibraryText(int id)
         FreeLibrary(lib);
     }
     return buf;
+}
+
+// The box's caption is wide enough for its whole text beside the close button; a screenshot
+// of the box is kept as `shot`.
+static void ExpectCaptionFits(HWND box, const std::string& caption, const char* shot)
+{
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = GetDC(NULL);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE text = {};
+    GetTextExtentPoint32A(dc, caption.c_str(), (int)caption.size(), &text);
+    SelectObject(dc, old);
+    ReleaseDC(NULL, dc);
+    DeleteObject(font);
+    RECT r;
+    GetWindowRect(box, &r);
+    int room = r.right - r.left - 2 * GetSystemMetrics(SM_CXDLGFRAME) - GetSystemMetrics(SM_CXSIZE) - 8;
+    EXPECT_GE(room, text.cx) << caption << ": the caption is cut";
+    Sleep(300);
+    CaptureWindow(box, ArtifactFolder() + "\\" + shot);
 }
 
 class ProgramE2E : public testing::Test {
@@ -69,6 +93,7 @@ TEST_F(ProgramE2E, ServiceWithoutADialDeviceEndsWithTextFour)
     ASSERT_TRUE(box != NULL);
     EXPECT_EQ(LibraryText(3), caption);
     EXPECT_EQ(LibraryText(4), message);
+    ExpectCaptionFits(box, caption, "startup-no-device.bmp");
     AnswerMessageBox(box);
     EXPECT_EQ(1u, WaitExit(first, 10000));
 }
@@ -86,6 +111,7 @@ TEST_F(ProgramE2E, SecondInstanceIsRefusedAndFirstKeepsRunning)
     EXPECT_EQ(LibraryText(3), caption);
     EXPECT_EQ(LibraryText(1), text);
     EXPECT_FALSE(text.empty());
+    ExpectCaptionFits(box, caption, "startup-second-copy.bmp");
     AnswerMessageBox(box);
     EXPECT_EQ(1u, WaitExit(second, 10000));
 

@@ -9,6 +9,7 @@
 #include "program/engine/scheduler.h"
 #include "program/engine/phonebook.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "program/store/password.h"
 #include "program/store/registry.h"
 #include "program/store/lists.h"

@@ -11,6 +11,7 @@
 #include "program/engine/refused_entries.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "program/shell/app.h"
 #include "common/entry_rules.h"
 

@@ -2,6 +2,7 @@
 // stored are written, and every repair rule of the full save still holds.
 #include "store_fixture.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "program/store/password.h"
 #include "common/entry_rules.h"
 

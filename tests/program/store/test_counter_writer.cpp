@@ -73,4 +73,54 @@ TEST_F(CounterWriterTest, FailedWriteIsReportedAndTheNextStoreWritesEveryCounter
     EXPECT_TRUE(WriteLog::Names().empty());
 }
 
+// The exit turns passwords back on a few threads, and one that is not ours is written there:
+// those threads' accesses must leave the queue to the thread that filled it.
+TEST_F(CounterWriterTest, AccessesOfAnotherThreadLeaveTheQueueAlone)
+{
+    HKEY key = KeyOf(m_index);
+    for (DWORD i = 0; i < 3; i++)
+        ASSERT_TRUE(QueueCounterWrite(key, kNames[i], 300 + i));
+    struct Other {
+        static DWORD WINAPI Run(LPVOID param)
+        {
+            HKEY k = (HKEY)param;
+            DWORD value = 0;
+            ReadValue(k, "DayCounter", &value, REG_DWORD, sizeof value);
+            return WriteDword(k, "UserPassword", 1, 0) ? 0 : 1;
+        }
+    };
+    HANDLE thread = CreateThread(NULL, 0, Other::Run, key, 0, NULL);
+    ASSERT_TRUE(thread != NULL);
+    WaitForSingleObject(thread, INFINITE);
+    DWORD code = 1;
+    GetExitCodeThread(thread, &code);
+    CloseHandle(thread);
+    EXPECT_EQ(0u, code) << "the other thread's own write";
+    for (DWORD i = 0; i < 3; i++)
+        EXPECT_FALSE(ReadRaw(key, kNames[i]).Exists) << kNames[i];
+
+    FlushCounterWrites();
+    for (DWORD i = 0; i < 3; i++)
+        EXPECT_EQ(300 + i, ReadRaw(key, kNames[i]).Dword()) << kNames[i];
+    EXPECT_FALSE(TakeCounterWriteFailure());
+}
+
+// The save at exit writes only what changed; after a failed queued write it cannot know which
+// counters the registry holds, and writes every one again.
+TEST_F(CounterWriterTest, AfterAFailedWriteTheChangedOnlySaveWritesEveryCounter)
+{
+    ConnectionEntry* e = EntryAt(m_index);
+    LoadEntrySettings(m_index);
+    ASSERT_TRUE(QueueCounterWrite((HKEY)(UINT_PTR)0x7FFFFFF0, "DayCounter", 1));   // no such key
+    RecordWrites();
+    SaveChangedEntrySettings(e);
+    std::vector<std::string> names = WriteLog::Names();
+    for (const char* counter : {"DayFreeHours", "NightCounter", "TodayNightCounter", "WeekWeekendCounter", "MonthCost"})
+        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), counter)) << counter;
+
+    WriteLog::Writes().clear();
+    SaveChangedEntrySettings(e);   // nothing changed, nothing failed
+    EXPECT_TRUE(WriteLog::Names().empty());
+}
+
 }  // namespace

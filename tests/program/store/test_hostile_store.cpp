@@ -6,6 +6,7 @@
 #include "store_fixture.h"
 #include "support/hostile_store.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 #include "program/engine/scheduler.h"
 #include "program/tariff/calendar.h"
 #include "program/engine/date_change.h"

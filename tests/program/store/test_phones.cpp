@@ -1,6 +1,7 @@
 // Loading and saving the phone list, with the older stored forms.
 #include "store_fixture.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // writes nothing, an exit writes everything once.
 #include "store_fixture.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_phones.h"
 
 namespace {
 

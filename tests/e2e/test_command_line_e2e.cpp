@@ -612,3 +612,39 @@ TEST_F(CommandLineE2E, AnErrorWithoutAConsoleIsShownInAMessageBox)
     EXPECT_EQ(4u, WaitExit(run, 10000));
     KillProgram(run);
 }
+
+// A batch file's "2>nul" or ">nul 2>&1", or a scheduled task's: the error goes to the device and
+// the command ends, with no box that nobody would answer. Under Wine the device is NUL or the
+// host's /dev/null.
+TEST_F(CommandLineE2E, ErrorsDiscardedToNulNeverWaitOnAMessageBox)
+{
+    FreeConsole();
+    for (const char* device : {"NUL", "\\\\?\\unix\\dev\\null"}) {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+        HANDLE nul = CreateFileA(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                 OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, nul) << device;
+        EXPECT_EQ((DWORD)FILE_TYPE_CHAR, GetFileType(nul)) << device;
+        for (bool both : {true, false}) {
+            std::string line = "\"" + BinFolder() + "\\orvanta.exe\" /status";
+            STARTUPINFOA si = {};
+            si.cb = sizeof si;
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdOutput = both ? nul : NULL;
+            si.hStdError = nul;
+            ProgramRun run;
+            run.Started = CreateProcessA(NULL, &line[0], NULL, NULL, TRUE, DETACHED_PROCESS, NULL,
+                                         BinFolder().c_str(), &si, &run.Process) != 0;
+            ASSERT_TRUE(run.Started) << device;
+            DWORD code = WaitExit(run, 10000);
+            std::string caption, text;
+            HWND box = code == STILL_ACTIVE ? WaitMessageBox(run.Process.dwProcessId, 2000, &caption, &text) : NULL;
+            EXPECT_TRUE(box == NULL) << device << (both ? ", both streams" : ", errors only") << ": " << text;
+            if (box)
+                AnswerMessageBox(box);
+            EXPECT_EQ(4u, code) << device << (both ? ", both streams" : ", errors only");
+            KillProgram(run);
+        }
+        CloseHandle(nul);
+    }
+}

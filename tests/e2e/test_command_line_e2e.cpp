@@ -31,6 +31,7 @@ enum {
     T_HANG_UP_FAILED, T_HUNG_UP_COUNT, T_EXITING, T_START_FAILED, T_EXIT_FAILED,
     T_COL_ENTRY, T_COL_STATE, T_COL_TODAY, T_COL_MONTH, T_COL_COST, T_COL_LINE, T_COL_IP,
     T_IDLE, T_STATE_DIALING, T_CONNECTED, T_WAITING, T_LINES_USED, T_LINES_OF,
+    T_DIAL_EVERY,
 };
 
 // A text as the program prints it: every line ended by "\r\n".
@@ -328,13 +329,17 @@ TEST_F(CommandLineE2E, UnknownEntriesAndARefusedDialEndNonZeroWithOneLine)
 {
     ASSERT_TRUE(Start());
     struct Case {
-        const char* Args;
+        std::string Args;
         DWORD Code;
         std::string Message;
     } cases[] = {
         {"/dial Nope", 3, LibraryText(T_UNKNOWN_ENTRY) + "Nope"},
         {"/hangup \"Nope\"", 3, LibraryText(T_UNKNOWN_ENTRY) + "Nope"},
         {"/dial online", 3, LibraryText(T_UNKNOWN_ENTRY) + "online"},   // names match exactly
+        {"/hangup \"*\"", 3, LibraryText(T_UNKNOWN_ENTRY) + "*"},      // quoted, * is a name
+        // Longer than any entry's name: no entry has it (shown cut to the longest name).
+        {"/dial \"" + std::string(300, 'n') + "\"", 3, LibraryText(T_UNKNOWN_ENTRY) + std::string(256, 'n')},
+        {"/hangup \"" + std::string(257, 'n') + "\"", 3, LibraryText(T_UNKNOWN_ENTRY) + std::string(256, 'n')},
         {"/dial Refused", 1, LibraryText(T_DIAL_FAILED) + "Refused"},
     };
     for (const Case& c : cases) {
@@ -361,6 +366,7 @@ TEST_F(CommandLineE2E, UsageAndArgumentsNotUnderstood)
         {"status", LibraryText(T_UNKNOWN_OPTION) + "status"},
         {"/dial", LibraryText(T_NO_NAME) + "/dial"},
         {"/status /exit", LibraryText(T_ONE_COMMAND) + "/exit"},
+        {"/dial *", LibraryText(T_DIAL_EVERY) + "/dial"},
         {"/exit /csv", LibraryText(T_UNKNOWN_OPTION) + "/csv"},
     };
     for (const Case& c : cases) {

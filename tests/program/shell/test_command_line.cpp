@@ -65,6 +65,10 @@ TEST(CommandLine, CommandsAndWhatIsWrongWithThem)
         {"/dial -1", VERB_DIAL, 0, FALSE, 0, "-1"},   // the name is the next argument, whatever it is
         {"/HangUp Online", VERB_HANG_UP, 0, FALSE, 0, "Online"},
         {"/hangup *", VERB_HANG_UP_ALL, 0, FALSE, 0, ""},
+        {"/hangup \"*\"", VERB_HANG_UP, 0, FALSE, 0, "*"},   // quoted, * is an entry's name
+        {"/dial \"*\"", VERB_DIAL, 0, FALSE, 0, "*"},
+        {"/dial *", VERB_NONE, 0, FALSE, TXT_CMD_DIAL_EVERY, "/dial"},   // every line is only hung up
+        {"/hangup x*", VERB_HANG_UP, 0, FALSE, 0, "x*"},
         {"/Status -CSV", VERB_STATUS, REQUEST_CSV, FALSE, 0, ""},
         {"-csv /status", VERB_STATUS, REQUEST_CSV, FALSE, 0, ""},
         {"/exit", VERB_EXIT, 0, FALSE, 0, ""},
@@ -217,8 +221,16 @@ TEST_F(StatusReport, AReportLargerThanItsBufferIsCutAndTerminated)
 TEST(CommandTexts, EveryCommandTextLoadsAndTheUsageFitsTheLoader)
 {
     ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
-    for (int id = TXT_CMD_USAGE; id <= TXT_STATUS_LINES_OF; id++)
+    for (int id = TXT_CMD_USAGE; id <= TXT_CMD_DIAL_EVERY; id++)
         EXPECT_STRNE("", Text(id)) << "id " << id;
+    // A text followed by a name, an argument or a count ends with its separator, a blank.
+    for (int id : {TXT_CMD_UNKNOWN_ENTRY, TXT_CMD_UNKNOWN_OPTION, TXT_CMD_NO_NAME, TXT_CMD_ONE_COMMAND,
+                   TXT_CMD_DIALING, TXT_CMD_ALREADY_ONLINE, TXT_CMD_ALREADY_DIALING, TXT_CMD_DIAL_FAILED,
+                   TXT_CMD_NO_FREE_LINE, TXT_CMD_HUNG_UP, TXT_CMD_NOT_CONNECTED, TXT_CMD_HANG_UP_FAILED,
+                   TXT_CMD_HUNG_UP_COUNT, TXT_CMD_DIAL_EVERY}) {
+        std::string text = Text(id);
+        EXPECT_EQ(' ', text.empty() ? 0 : text.back()) << "id " << id << ": " << text;
+    }
     // The loader takes at most 1023 characters of a text.
     EXPECT_LT(strlen(Text(TXT_CMD_USAGE)), 1000u);
 }

@@ -189,6 +189,22 @@ void ShowAttemptAbandoned(LONG index)
         g_View.ConnectionChanged(index, CHANGE_ENDED);
 }
 
+// The last dial the service refused at once, kept for the command line's answer.
+static struct {
+    char  EntryName[RAS_MaxEntryName + 1];
+    DWORD Error;
+} s_refusal;
+
+DWORD DialRefusal(const char* entryName)
+{
+    return s_refusal.Error && strcmp(s_refusal.EntryName, entryName) == 0 ? s_refusal.Error : 0;
+}
+
+void ForgetDialRefusal()
+{
+    s_refusal.Error = 0;
+}
+
 BOOL StartRasDial(ConnectionEntry* entry)
 {
     LONG index = DynFind(&g_Connections, entry);
@@ -215,6 +231,8 @@ BOOL StartRasDial(ConnectionEntry* entry)
             NoteHangUp(entry->RasConn);
         }
         entry->RasConn = 0;
+        lstrcpynA(s_refusal.EntryName, entry->EntryName, sizeof s_refusal.EntryName);
+        s_refusal.Error = rc;
         return FALSE;
     }
     return TRUE;

@@ -17,6 +17,11 @@
 void OnTick(HWND window);
 void Dial(LONG index);
 BOOL StartRasDial(ConnectionEntry* entry);
+// The service's code of the last dial it refused at once (RasDial failing), when that dial was
+// of the entry `entryName` and came after the last ForgetDialRefusal; else 0. The row shows
+// nothing of such a refusal; the command line names it.
+DWORD DialRefusal(const char* entryName);
+void  ForgetDialRefusal();
 void HangUp(LONG index);
 int  AdvancePhone(LONG index);
 void OnRasNotify(HRASCONN handle, UINT state, DWORD error);

@@ -530,6 +530,24 @@ int ScanConnections(DynArray* array)
     return (int)count;
 }
 
+void ReadDialingDevices(DynArray* array)
+{
+    for (LONG i = 0; i < array->Count; i++) {
+        ConnectionEntry* e = (ConnectionEntry*)DynGet(array, i);
+        if (!e->RasConn || (e->DialState & DS_CONNECTED))
+            continue;
+        // A device named by an earlier call must not stand for this one.
+        e->DeviceName[0] = 0;
+        RASCONNSTATUSA status;
+        memset(&status, 0, sizeof status);
+        status.dwSize = sizeof status;
+        if (g_Ras.GetConnectStatus && g_Ras.GetConnectStatus(e->RasConn, &status) == 0) {
+            status.szDeviceName[RAS_MaxDeviceName] = 0;
+            lstrcpynA(e->DeviceName, status.szDeviceName, sizeof e->DeviceName);
+        }
+    }
+}
+
 int RefreshEntries(DynArray* callerArray)
 {
     // Both arrays follow one enumeration: a second one could list a phonebook changed in

@@ -29,6 +29,9 @@ int   OpenEntryKey(DynArray* array, LONG index);
 // connections (0 on failure).
 int   ScanConnections(DynArray* array);
 int   ReadLocalIp(HRASCONN handle, char* text16);
+// Fills DeviceName of each connection that holds a line still being dialed with the device the
+// service gives it (the scan names only established lines); empty when the service does not say.
+void  ReadDialingDevices(DynArray* array);
 // MSG_ENTRY_ADDED / MSG_ENTRY_DELETED: syncs the program's array and, when it changed, the
 // caller's copy; stores every record and has the rows laid out again. Returns SyncEntries' result.
 int   RefreshEntries(DynArray* callerArray);

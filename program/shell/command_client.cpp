@@ -26,7 +26,7 @@ struct AnswerWait {
     DWORD Cookie;
     BOOL  Received;
     DWORD Result;
-    char  Text[ORV_ANSWER_MAX];
+    char* Text;   // on the heap, as long as the answer
 };
 AnswerWait s_wait;
 
@@ -43,6 +43,9 @@ LRESULT CALLBACK ReplyWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     const CommandAnswer* answer = (const CommandAnswer*)data->lpData;
     const char* bytes = (const char*)data->lpData;
     if (answer->Size != data->cbData || answer->Cookie != s_wait.Cookie || bytes[data->cbData - 1] != 0)
+        return 0;
+    s_wait.Text = (char*)HeapAlloc(GetProcessHeap(), 0, data->cbData - header);
+    if (!s_wait.Text)
         return 0;
     memcpy(s_wait.Text, answer->Text, data->cbData - header);
     s_wait.Result = answer->Result <= RESULT_NO_ANSWER ? answer->Result : (DWORD)RESULT_FAILED;
@@ -192,14 +195,15 @@ int CommandLineMain()
             result = Fail(RESULT_NO_ANSWER, TXT_CMD_NO_ANSWER, NULL);
         } else {
             result = (int)s_wait.Result;
-            if (result == RESULT_OK) {
+            // A status report goes to the output even when it was cut; the error says so.
+            if (result == RESULT_OK || args.Verb == VERB_STATUS) {
                 PrintOut(s_wait.Text);
                 size_t n = strlen(s_wait.Text);
                 if (n == 0 || s_wait.Text[n - 1] != '\n')
                     PrintOut("\n");
-            } else {
-                PrintError(s_wait.Text);
             }
+            if (result != RESULT_OK)
+                PrintError(args.Verb == VERB_STATUS ? Text(TXT_STATUS_CUT) : s_wait.Text);
             // /exit ends when the program has: its shutdown stores everything first.
             if (result == RESULT_OK && args.Verb == VERB_EXIT) {
                 bool ended = process ? WaitForSingleObject(process, kExitTimeoutMs) == WAIT_OBJECT_0 : true;

@@ -26,11 +26,13 @@ const char* SkipProgramName(const char* line)
     return line;
 }
 
-int NextArgument(const char** cursor, char* out, size_t size, BOOL* cut)
+int NextArgument(const char** cursor, char* out, size_t size, BOOL* cut, BOOL* grouped)
 {
     const char* p = *cursor;
     size_t n = 0;
     *cut = FALSE;
+    if (grouped)
+        *grouped = FALSE;
     while (IsBlank(*p))
         p++;
     if (!*p) {
@@ -72,6 +74,8 @@ int NextArgument(const char** cursor, char* out, size_t size, BOOL* cut)
                 continue;
             }
             quoted = !quoted;
+            if (grouped)
+                *grouped = TRUE;
             p++;
             continue;
         }
@@ -129,14 +133,20 @@ void ParseCommandArgs(const char* arguments, CommandArgs* out)
         } else if (lstrcmpiA(name, "dial") == 0 || lstrcmpiA(name, "hangup") == 0) {
             bool dial = lstrcmpiA(name, "dial") == 0;
             char entry[sizeof out->Entry + 1];
-            BOOL entryCut;
+            BOOL entryCut, quoted;
             // The name is the next argument whatever it begins with: an entry may be "-1".
-            if (!NextArgument(&cursor, entry, sizeof entry, &entryCut) || !entry[0]) {
+            if (!NextArgument(&cursor, entry, sizeof entry, &entryCut, &quoted) || !entry[0]) {
                 SetError(out, TXT_CMD_NO_NAME, arg);
                 continue;
             }
+            // A bare * is every line, which only /hangup takes; "*" names an entry.
+            bool every = !quoted && strcmp(entry, "*") == 0;
+            if (every && dial) {
+                SetError(out, TXT_CMD_DIAL_EVERY, arg);
+                continue;
+            }
             DWORD verb = dial ? VERB_DIAL : VERB_HANG_UP;
-            if (!dial && strcmp(entry, "*") == 0)
+            if (every)
                 verb = VERB_HANG_UP_ALL;
             SetVerb(out, verb, arg);
             if (out->Verb == verb && verb != VERB_HANG_UP_ALL) {

@@ -18,8 +18,9 @@ struct CommandArgs {
 const char* SkipProgramName(const char* commandLine);
 // Takes the next argument from *cursor into `out` (cut to `size` − 1 characters, *cut set when
 // it was); 0 when none is left. Blanks separate arguments; double quotes group, and backslashes
-// count only before a quote, as in the C runtime.
-int NextArgument(const char** cursor, char* out, size_t size, BOOL* cut);
+// count only before a quote, as in the C runtime. *quoted (when given) says whether the argument
+// held a grouping quote: "*" is a name, * every line.
+int NextArgument(const char** cursor, char* out, size_t size, BOOL* cut, BOOL* quoted = NULL);
 // Reads the arguments (behind the program's name). Options are case-insensitive and begin with
 // '/' or '-'. An empty or blank line gives VERB_NONE without error.
 void ParseCommandArgs(const char* arguments, CommandArgs* out);

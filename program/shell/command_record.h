@@ -49,8 +49,10 @@ struct CommandAnswer {
 #pragma pack(pop)
 static_assert(offsetof(CommandAnswer, Text) == 12, "answer layout");
 
-// The longest answer a caller takes (a status report of many entries stays far below it).
-#define ORV_ANSWER_MAX 65536
+// The longest answer text a caller takes, with its terminator: a status report of about 9 000
+// rows of the longest names and device names. A longer report is handed over in whole lines and
+// answered RESULT_FAILED.
+#define ORV_ANSWER_MAX (4u << 20)
 
 // Results of a command, also the exit codes of the calling copy.
 enum CommandResult {

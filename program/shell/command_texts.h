@@ -36,3 +36,8 @@
 #define TXT_STATE_WAITING       83
 #define TXT_STATUS_LINES_USED   84   // "lines in use: " N
 #define TXT_STATUS_LINES_OF     85   // " of " M
+// Added later, behind the status table's texts.
+#define TXT_CMD_DIAL_EVERY      86   // followed by the option
+#define TXT_CMD_BUDGET_SPENT    87   // followed by the name
+#define TXT_CMD_DIAL_REFUSED    88   // followed by the name and the service's reason
+#define TXT_STATUS_CUT          89

@@ -4,12 +4,15 @@
 #include "program/shell/newer_calls.h"
 #include <string.h>
 
+// A file, a pipe, or a character device that is not a console (NUL, which a batch file's
+// "2>nul" gives, or a serial port).
 static bool IsRedirected(HANDLE h)
 {
     if (!h || h == INVALID_HANDLE_VALUE)
         return false;
     DWORD type = GetFileType(h);
-    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+    DWORD mode;
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || (type == FILE_TYPE_CHAR && !GetConsoleMode(h, &mode));
 }
 
 // The console of the parent process, attached once. A program that already has one (ERROR_ACCESS_

@@ -1,7 +1,7 @@
 // Where the command line's texts go: the caller's standard output or error when it was redirected
-// to a file or a pipe (as the program's code page bytes), else the console of the parent process
-// (attached, written as Unicode so that the console's own code page does not matter). Without
-// either, errors are shown in a message box and other texts are dropped.
+// to a file, a pipe or a device such as NUL (as the program's code page bytes), else the console
+// of the parent process (attached, written as Unicode so that the console's own code page does not
+// matter). Without either, errors are shown in a message box and other texts are dropped.
 #pragma once
 #include <windows.h>
 

@@ -58,12 +58,13 @@ void ReadLine(const ConnectionEntry* e, StatusLine* s)
     }
 }
 
-// Appends within the buffer; the report is cut where it is full.
+// Appends within the buffer; the report is cut where it is full. Needed counts the whole report.
 struct Writer {
     char*  Out;
-    size_t Size, Length;
+    size_t Size, Length, Needed;
     void Add(const char* text, size_t n)
     {
+        Needed += n;
         if (Length + 1 >= Size)
             return;
         if (n > Size - 1 - Length)
@@ -188,15 +189,35 @@ void WriteTable(Writer& w, DynArray* connections, DWORD linesUsed, DWORD lineCou
 }  // namespace
 
 size_t BuildStatusReport(DynArray* connections, DWORD linesUsed, DWORD lineCount, BOOL csv, char* out,
-                         size_t size)
+                         size_t size, size_t* needed)
 {
-    if (!size)
-        return 0;
+    char none[1];
+    if (!size) {
+        out = none;
+        size = 1;
+    }
     out[0] = 0;
-    Writer w = {out, size, 0};
+    Writer w = {out, size, 0, 0};
     if (csv)
         WriteCsv(w, connections);
     else
         WriteTable(w, connections, linesUsed, lineCount);
+    if (needed)
+        *needed = w.Needed;
     return w.Length;
+}
+
+size_t BuildWholeStatusReport(DynArray* connections, DWORD linesUsed, DWORD lineCount, BOOL csv, char* out,
+                              size_t size, BOOL* complete)
+{
+    size_t needed = 0;
+    size_t n = BuildStatusReport(connections, linesUsed, lineCount, csv, out, size, &needed);
+    *complete = n == needed;
+    if (*complete)
+        return n;
+    while (n > 0 && out[n - 1] != '\n')
+        n--;
+    if (size)
+        out[n] = 0;
+    return n;
 }

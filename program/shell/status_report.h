@@ -5,7 +5,12 @@
 #include <windows.h>
 #include "common/dynarray.h"
 
-// Writes the report for the connections of `connections` into `out` (terminated, cut to `size`);
-// returns its length. `linesUsed` of `lineCount` lines are held (the table's last line).
+// Writes the report for the connections of `connections` into `out` (terminated, cut to `size`;
+// nothing is written when `size` is 0); returns its length. *needed (when given) gets the length
+// of the whole report. `linesUsed` of `lineCount` lines are held (the table's last line).
 size_t BuildStatusReport(DynArray* connections, DWORD linesUsed, DWORD lineCount, BOOL csv, char* out,
-                         size_t size);
+                         size_t size, size_t* needed = NULL);
+// The same, cut, when the report is longer than `size` − 1, after its last whole line; *complete
+// says whether it was whole.
+size_t BuildWholeStatusReport(DynArray* connections, DWORD linesUsed, DWORD lineCount, BOOL csv, char* out,
+                              size_t size, BOOL* complete);

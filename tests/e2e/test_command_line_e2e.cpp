@@ -10,6 +10,7 @@
 #include "e2e/program_driver.h"
 #include "common/messages.h"
 #include "program/shell/command_record.h"
+#include "tools/screenshot/screen_capture.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ enum {
     T_HANG_UP_FAILED, T_HUNG_UP_COUNT, T_EXITING, T_START_FAILED, T_EXIT_FAILED,
     T_COL_ENTRY, T_COL_STATE, T_COL_TODAY, T_COL_MONTH, T_COL_COST, T_COL_LINE, T_COL_IP,
     T_IDLE, T_STATE_DIALING, T_CONNECTED, T_WAITING, T_LINES_USED, T_LINES_OF,
+    T_DIAL_EVERY, T_BUDGET_SPENT, T_DIAL_REFUSED, T_STATUS_CUT,
 };
 
 // A text as the program prints it: every line ended by "\r\n".
@@ -74,6 +76,20 @@ void SetProgramDword(const char* name, DWORD value)
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Menkor\\Orvanta", 0, NULL, 0,
                                              KEY_ALL_ACCESS, NULL, &key, NULL));
     RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE*)&value, sizeof value);
+    RegCloseKey(key);
+}
+
+// The stored date is today's, so that the start rolls no counter over; the entry's key exists.
+void StoreTodayAndEntryKey(const char* entry)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    SetProgramDword("CurrentDay", now.wDay);
+    SetProgramDword("CurrentMonth", now.wMonth);
+    SetProgramDword("CurrentYear", now.wYear);
+    SetProgramDword("CurrentDayOfWeek", now.wDayOfWeek);
+    HKEY key = OpenEntryKeyOf(entry, true);
+    ASSERT_TRUE(key != NULL);
     RegCloseKey(key);
 }
 
@@ -173,20 +189,12 @@ TEST_F(CommandLineE2E, HangUpStarEndsEveryLineTheProgramHolds)
 // dialed and shows the line and address that `rassim list` shows for it.
 TEST_F(CommandLineE2E, StatusLinesMatchRassimListAndTheStoredCounters)
 {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    SetProgramDword("CurrentDay", now.wDay);
-    SetProgramDword("CurrentMonth", now.wMonth);
-    SetProgramDword("CurrentYear", now.wYear);
-    SetProgramDword("CurrentDayOfWeek", now.wDayOfWeek);
-    HKEY key = OpenEntryKeyOf("Second", true);
-    ASSERT_TRUE(key != NULL);
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(StoreTodayAndEntryKey("Second"));
     SetEntryDwordOf("Second", "TodayDayCounter", 3723000);   // 01:02:03
     SetEntryDwordOf("Second", "DayCounter", 7384000);
     SetEntryDwordOf("Second", "NightCounter", 1000000);      // month 02:19:44
     SetEntryDwordOf("Second", "MonthCost", 12345678);        // 12.35
-    key = OpenEntryKeyOf("Second", false);
+    HKEY key = OpenEntryKeyOf("Second", false);
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "CurrencySymbol", 0, REG_SZ, (const BYTE*)"\xF0\xF3\xE1", 4));   // "руб"
     RegCloseKey(key);
 
@@ -328,14 +336,19 @@ TEST_F(CommandLineE2E, UnknownEntriesAndARefusedDialEndNonZeroWithOneLine)
 {
     ASSERT_TRUE(Start());
     struct Case {
-        const char* Args;
+        std::string Args;
         DWORD Code;
         std::string Message;
     } cases[] = {
         {"/dial Nope", 3, LibraryText(T_UNKNOWN_ENTRY) + "Nope"},
         {"/hangup \"Nope\"", 3, LibraryText(T_UNKNOWN_ENTRY) + "Nope"},
         {"/dial online", 3, LibraryText(T_UNKNOWN_ENTRY) + "online"},   // names match exactly
-        {"/dial Refused", 1, LibraryText(T_DIAL_FAILED) + "Refused"},
+        {"/hangup \"*\"", 3, LibraryText(T_UNKNOWN_ENTRY) + "*"},      // quoted, * is a name
+        // Longer than any entry's name: no entry has it (shown cut to the longest name).
+        {"/dial \"" + std::string(300, 'n') + "\"", 3, LibraryText(T_UNKNOWN_ENTRY) + std::string(256, 'n')},
+        {"/hangup \"" + std::string(257, 'n') + "\"", 3, LibraryText(T_UNKNOWN_ENTRY) + std::string(256, 'n')},
+        // The service refuses the number at once: its reason is named.
+        {"/dial Refused", 1, LibraryText(T_DIAL_REFUSED) + "Refused (676: The line is busy.)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.Code, Run(c.Args)) << c.Args;
@@ -361,6 +374,7 @@ TEST_F(CommandLineE2E, UsageAndArgumentsNotUnderstood)
         {"status", LibraryText(T_UNKNOWN_OPTION) + "status"},
         {"/dial", LibraryText(T_NO_NAME) + "/dial"},
         {"/status /exit", LibraryText(T_ONE_COMMAND) + "/exit"},
+        {"/dial *", LibraryText(T_DIAL_EVERY) + "/dial"},
         {"/exit /csv", LibraryText(T_UNKNOWN_OPTION) + "/csv"},
     };
     for (const Case& c : cases) {
@@ -372,6 +386,17 @@ TEST_F(CommandLineE2E, UsageAndArgumentsNotUnderstood)
 
 namespace {
 
+// A window of a class that handles nothing itself, made on the calling thread.
+HWND PlainWindow(const char* className, const char* title, DWORD style, HWND parent, int size)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, className, title, style, 0, 0, size, size, parent, NULL, wc.hInstance, NULL);
+}
+
 // A window of the program's class whose thread never takes a message: a copy that hangs.
 struct HungCopy {
     HANDLE Release = CreateEventA(NULL, TRUE, FALSE, NULL);
@@ -380,16 +405,11 @@ struct HungCopy {
     static DWORD WINAPI Run(void* self)
     {
         HungCopy* h = (HungCopy*)self;
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(NULL);
-        wc.lpszClassName = "MenkorOrvanta";
-        RegisterClassA(&wc);
-        HWND w = CreateWindowExA(0, "MenkorOrvanta", "Orvanta", WS_POPUP, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+        HWND w = PlainWindow("MenkorOrvanta", "Orvanta", WS_POPUP, NULL, 10);
         SetEvent(h->Created);
         WaitForSingleObject(h->Release, 60000);
         DestroyWindow(w);
-        UnregisterClassA("MenkorOrvanta", wc.hInstance);
+        UnregisterClassA("MenkorOrvanta", GetModuleHandleA(NULL));
         return 0;
     }
     void Start()
@@ -611,4 +631,219 @@ TEST_F(CommandLineE2E, AnErrorWithoutAConsoleIsShownInAMessageBox)
     AnswerMessageBox(box);
     EXPECT_EQ(4u, WaitExit(run, 10000));
     KillProgram(run);
+}
+
+// Each command takes a request slot of the program for one turn of its loop: a dozen in a row,
+// more than the slots there are, each gets its answer.
+TEST_F(CommandLineE2E, ADozenCommandsInARowToOneProgramEachSucceed)
+{
+    ASSERT_TRUE(Start());
+    for (int k = 0; k < 12; k++) {
+        const char* args = k % 3 == 0 ? "/status /csv" : k % 3 == 1 ? "/hangup Online" : "/status";
+        EXPECT_EQ(0u, Run(args)) << "command " << k + 1 << ", " << args << ": " << err;
+    }
+}
+
+// The budget of 10.00 is spent (12.00 this month) and the budget hangs up: the row's click would
+// say why and then ask whether to dial anyway; a command is answered at once, each time.
+TEST_F(CommandLineE2E, ADialPastTheBudgetIsRefusedAtOnceWithoutAQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE(StoreTodayAndEntryKey("Online"));
+    SetEntryDwordOf("Online", "MonthCost", 12000000);
+    SetEntryDwordOf("Online", "MonthBudget", 10000000);
+    SetEntryDwordOf("Online", "BudgetAction", 1);
+    SetProgramDword("AlwaysTop", 1);   // shown at (300, 200) from the start, for the click below
+    SetProgramDword("XPos", 300);
+    SetProgramDword("YPos", 200);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitVisible(window, true, 5000));
+    for (int k = 0; k < 3; k++) {
+        DWORD start = GetTickCount();
+        EXPECT_EQ(1u, Run("/dial Online")) << "dial " << k + 1;
+        DWORD spent = GetTickCount() - start;
+        EXPECT_EQ(LibraryText(T_BUDGET_SPENT) + "Online\r\n", err) << "dial " << k + 1;
+        EXPECT_LT(spent, 3000u) << "dial " << k + 1;
+        printf("refused dial %d answered after %lu ms\n", k + 1, spent);
+    }
+    Sleep(500);
+    EXPECT_EQ(0, CountWindows("#32770")) << "no question was put on the desktop";
+    EXPECT_NE(std::string::npos, List().find("Online\tidle")) << List();
+    CaptureWindow(window, ArtifactFolder() + "\\command-budget-refused.bmp");
+
+    // The row says why, as after a first click; the user's click on it asks, and Enter keeps
+    // the default, no.
+    POINT row = {60, 11};
+    ClientToScreen(window, &row);
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(row.x) + " " + std::to_string(row.y)));
+    Sleep(300);
+    ASSERT_TRUE(Xdotool("click 1"));
+    std::string caption, text;
+    HWND box = WaitMessageBox(program.Process.dwProcessId, 5000, &caption, &text);
+    ASSERT_TRUE(box != NULL) << "the click keeps its question";
+    EXPECT_EQ(LibraryText(2), caption);
+    EXPECT_NE(std::string::npos, text.find("\"Online\"")) << text;
+    Xdotool("key Return");
+    EXPECT_TRUE(WaitGone(box, 5000));
+    Sleep(500);
+    EXPECT_NE(std::string::npos, List().find("Online\tidle")) << List();
+    for (int k = 0; k < 3; k++)
+        if (HWND left = FindWindowA("#32770", NULL))
+            AnswerMessageBox(left);
+}
+
+// A batch file's "2>nul" or ">nul 2>&1", or a scheduled task's: the error goes to the device and
+// the command ends, with no box that nobody would answer. Under Wine the device is NUL or the
+// host's /dev/null.
+TEST_F(CommandLineE2E, ErrorsDiscardedToNulNeverWaitOnAMessageBox)
+{
+    FreeConsole();
+    for (const char* device : {"NUL", "\\\\?\\unix\\dev\\null"}) {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+        HANDLE nul = CreateFileA(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                 OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, nul) << device;
+        EXPECT_EQ((DWORD)FILE_TYPE_CHAR, GetFileType(nul)) << device;
+        for (bool both : {true, false}) {
+            std::string line = "\"" + BinFolder() + "\\orvanta.exe\" /status";
+            STARTUPINFOA si = {};
+            si.cb = sizeof si;
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdOutput = both ? nul : NULL;
+            si.hStdError = nul;
+            ProgramRun run;
+            run.Started = CreateProcessA(NULL, &line[0], NULL, NULL, TRUE, DETACHED_PROCESS, NULL,
+                                         BinFolder().c_str(), &si, &run.Process) != 0;
+            ASSERT_TRUE(run.Started) << device;
+            DWORD code = WaitExit(run, 10000);
+            std::string caption, text;
+            HWND box = code == STILL_ACTIVE ? WaitMessageBox(run.Process.dwProcessId, 2000, &caption, &text) : NULL;
+            EXPECT_TRUE(box == NULL) << device << (both ? ", both streams" : ", errors only") << ": " << text;
+            if (box)
+                AnswerMessageBox(box);
+            EXPECT_EQ(4u, code) << device << (both ? ", both streams" : ", errors only");
+            KillProgram(run);
+        }
+        CloseHandle(nul);
+    }
+}
+
+// A phonebook of 300 entries of 250-character names: the table is near 100 KB, past what one
+// answer used to take. Every row arrives, and the line a connection is still dialing on shows.
+TEST_F(CommandLineE2E, StatusHandsOverEveryRowAndTheLineOfADial)
+{
+    std::string scratch = ScratchFolder("cmdline-long");
+    std::string book = scratch + "\\long.pbk";
+    FILE* f = fopen(book.c_str(), "w");
+    ASSERT_TRUE(f != NULL);
+    fprintf(f, "[rassim]\nDevices=2\n\n[Slow]\nPhoneNumber=5550900\n\n");
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; i++) {
+        char head[8];
+        sprintf(head, "E%03d ", i);
+        names.push_back(head + std::string(245, 'x'));
+        fprintf(f, "[%s]\nPhoneNumber=5550100\n\n", names.back().c_str());
+    }
+    fprintf(f, "[lines]\n5550100=connect step=0 auth=0\n5550900=connect step=4000 auth=0\n");
+    fclose(f);
+    env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + book + "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+    program = StartProgram(BinFolder() + "\\orvanta.exe", env);
+    window = WaitMainWindow(30000);
+    ASSERT_TRUE(window != NULL);
+
+    ASSERT_EQ(0u, Run("/dial Slow")) << err;
+    ASSERT_TRUE(WaitLine("Slow", "\tdialing\t", 2000)) << List();
+    std::vector<std::string> listed = SplitFields(RassimLine("Slow", env), '\t');
+    ASSERT_GE(listed.size(), 3u);
+    ASSERT_EQ(0u, Run("/status /csv")) << err;
+    std::vector<std::string> csv = SplitLines(out);
+    ASSERT_EQ(302u, csv.size()) << "header, Slow, 300 entries";
+    std::vector<std::string> slow = SplitFields(csv[1], ',');
+    ASSERT_EQ(8u, slow.size()) << csv[1];
+    EXPECT_EQ("dialing", slow[1]);
+    EXPECT_EQ(listed[2], slow[6]) << "the device the service dials on";
+    EXPECT_NE("", slow[6]);
+    EXPECT_EQ(0u, csv[301].find(names[299] + ",idle,"));
+
+    DWORD code = Run("/status");
+    EXPECT_GT(out.size(), 65536u);
+    std::vector<std::string> table = SplitLines(out);
+    ASSERT_EQ(303u, table.size()) << "titles, Slow, 300 entries, lines in use";
+    EXPECT_EQ(0u, code) << err;
+    EXPECT_EQ("", err);
+    EXPECT_EQ(0u, table[301].find(names[299] + "  ")) << table[301];
+    EXPECT_EQ(LibraryText(T_LINES_USED) + "1" + LibraryText(T_LINES_OF) + "2", table[302]);
+    RunRassim("hangup Slow", env, nullptr);
+}
+
+namespace {
+
+// A caller whose reply window is never served: it sends its requests, then takes no message.
+struct SilentCaller {
+    HWND Target = NULL;
+    int Requests = 3, Accepted = 0;
+    HANDLE Sent = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HANDLE Release = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HANDLE Thread = NULL;
+    static DWORD WINAPI Run(void* self)
+    {
+        SilentCaller* c = (SilentCaller*)self;
+        HWND w = PlainWindow(ORV_REPLY_CLASS, "", 0, HWND_MESSAGE, 0);
+        CommandRequest r = {};
+        r.Size = sizeof r;
+        r.Version = ORV_REQUEST_VERSION;
+        r.Verb = VERB_STATUS;
+        COPYDATASTRUCT data = {ORV_REQUEST_MAGIC, sizeof r, &r};
+        // Each is asked again while the program is still starting (not ready), as the command line does.
+        for (int k = 0; k < c->Requests; k++) {
+            r.Cookie = 100 + k;
+            DWORD_PTR answer = 0;
+            for (DWORD start = GetTickCount(); answer != REQUEST_ACCEPTED && GetTickCount() - start < 10000;) {
+                if (!SendMessageTimeoutA(c->Target, WM_COPYDATA, (WPARAM)w, (LPARAM)&data, SMTO_NORMAL, 5000, &answer) ||
+                    answer != REQUEST_ACCEPTED)
+                    Sleep(50);
+            }
+            c->Accepted += answer == REQUEST_ACCEPTED;
+        }
+        SetEvent(c->Sent);
+        WaitForSingleObject(c->Release, 30000);
+        DestroyWindow(w);
+        return 0;
+    }
+    void Start(HWND target)
+    {
+        Target = target;
+        Thread = CreateThread(NULL, 0, Run, this, 0, NULL);
+        WaitForSingleObject(Sent, 20000);
+    }
+    ~SilentCaller()
+    {
+        SetEvent(Release);
+        if (Thread) {
+            WaitForSingleObject(Thread, 10000);
+            CloseHandle(Thread);
+        }
+        CloseHandle(Sent);
+        CloseHandle(Release);
+    }
+};
+
+}  // namespace
+
+// The program's window keeps answering while its answers wait on a caller that takes none.
+TEST_F(CommandLineE2E, ACallerThatTakesNoAnswerDoesNotHoldTheProgram)
+{
+    ASSERT_TRUE(Start());
+    SilentCaller silent;
+    silent.Start(window);
+    ASSERT_EQ(silent.Requests, silent.Accepted);
+    Sleep(200);   // the program has turned to the answers (a message sent to it would come first)
+    DWORD start = GetTickCount();
+    DWORD_PTR answer;
+    EXPECT_NE(0, SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer));
+    DWORD held = GetTickCount() - start;
+    EXPECT_LT(held, 1000u);
+    printf("the program's window answered %lu ms after %d requests of a silent caller\n", held, silent.Requests);
+    start = GetTickCount();
+    EXPECT_EQ(0u, Run("/status")) << err;
+    printf("a /status beside them took %lu ms\n", GetTickCount() - start);
 }

@@ -65,6 +65,10 @@ TEST(CommandLine, CommandsAndWhatIsWrongWithThem)
         {"/dial -1", VERB_DIAL, 0, FALSE, 0, "-1"},   // the name is the next argument, whatever it is
         {"/HangUp Online", VERB_HANG_UP, 0, FALSE, 0, "Online"},
         {"/hangup *", VERB_HANG_UP_ALL, 0, FALSE, 0, ""},
+        {"/hangup \"*\"", VERB_HANG_UP, 0, FALSE, 0, "*"},   // quoted, * is an entry's name
+        {"/dial \"*\"", VERB_DIAL, 0, FALSE, 0, "*"},
+        {"/dial *", VERB_NONE, 0, FALSE, TXT_CMD_DIAL_EVERY, "/dial"},   // every line is only hung up
+        {"/hangup x*", VERB_HANG_UP, 0, FALSE, 0, "x*"},
         {"/Status -CSV", VERB_STATUS, REQUEST_CSV, FALSE, 0, ""},
         {"-csv /status", VERB_STATUS, REQUEST_CSV, FALSE, 0, ""},
         {"/exit", VERB_EXIT, 0, FALSE, 0, ""},
@@ -214,11 +218,47 @@ TEST_F(StatusReport, AReportLargerThanItsBufferIsCutAndTerminated)
     EXPECT_EQ(0, text[99]);
 }
 
+// Whole lines, never a row in part: a script reading a cut report reads only whole rows.
+TEST_F(StatusReport, AReportCutForItsAnswerEndsAfterItsLastWholeLine)
+{
+    for (int i = 0; i < 40; i++)
+        Add(("Entry number " + std::to_string(i)).c_str());
+    for (BOOL csv : {TRUE, FALSE}) {
+        std::string whole = Report(csv);
+        size_t needed = 0;
+        BuildStatusReport(&connections, 1, 2, csv, NULL, 0, &needed);
+        EXPECT_EQ(whole.size(), needed);
+
+        std::vector<char> text(whole.size() + 1);
+        BOOL complete = FALSE;
+        EXPECT_EQ(whole.size(), BuildWholeStatusReport(&connections, 1, 2, csv, text.data(), text.size(), &complete));
+        EXPECT_TRUE(complete);
+        EXPECT_EQ(whole, text.data());
+
+        size_t cut = BuildWholeStatusReport(&connections, 1, 2, csv, text.data(), 300, &complete);
+        EXPECT_FALSE(complete);
+        EXPECT_LT(cut, 300u);
+        EXPECT_EQ(cut, strlen(text.data()));
+        ASSERT_GT(cut, 0u);
+        EXPECT_EQ('\n', text[cut - 1]);
+        EXPECT_EQ(whole.substr(0, cut), text.data());
+        EXPECT_GT(whole.find('\n', cut) + 1, 299u) << "the next line would not have fit";
+    }
+}
+
 TEST(CommandTexts, EveryCommandTextLoadsAndTheUsageFitsTheLoader)
 {
     ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
-    for (int id = TXT_CMD_USAGE; id <= TXT_STATUS_LINES_OF; id++)
+    for (int id = TXT_CMD_USAGE; id <= TXT_STATUS_CUT; id++)
         EXPECT_STRNE("", Text(id)) << "id " << id;
+    // A text followed by a name, an argument or a count ends with its separator, a blank.
+    for (int id : {TXT_CMD_UNKNOWN_ENTRY, TXT_CMD_UNKNOWN_OPTION, TXT_CMD_NO_NAME, TXT_CMD_ONE_COMMAND,
+                   TXT_CMD_DIALING, TXT_CMD_ALREADY_ONLINE, TXT_CMD_ALREADY_DIALING, TXT_CMD_DIAL_FAILED,
+                   TXT_CMD_NO_FREE_LINE, TXT_CMD_HUNG_UP, TXT_CMD_NOT_CONNECTED, TXT_CMD_HANG_UP_FAILED,
+                   TXT_CMD_HUNG_UP_COUNT, TXT_CMD_DIAL_EVERY, TXT_CMD_BUDGET_SPENT, TXT_CMD_DIAL_REFUSED}) {
+        std::string text = Text(id);
+        EXPECT_EQ(' ', text.empty() ? 0 : text.back()) << "id " << id << ": " << text;
+    }
     // The loader takes at most 1023 characters of a text.
     EXPECT_LT(strlen(Text(TXT_CMD_USAGE)), 1000u);
 }

@@ -186,6 +186,12 @@ DWORD TakeDateChange()
     return bits;
 }
 
+void CountersMonth(DWORD* month, DWORD* year)
+{
+    *month = s_countersDate.Pending ? s_countersDate.Month : g_Options.CurrentMonth;
+    *year = s_countersDate.Pending ? s_countersDate.Year : g_Options.CurrentYear;
+}
+
 void StartCountersRollOver()
 {
     s_countersDate.Pending = FALSE;

@@ -10,6 +10,7 @@
 #include "program/tariff/limits.h"
 #include "common/timesource.h"
 #include "program/store/registry.h"
+#include "program/store/lists.h"
 #include "common/period_costs.h"
 #include "common/month_cost.h"
 #include "program/engine/phonebook.h"
@@ -491,6 +492,17 @@ TEST_F(Limits, AmountsPastTheDesignedCeilingAreCountedComparedAndPrinted)
     ForgetLimits();
     ASSERT_EQ(1, SendMessageA(Window, MSG_READ_LIMITS, 0, (LPARAM)&back));
     EXPECT_EQ(MAX_MONTH_BUDGET, back.MonthBudget);
+
+    // The month closes: the previous month's record keeps its designed field, and its cost in
+    // full beside it.
+    UserHangUp(0, TRUE);
+    Pump();
+    ULONGLONG march = EntryMonthCost(Entry(0));
+    NextDay(4, 2);
+    PrevMonthStat prev = {};
+    ASSERT_EQ(1u, ReadPrevMonth(0, &prev));
+    EXPECT_EQ(0xFFFFFFFFu, prev.PrevMonthCost);
+    EXPECT_EQ(march, ReadPrevMonthCost(0, &prev));
 }
 
 std::vector<std::string> g_balloons;

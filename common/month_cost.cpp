@@ -37,6 +37,9 @@ ULONGLONG EntryMonthCost(const ConnectionEntry* e)
 {
     // Below the ceiling the kept field is exact (it is what the accounting last set, which at
     // the month's start, before the first step, is 0 rather than the fee); at the ceiling the
-    // counters give the amount the field could not hold.
-    return e->MonthCost < 0xFFFFFFFFu ? e->MonthCost : WideMonthCostOf(e, e);
+    // counters give the amount the field could not hold, and never less than the field.
+    if (e->MonthCost < 0xFFFFFFFFu)
+        return e->MonthCost;
+    ULONGLONG wide = WideMonthCostOf(e, e);
+    return wide > e->MonthCost ? wide : e->MonthCost;
 }

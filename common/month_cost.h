@@ -17,6 +17,6 @@
 ULONGLONG WideMonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* tariff);
 DWORD     MonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* tariff);
 // The month's cost of a connection in 64 bits: its MonthCost, or, once that field is at its
-// ceiling (4 294.967295), the amount its month counters give. What is shown, printed and
+// ceiling (4 294.967295), the amount its month counters give (at least the ceiling). What is shown, printed and
 // compared with a budget takes this one.
 ULONGLONG EntryMonthCost(const ConnectionEntry* entry);

@@ -200,11 +200,17 @@ TEST_F(LimitsDialogTest, HelpSentenceFollowsTheFocus)
 // that changes nothing stores them as they were.
 TEST_F(LimitsDialogTest, ABudgetIsShownWithItsCentsWhateverItsSize)
 {
-    for (ULONGLONG budget : {1234560000ull, 9876543210000ull}) {
-        Stored() = {budget, BUDGET_WARN_ONLY, 0, 0};
+    for (ULONGLONG budget : {1234560000ull, MAX_MONTH_BUDGET}) {
+        Stored() = {budget, BUDGET_HANG_UP, 0, 0};
         std::string shown;
         ASSERT_TRUE(RunDialog({[&](HWND d) {
             shown = TextOf(d, IDC_LIMITS_BUDGET);
+            if (budget == MAX_MONTH_BUDGET) {
+                // The largest budget and the longest help sentence, to look at.
+                SetDlgItemTextA(d, IDC_LIMITS_HELP, TableString(IDS_LIMITS_HELP_BASE + 2).c_str());
+                Settle();
+                CaptureWindow(d, ArtifactFolder() + "\\settings-limits-dialog-largest.bmp");
+            }
             Press(VK_RETURN);
         }}));
         char expected[AMOUNT_TEXT_SIZE];

@@ -4,16 +4,17 @@
 // the two request messages below.
 #pragma once
 #include <windows.h>
+#include "common/amount_text.h"
 
 #pragma pack(push, 1)
 struct EntryLimits {
-    DWORD MonthBudget;     // cost units (millionths of the currency unit); 0 = no budget
+    ULONGLONG MonthBudget; // millionths of the currency unit, up to MAX_MONTH_BUDGET; 0 = no budget
     DWORD BudgetAction;    // BUDGET_WARN_ONLY or BUDGET_HANG_UP
     DWORD FreeHoursLead;   // minutes before the free hours are used up; 0 = no warning
     DWORD Reserved;        // zero
 };
 #pragma pack(pop)
-static_assert(sizeof(EntryLimits) == 16, "limits record");
+static_assert(sizeof(EntryLimits) == 20, "limits record");
 
 #define BUDGET_WARN_ONLY  0
 #define BUDGET_HANG_UP    1   // and no dial while the month's cost is at or past the budget

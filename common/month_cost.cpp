@@ -13,7 +13,7 @@ static ULONGLONG Charged(DWORD counter, DWORD freeUsed, DWORD rate)
     return counter > freeUsed ? (ULONGLONG)((counter - freeUsed) / 1000) * rate : 0;
 }
 
-DWORD MonthCostOf(const ConnectionEntry* c, const ConnectionEntry* t)
+ULONGLONG WideMonthCostOf(const ConnectionEntry* c, const ConnectionEntry* t)
 {
     ULONGLONG fee = (ULONGLONG)t->MinimumRate * 3600;
     ULONGLONG charged = Charged(c->DayCounter, t->DayFreeHours, t->DayRate) +
@@ -21,9 +21,25 @@ DWORD MonthCostOf(const ConnectionEntry* c, const ConnectionEntry* t)
                         Charged(c->WeekendCounter, t->WeekendFreeHours, t->WeekendRate);
     if (t->HoursForMinimumRate == 1)
         // Compared in whole rate units: usage above the fee by less than 3600 is still the fee.
-        return Saturate(charged / 3600 > t->MinimumRate ? charged : fee);
+        return charged / 3600 > t->MinimumRate ? charged : fee;
     ULONGLONG used = (ULONGLONG)c->DayCounter + c->NightCounter + c->WeekendCounter;
     if (t->HoursForMinimumRate == 0 && !t->FreeHoursFromTo && t->FreeHours >= used)
-        return Saturate(fee);
-    return Saturate(fee + charged);
+        return fee;
+    return fee + charged;
+}
+
+DWORD MonthCostOf(const ConnectionEntry* c, const ConnectionEntry* t)
+{
+    return Saturate(WideMonthCostOf(c, t));
+}
+
+ULONGLONG EntryMonthCost(const ConnectionEntry* e)
+{
+    // Below the ceiling the kept field is exact (it is what the accounting last set, which at
+    // the month's start, before the first step, is 0 rather than the fee); at the ceiling the
+    // counters give the amount the field could not hold, and never less than the field.
+    if (e->MonthCost < 0xFFFFFFFFu)
+        return e->MonthCost;
+    ULONGLONG wide = WideMonthCostOf(e, e);
+    return wide > e->MonthCost ? wide : e->MonthCost;
 }

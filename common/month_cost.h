@@ -13,5 +13,10 @@
 //  - otherwise the fee plus the charged usage.
 // The charged usage is, per period, (month counter - free time used) / 1000 x rate; free time
 // that already counts in the free-time counters (the free interval, an allowance used earlier)
-// stays free. Computed in 64 bits and saturated at 0xFFFFFFFF.
-DWORD MonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* tariff);
+// stays free. Computed in 64 bits; MonthCostOf saturates it at 0xFFFFFFFF for the designed field.
+ULONGLONG WideMonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* tariff);
+DWORD     MonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* tariff);
+// The month's cost of a connection in 64 bits: its MonthCost, or, once that field is at its
+// ceiling (4 294.967295), the amount its month counters give (at least the ceiling). What is shown, printed and
+// compared with a budget takes this one.
+ULONGLONG EntryMonthCost(const ConnectionEntry* entry);

@@ -3,23 +3,26 @@
 // The sentence under the controls tells what the control under the pointer or with the focus does.
 #include "settings/limits_dialog.h"
 #include "settings/prop_state.h"
+#include "settings/help.h"
+#include "settings/resources/connection_ids.h"   // IDS_INPUT_ERROR
 #include "common/limits.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
-#define IDS_INPUT_ERROR_CAPTION 6   // "Parameter input error"
-#define SYMBOL_SIZE 8
+// The integer digits of the largest budget, 10000000.
+#define BUDGET_DIGITS 8
 
-int ReadAmountFromString(const char* text, DWORD* amount)
+int ReadAmountFromString(const char* text, ULONGLONG* amount)
 {
     if (!text || !amount)
         return 0;
     while (*text == ' ')
         text++;
-    DWORD units = 0, cents = 0;
+    ULONGLONG units = 0;
+    DWORD cents = 0;
     int digits = 0, decimals = 0;
     for (; *text >= '0' && *text <= '9'; text++) {
-        if (++digits > 4)
+        if (++digits > BUDGET_DIGITS)
             return 0;
         units = units * 10 + (DWORD)(*text - '0');
     }
@@ -39,19 +42,14 @@ int ReadAmountFromString(const char* text, DWORD* amount)
         text++;
     if (*text)
         return 0;
-    ULONGLONG value = (ULONGLONG)units * 1000000 + (ULONGLONG)cents * 10000;
-    if (value > 0xFFFFFFFFull)
+    ULONGLONG value = units * 1000000 + (ULONGLONG)cents * 10000;
+    if (value > MAX_MONTH_BUDGET)
         return 0;
-    *amount = (DWORD)value;
+    *amount = value;
     return 1;
 }
 
-struct LimitsHelp {
-    int  ControlId;
-    UINT TextId;
-};
-
-static const LimitsHelp kHelp[] = {
+static const ControlHelp kHelp[] = {
     {IDC_LIMITS_BUDGET, IDS_LIMITS_HELP_BASE + 0},
     {IDC_LIMITS_WARN_ONLY, IDS_LIMITS_HELP_BASE + 1},
     {IDC_LIMITS_HANG_UP, IDS_LIMITS_HELP_BASE + 2},
@@ -62,26 +60,22 @@ static const LimitsHelp kHelp[] = {
 
 static void ShowHelpFor(HWND dialog, HWND control)
 {
-    int id = control ? GetDlgCtrlID(control) : 0;
-    for (const LimitsHelp& h : kHelp) {
-        if (h.ControlId == id && GetParent(control) == dialog) {
-            char text[257];
-            LoadTableString(h.TextId, text, sizeof text);
-            char shown[257];
-            GetDlgItemTextA(dialog, IDC_LIMITS_HELP, shown, sizeof shown);
-            if (strcmp(shown, text) != 0)
-                SetDlgItemTextA(dialog, IDC_LIMITS_HELP, text);
-            return;
-        }
-    }
+    if (!control || GetParent(control) != dialog)
+        return;
+    UINT id = HELP_TEXT_IN(kHelp, GetDlgCtrlID(control));
+    if (!id)
+        return;
+    char text[257], shown[257];
+    LoadTableString(id, text, sizeof text);
+    GetDlgItemTextA(dialog, IDC_LIMITS_HELP, shown, sizeof shown);
+    if (strcmp(shown, text) != 0)
+        SetDlgItemTextA(dialog, IDC_LIMITS_HELP, text);
 }
 
+// An input error: the box, then the field to correct with its text selected.
 static void Refuse(HWND dialog, int control, UINT textId)
 {
-    char caption[65], text[257];
-    LoadTableString(IDS_INPUT_ERROR_CAPTION, caption, sizeof caption);
-    LoadTableString(textId, text, sizeof text);
-    MessageBoxA(dialog, text, caption, MB_OK | MB_ICONINFORMATION);
+    ShowOwnedTableMessage(dialog, IDS_INPUT_ERROR, textId, 0);
     if (control) {
         HWND edit = GetDlgItem(dialog, control);
         SetFocus(edit);
@@ -93,14 +87,15 @@ static void Fill(HWND dialog)
 {
     EntryLimits limits = {};
     SendMessageA(g_Prop.MainWindow, MSG_READ_LIMITS, (WPARAM)g_Prop.SelectedEntry, (LPARAM)&limits);
-    char text[32];
-    PrintCostToString(limits.MonthBudget, text);
+    char text[AMOUNT_TEXT_SIZE];
+    PrintAmountToString(limits.MonthBudget, text);
     SetDlgItemTextA(dialog, IDC_LIMITS_BUDGET, text);
     SendDlgItemMessageA(dialog, IDC_LIMITS_BUDGET, EM_LIMITTEXT, 15, 0);
-    char symbol[SYMBOL_SIZE + 1] = "";
-    if (const ConnectionEntry* e = SelectedWorkingEntry())
-        memcpy(symbol, e->CurrencySymbol, SYMBOL_SIZE);
-    symbol[SYMBOL_SIZE] = 0;
+    const ConnectionEntry* e = SelectedWorkingEntry();
+    char symbol[sizeof e->CurrencySymbol + 1] = "";
+    if (e)
+        memcpy(symbol, e->CurrencySymbol, sizeof e->CurrencySymbol);
+    symbol[sizeof e->CurrencySymbol] = 0;
     SetDlgItemTextA(dialog, IDC_LIMITS_SYMBOL, symbol);
     CheckRadioButton(dialog, IDC_LIMITS_WARN_ONLY, IDC_LIMITS_HANG_UP,
                      limits.BudgetAction == BUDGET_HANG_UP ? IDC_LIMITS_HANG_UP : IDC_LIMITS_WARN_ONLY);
@@ -114,10 +109,12 @@ static int Store(HWND dialog)
     EntryLimits limits = {};
     char text[32];
     GetDlgItemTextA(dialog, IDC_LIMITS_BUDGET, text, sizeof text);
-    if (!ReadAmountFromString(text, &limits.MonthBudget)) {
+    ULONGLONG budget;
+    if (!ReadAmountFromString(text, &budget)) {
         Refuse(dialog, IDC_LIMITS_BUDGET, IDS_LIMITS_BAD_BUDGET);
         return 0;
     }
+    limits.MonthBudget = budget;
     GetDlgItemTextA(dialog, IDC_LIMITS_LEAD, text, sizeof text);
     unsigned long lead = 0;
     if (text[0] && (!ReadNumberFromString(text, &lead) || lead > MAX_FREE_HOURS_LEAD)) {
@@ -145,6 +142,14 @@ INT_PTR CALLBACK LimitsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         ShowHelpFor(dialog, (HWND)wParam);
         return FALSE;
     case WM_COMMAND:
+        // The radios and the buttons notify their focus (BS_NOTIFY), the edits theirs; OK's and
+        // Cancel's focus notices carry their ids too, so the notice is looked at first.
+        if (HIWORD(wParam) == EN_SETFOCUS || HIWORD(wParam) == BN_SETFOCUS) {
+            ShowHelpFor(dialog, (HWND)lParam);
+            return FALSE;
+        }
+        if (HIWORD(wParam) != BN_CLICKED)
+            return FALSE;
         switch (LOWORD(wParam)) {
         case IDOK:
             if (Store(dialog))
@@ -154,8 +159,6 @@ INT_PTR CALLBACK LimitsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             EndDialog(dialog, IDCANCEL);
             return TRUE;
         }
-        if (HIWORD(wParam) == EN_SETFOCUS)
-            ShowHelpFor(dialog, (HWND)lParam);
         return FALSE;
     }
     (void)lParam;

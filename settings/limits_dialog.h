@@ -12,7 +12,7 @@
 int ShowLimitsDialog(HWND owner);
 INT_PTR CALLBACK LimitsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-// An amount in the form ###.## or ###,## (at most four integer digits and two decimals, spaces
+// A budget in the form ###.## or ###,## (at most eight integer digits and two decimals, spaces
 // around it ignored; an empty text is 0) in millionths of the currency unit. 0 when the text is
-// not such an amount or does not fit 32 bits.
-int ReadAmountFromString(const char* text, DWORD* amount);
+// not such an amount or lies past MAX_MONTH_BUDGET (10000000.00).
+int ReadAmountFromString(const char* text, ULONGLONG* amount);

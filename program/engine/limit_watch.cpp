@@ -3,6 +3,8 @@
 // values live in), the check after the accounting step, and the dial refusal.
 #include "program/engine/limit_watch.h"
 #include "program/tariff/limits.h"
+#include "program/tariff/calendar.h"
+#include "common/month_cost.h"
 #include "program/store/entry_limits.h"
 #include "program/store/registry.h"
 #include "program/engine/engine_state.h"
@@ -26,6 +28,18 @@ void SetLimitView(const LimitView* view) { s_view = view; }
 void ForgetLimits()
 {
     s_keptCount = 0;
+}
+
+void ForgetEntryLimits(const char* name)
+{
+    for (LONG k = 0; k < s_keptCount;) {
+        if (SameKeyName(s_kept[k].EntryName, name)) {
+            memmove(&s_kept[k], &s_kept[k + 1], (size_t)(s_keptCount - k - 1) * sizeof *s_kept);
+            s_keptCount--;
+        } else {
+            k++;
+        }
+    }
 }
 
 static KeptLimits* Kept(LONG index)
@@ -59,14 +73,20 @@ static KeptLimits* Kept(LONG index)
     return k;
 }
 
+// The warned state is that of the month the counters belong to: between the midnight that ends
+// a month and the roll-over it posts, the cost is still the old month's and so is the state.
 static DWORD MonthBits(const KeptLimits* k)
 {
-    return LimitStateBits(k->State, g_Options.CurrentMonth, g_Options.CurrentYear);
+    DWORD month, year;
+    CountersMonth(&month, &year);
+    return LimitStateBits(k->State, month, year);
 }
 
 static void StoreBits(LONG index, KeptLimits* k, DWORD bits)
 {
-    DWORD state = MakeLimitState(bits, g_Options.CurrentMonth, g_Options.CurrentYear);
+    DWORD month, year;
+    CountersMonth(&month, &year);
+    DWORD state = MakeLimitState(bits, month, year);
     if (state == k->State)
         return;
     k->State = state;
@@ -85,18 +105,24 @@ int GetEntryLimits(LONG index, EntryLimits* limits)
 int SetEntryLimits(LONG index, const EntryLimits* limits)
 {
     KeptLimits* k = Kept(index);
-    if (!k || !limits || limits->BudgetAction > BUDGET_HANG_UP ||
-        limits->FreeHoursLead > MAX_FREE_HOURS_LEAD)
+    if (!k || !limits || limits->MonthBudget > MAX_MONTH_BUDGET ||
+        limits->BudgetAction > BUDGET_HANG_UP || limits->FreeHoursLead > MAX_FREE_HOURS_LEAD)
         return 0;
+    EntryLimits taken = *limits;
+    taken.Reserved = 0;
+    // What is not stored is not applied either: it would be gone at the next start. A write
+    // that failed half-way is put back as far as the store lets it.
+    if (!SaveEntryLimits(EntryAt(index), &taken)) {
+        SaveEntryLimits(EntryAt(index), &k->Limits);
+        return 0;
+    }
     DWORD bits = MonthBits(k);
     if (limits->MonthBudget != k->Limits.MonthBudget)
         bits &= ~(LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL | LIMIT_DIAL_ANYWAY);
     if (limits->FreeHoursLead != k->Limits.FreeHoursLead)
         bits &= ~LIMIT_FREE_LEAD;
-    k->Limits = *limits;
-    k->Limits.Reserved = 0;
+    k->Limits = taken;
     k->Refused = FALSE;
-    SaveEntryLimits(EntryAt(index), &k->Limits);
     StoreBits(index, k, bits);
     return 1;
 }
@@ -111,11 +137,11 @@ DWORD LimitWarnings(LONG index)
 static void FormatBudgetText(char* out, const char* form, const ConnectionEntry* e,
                              const EntryLimits* l)
 {
-    char cost[32], budget[32], symbol[9];
-    PrintCostToString(e->MonthCost, cost);
-    PrintCostToString(l->MonthBudget, budget);
-    memcpy(symbol, e->CurrencySymbol, 8);
-    symbol[8] = 0;
+    char cost[AMOUNT_TEXT_SIZE], budget[AMOUNT_TEXT_SIZE], symbol[sizeof e->CurrencySymbol + 1];
+    PrintAmountToString(EntryMonthCost(e), cost);
+    PrintAmountToString(l->MonthBudget, budget);
+    memcpy(symbol, e->CurrencySymbol, sizeof e->CurrencySymbol);
+    symbol[sizeof e->CurrencySymbol] = 0;
     wsprintfA(out, form, e->EntryName, cost, budget, symbol);
 }
 
@@ -127,27 +153,38 @@ void CheckLimits(LONG index)
         return;
     DWORD bits = MonthBits(k);
     LimitStep step = DecideLimitStep(e, &k->Limits, bits);
-    if (step.Warn) {
+    BOOL hangUp = step.HangUp && (e->DialState & DS_CONNECTED);
+    if (step.Warn)
         StoreBits(index, k, bits | step.Warn);
-        char text[1024];
-        DWORD shown = MostSevereLimit(step.Warn);
-        if (shown == LIMIT_FREE_LEAD) {
-            DWORD minutes = (FreeTimeLeft(e) + 59999) / 60000;
-            wsprintfA(text, LIMIT_TEXT_FREE_LEAD, minutes, e->EntryName);
-        } else {
-            FormatBudgetText(text, shown == LIMIT_BUDGET_FULL ? LIMIT_TEXT_BUDGET_FULL : LIMIT_TEXT_BUDGET_80,
-                             e, &k->Limits);
-            if (step.HangUp)
-                lstrcatA(text, LIMIT_TEXT_HUNG_UP);
-        }
-        if (s_view && s_view->Warn)
-            s_view->Warn(index, shown, text);
-    }
-    if (step.HangUp && (e->DialState & DS_CONNECTED)) {
-        // As a disconnect timer does: the dial run ends, the hang-up is queued.
+    if (hangUp) {
+        // As a disconnect timer does, the dial run ends; the line is hung up at once, so that
+        // the reason below replaces the hang-up's own status text instead of giving way to it.
         e->DialState &= ~(DS_WAITING | DS_DIALING | DS_AUTHENTICATING);
-        PostMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
+        SendMessageA(g_Engine.CommandWindow, MSG_ENTRY_COMMAND, CMD_HANG_UP, index);
+        e = EntryAt(index);
+        k = Kept(index);
+        if (!e || !k)
+            return;
     }
+    DWORD shown = MostSevereLimit(step.Warn);
+    if (!shown && !hangUp)
+        return;
+    char text[1024];
+    if (shown == LIMIT_FREE_LEAD && !hangUp) {
+        DWORD minutes = (FreeTimeLeft(e) + 59999) / 60000;
+        wsprintfA(text, LIMIT_TEXT_FREE_LEAD, minutes, e->EntryName);
+    } else {
+        FormatBudgetText(text, hangUp || shown == LIMIT_BUDGET_FULL ? LIMIT_TEXT_BUDGET_FULL : LIMIT_TEXT_BUDGET_80,
+                         e, &k->Limits);
+        if (hangUp)
+            lstrcatA(text, LIMIT_TEXT_HUNG_UP);
+    }
+    if (!s_view)
+        return;
+    if (shown && s_view->Warn)
+        s_view->Warn(index, hangUp ? LIMIT_BUDGET_FULL : shown, text);
+    else if (!shown && s_view->Refused)
+        s_view->Refused(index, text);   // spent before this call (an adopted line): the reason only
 }
 
 static void SayRefused(LONG index, KeptLimits* k)

@@ -34,16 +34,22 @@ void SetLimitView(const LimitView* view);
 // The limits of connection `index` (read from the store the first time they are needed).
 // 0 when there is no such connection.
 int  GetEntryLimits(LONG index, EntryLimits* limits);
-// Replaces and stores them. A changed budget warns afresh for the month, and a changed lead for
-// the free hours. 0 when there is no such connection or a value is out of range.
+// Stores and then applies them. A changed budget warns afresh for the month (and clears the
+// choice to dial past the old one), and a changed lead for the free hours. 0, with the limits
+// as they were, when there is no such connection, a value is out of range or the store refused
+// them (no settings key, a failed write).
 int  SetEntryLimits(LONG index, const EntryLimits* limits);
 // The month's warned state bits of connection `index` (LIMIT_... of tariff/limits.h).
 DWORD LimitWarnings(LONG index);
 // Drops what is kept, so everything is read from the store again (store closed or reopened).
 void ForgetLimits();
+// Drops what is kept of the connection `name` (its key deleted with the connection), so that a
+// new connection of that name starts from its own store.
+void ForgetEntryLimits(const char* name);
 
 // After the accounting step of a connected connection: warns of each threshold reached for the
-// first time this month, and hangs up at the budget when its action says so.
+// first time in the month the counters belong to, and hangs up at the budget when its action
+// says so, before the warning, so that the status text after the hang-up is its reason.
 void CheckLimits(LONG index);
 // Before a dial command dials: 0 when the budget refuses it (the status text says why).
 int  AllowDial(LONG index);

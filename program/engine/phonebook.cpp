@@ -8,6 +8,7 @@
 #include "program/engine/engine_state.h"
 #include "program/engine/view.h"
 #include "program/engine/refused_entries.h"
+#include "program/engine/limit_watch.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
 #include "program/store/entry_phones.h"
@@ -362,10 +363,12 @@ static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD coun
             if (array == &g_Connections) {
                 HangUpBeforeChange(array, i);
                 e = EntryAt(i);
-                if (KeyShared(array, i))
+                if (KeyShared(array, i)) {
                     CloseEntryKey(e);   // the key is still another record's
-                else
+                } else {
                     DeleteEntryKey(e);
+                    ForgetEntryLimits(e->EntryName);   // a new connection of the name starts afresh
+                }
             }
             DynRemove(array, i);
             changed = 1;

@@ -3,6 +3,8 @@
 #include "program/shell/app.h"
 #include "program/shell/command_texts.h"
 #include "formats/orvanta1.h"
+#include "common/amount_text.h"
+#include "common/month_cost.h"
 #include <string.h>
 
 namespace {
@@ -13,7 +15,7 @@ enum Column { COL_NAME, COL_STATE, COL_TODAY, COL_MONTH, COL_COST, COL_LINE, COL
 struct StatusLine {
     char Name[RAS_MaxEntryName + 1];
     int  State;   // 0 idle, 1 dialing, 2 connected, 3 waiting
-    char Today[24], Month[24], Cost[24];
+    char Today[24], Month[24], Cost[AMOUNT_TEXT_SIZE];
     char Currency[9];
     char Line[RAS_MaxDeviceName + 1];
     char Ip[17];
@@ -49,7 +51,7 @@ void ReadLine(const ConnectionEntry* e, StatusLine* s)
         s->State = 0;
     PrintTimeToString(e->TodayDayCounter + e->TodayNightCounter + e->TodayWeekendCounter, s->Today, 1);
     PrintTimeToString(e->DayCounter + e->NightCounter + e->WeekendCounter, s->Month, 1);
-    PrintCostToString(e->MonthCost, s->Cost);
+    PrintAmountToString(EntryMonthCost(e), s->Cost);
     CopyField(s->Currency, sizeof s->Currency, e->CurrencySymbol, sizeof e->CurrencySymbol);
     s->Line[0] = s->Ip[0] = 0;
     if (e->RasConn) {

@@ -3,7 +3,8 @@
 #include "program/store/entry_limits.h"
 #include "program/store/registry.h"
 
-static const char kBudget[] = "MonthBudget";
+static const char kBudget[] = "MonthBudget";     // the budget as a DWORD, at most 0xFFFFFFFF
+static const char kWideBudget[] = "MonthBudget64";  // the budget itself
 static const char kAction[] = "BudgetAction";
 static const char kLead[]   = "FreeHoursWarning";
 static const char kState[]  = "LimitWarnings";
@@ -19,6 +20,11 @@ static void ReadRangedDword(HKEY key, const char* name, DWORD* field, DWORD larg
     }
 }
 
+static DWORD Narrowed(ULONGLONG amount)
+{
+    return amount > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)amount;
+}
+
 void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* state)
 {
     *limits = EntryLimits();
@@ -26,7 +32,18 @@ void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* s
     HKEY key = entry ? entry->SettingsKey : NULL;
     if (!key)
         return;
-    ReadDwordOrDefault(key, kBudget, &limits->MonthBudget, 0);
+    DWORD narrow = 0;
+    ReadDwordOrDefault(key, kBudget, &narrow, 0);
+    // The 64-bit budget holds when the DWORD beside it is its narrowed form; otherwise the DWORD
+    // was written without it (an older store, or a program that knows only the DWORD) and is
+    // the budget.
+    ULONGLONG wide = narrow;
+    ReadQwordOrDefault(key, kWideBudget, &wide, 0);
+    if (wide > MAX_MONTH_BUDGET || Narrowed(wide) != narrow) {
+        wide = narrow;
+        WriteQword(key, kWideBudget, wide, 0);
+    }
+    limits->MonthBudget = wide;
     ReadRangedDword(key, kAction, &limits->BudgetAction, BUDGET_HANG_UP);
     ReadRangedDword(key, kLead, &limits->FreeHoursLead, MAX_FREE_HOURS_LEAD);
     ReadDwordOrDefault(key, kState, state, 0);
@@ -37,15 +54,17 @@ void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* s
     }
 }
 
-void SaveEntryLimits(const ConnectionEntry* entry, const EntryLimits* limits)
+BOOL SaveEntryLimits(const ConnectionEntry* entry, const EntryLimits* limits)
 {
     HKEY key = entry ? entry->SettingsKey : NULL;
     if (!key)
-        return;
-    WriteDword(key, kBudget, limits->MonthBudget, 0);
-    WriteDword(key, kAction, limits->BudgetAction, 0);
-    WriteDword(key, kLead, limits->FreeHoursLead, 0);
+        return FALSE;
+    BOOL stored = WriteDword(key, kBudget, Narrowed(limits->MonthBudget), 0) &&
+                  WriteQword(key, kWideBudget, limits->MonthBudget, 0) &&
+                  WriteDword(key, kAction, limits->BudgetAction, 0) &&
+                  WriteDword(key, kLead, limits->FreeHoursLead, 0);
     FlushKey(key);
+    return stored;
 }
 
 void SaveLimitState(const ConnectionEntry* entry, DWORD state)

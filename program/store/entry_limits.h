@@ -1,6 +1,7 @@
 // A connection's month limits and the month's warned state, stored in the connection's subkey
-// beside its settings under value names of their own: "MonthBudget", "BudgetAction",
-// "FreeHoursWarning" and "LimitWarnings".
+// beside its settings under value names of their own: "MonthBudget" (a DWORD, saturated) with
+// "MonthBudget64" (REG_QWORD, the budget itself), "BudgetAction", "FreeHoursWarning" and
+// "LimitWarnings".
 #pragma once
 #include <windows.h>
 #include "common/records.h"
@@ -8,10 +9,12 @@
 
 // Reads the limits and the warned state (0 for none). Like every stored value, a missing or
 // damaged one (wrong type or size, an action other than 0 and 1, a lead past the longest one, a
-// state of no month) is the default, none, and is written back. Without the record's
+// 64-bit budget past MAX_MONTH_BUDGET or at odds with the DWORD, a state of no month) is the
+// default (for the 64-bit budget: the DWORD's), and is written back. Without the record's
 // SettingsKey, both are the defaults and nothing is written.
 void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* state);
-// Writes the three limits and flushes the key.
-void SaveEntryLimits(const ConnectionEntry* entry, const EntryLimits* limits);
+// Writes the three limits and flushes the key; FALSE when the record has no SettingsKey or a
+// write failed.
+BOOL SaveEntryLimits(const ConnectionEntry* entry, const EntryLimits* limits);
 // Writes the warned state and flushes the key.
 void SaveLimitState(const ConnectionEntry* entry, DWORD state);

@@ -198,3 +198,20 @@ DWORD WritePrevMonth(LONG index, const PrevMonthStat* stat)
 {
     return stat && WriteBinary(EntryKey(index), "PrevMonthStat", REG_BINARY, stat, sizeof *stat, 0);
 }
+
+static const char kPrevMonthCost[] = "PrevMonthCost64";
+
+ULONGLONG ReadPrevMonthCost(LONG index, const PrevMonthStat* stat)
+{
+    ULONGLONG cost = stat->PrevMonthCost;
+    ReadQwordOrDefault(EntryKey(index), kPrevMonthCost, &cost, 0);
+    // The record's field is the cost narrowed; one that disagrees was written without the
+    // 64-bit value beside it and is the cost.
+    DWORD narrowed = cost > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)cost;
+    return narrowed == stat->PrevMonthCost ? cost : stat->PrevMonthCost;
+}
+
+DWORD WritePrevMonthCost(LONG index, ULONGLONG cost)
+{
+    return WriteQword(EntryKey(index), kPrevMonthCost, cost, 0);
+}

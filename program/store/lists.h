@@ -42,3 +42,9 @@ DWORD ClearSounds(LONG index);
 // The previous month's statistics: 1 when read (a REG_BINARY of exactly 56 bytes) or written.
 DWORD ReadPrevMonth(LONG index, PrevMonthStat* stat);
 DWORD WritePrevMonth(LONG index, const PrevMonthStat* stat);
+// The previous month's cost in 64 bits, stored beside the record as "PrevMonthCost64"
+// (REG_QWORD): the record's PrevMonthCost is that cost saturated at 0xFFFFFFFF. The read gives
+// the stored value when the record's field is its narrowed form, else the field (a record written
+// without it); a missing or damaged value is written back from the record.
+ULONGLONG ReadPrevMonthCost(LONG index, const PrevMonthStat* stat);
+DWORD     WritePrevMonthCost(LONG index, ULONGLONG cost);

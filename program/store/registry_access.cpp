@@ -130,6 +130,11 @@ int WriteDword(HKEY key, const char* name, DWORD value, int flush)
     return SetValue(key, name, REG_DWORD, &value, sizeof value, flush);
 }
 
+int WriteQword(HKEY key, const char* name, ULONGLONG value, int flush)
+{
+    return SetValue(key, name, REG_QWORD, &value, sizeof value, flush);
+}
+
 int WriteText(HKEY key, const char* name, const char* text, DWORD size, int flush)
 {
     if (!text || size == 0)
@@ -187,6 +192,16 @@ void ReadDwordOrDefault(HKEY key, const char* name, DWORD* field, int flush)
         *field = value;
     else
         WriteDword(key, name, *field, flush);
+}
+
+void ReadQwordOrDefault(HKEY key, const char* name, ULONGLONG* field, int flush)
+{
+    ULONGLONG value;
+    DWORD got = 0;
+    if (ReadValue(key, name, &value, REG_QWORD, sizeof value, &got) && got == sizeof value)
+        *field = value;
+    else
+        WriteQword(key, name, *field, flush);
 }
 
 void ReadTextOrDefault(HKEY key, const char* name, char* field, DWORD size, int flush)

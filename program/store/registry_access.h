@@ -17,6 +17,8 @@ int ReadValue(HKEY key, const char* name, void* buffer, DWORD type, DWORD size,
 int ReadText(HKEY key, const char* name, char* text, DWORD size);
 
 int WriteDword(HKEY key, const char* name, DWORD value, int flush);
+// A 64-bit value (REG_QWORD), for the amounts that outgrow a designed DWORD.
+int WriteQword(HKEY key, const char* name, ULONGLONG value, int flush);
 // Writes the text of a field of `size` bytes as REG_SZ (its length within the field plus NUL).
 int WriteText(HKEY key, const char* name, const char* text, DWORD size, int flush);
 // Writes `size` bytes as they are, with the given type.
@@ -29,6 +31,7 @@ void DeleteIndexedValues(HKEY key, const char* prefix);
 // its text form, the field keeps its value and that value is written back. A flush flag of 1
 // flushes the key after a successful write.
 void ReadDwordOrDefault(HKEY key, const char* name, DWORD* field, int flush);
+void ReadQwordOrDefault(HKEY key, const char* name, ULONGLONG* field, int flush);
 void ReadTextOrDefault(HKEY key, const char* name, char* field, DWORD size, int flush);
 // A fixed text field zero-filled behind its text and not terminated when full (CurrencySymbol):
 // read as at most `size` characters; the repair writes the whole field.

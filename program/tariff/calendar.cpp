@@ -3,6 +3,7 @@
 // connection's today's, this week's and this month's counters.
 #include "program/tariff/calendar.h"
 #include "program/tariff/accounting.h"
+#include "common/month_cost.h"
 #include "common/timesource.h"
 #include "program/store/connections.h"
 #include "program/store/options.h"
@@ -186,6 +187,12 @@ DWORD TakeDateChange()
     return bits;
 }
 
+void CountersMonth(DWORD* month, DWORD* year)
+{
+    *month = s_countersDate.Pending ? s_countersDate.Month : g_Options.CurrentMonth;
+    *year = s_countersDate.Pending ? s_countersDate.Year : g_Options.CurrentYear;
+}
+
 void StartCountersRollOver()
 {
     s_countersDate.Pending = FALSE;
@@ -230,6 +237,7 @@ void RollOverEntryCounters(LONG index, DWORD bits)
         PrevMonthStat stat;
         FillPrevMonth(e, &stat);
         WritePrevMonth(index, &stat);
+        WritePrevMonthCost(index, EntryMonthCost(e));
         ClearMonthCounters(e);
     }
     // The cleared counters and the new date are stored together at once: a program that is

@@ -24,5 +24,8 @@ void  RollOverEntryCounters(LONG index, DWORD changeBits);
 // goes back to the day the counters still belong to, so that the store never holds the new date
 // with the old day's counters and the next start rolls them over.
 void  KeepCountersDate();
+// The month and year the month counters (and the month's cost) belong to: the kept date's, or,
+// while a posted roll-over has not run, the month it is to close.
+void  CountersMonth(DWORD* month, DWORD* year);
 // The posted roll-over runs: from now on the counters belong to the kept date.
 void  StartCountersRollOver();

@@ -1,6 +1,7 @@
 // The decisions of a connection's month limits, from its counters, its month's cost and its
 // limits; nothing here reads the clock or shows anything.
 #include "program/tariff/limits.h"
+#include "common/month_cost.h"
 
 #define MS_PER_MINUTE 60000ull
 
@@ -28,9 +29,12 @@ DWORD ReachedLimits(const ConnectionEntry* e, const EntryLimits* l)
 {
     DWORD reached = 0;
     if (l->MonthBudget != 0) {
-        if ((ULONGLONG)e->MonthCost * 5 >= (ULONGLONG)l->MonthBudget * 4)
+        // A month of 32-bit counters at 32-bit rates costs less than 2^56 and a budget is at
+        // most MAX_MONTH_BUDGET: neither product wraps.
+        ULONGLONG cost = EntryMonthCost(e);
+        if (cost * 5 >= l->MonthBudget * 4)
             reached |= LIMIT_BUDGET_80;
-        if (e->MonthCost >= l->MonthBudget)
+        if (cost >= l->MonthBudget)
             reached |= LIMIT_BUDGET_FULL;
     }
     if (l->FreeHoursLead != 0) {
@@ -44,7 +48,7 @@ DWORD ReachedLimits(const ConnectionEntry* e, const EntryLimits* l)
 BOOL BudgetBlocks(const ConnectionEntry* e, const EntryLimits* l, DWORD warned)
 {
     return l->BudgetAction == BUDGET_HANG_UP && l->MonthBudget != 0 &&
-           e->MonthCost >= l->MonthBudget && !(warned & LIMIT_DIAL_ANYWAY);
+           EntryMonthCost(e) >= l->MonthBudget && !(warned & LIMIT_DIAL_ANYWAY);
 }
 
 LimitStep DecideLimitStep(const ConnectionEntry* e, const EntryLimits* l, DWORD warned)

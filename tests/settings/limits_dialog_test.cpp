@@ -10,6 +10,7 @@
 #include "settings/limits_dialog.h"
 #include "settings/resources/rates_ids.h"
 #include "common/limits.h"
+#include "common/amount_text.h"
 #include "tools/screenshot/screen_capture.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST_F(LimitsDialogTest, RefusedInputKeepsTheDialogAndEscStoresNothing)
         [&](HWND d) {
             shownBudget = TextOf(d, IDC_LIMITS_BUDGET);
             hangUp = IsDlgButtonChecked(d, IDC_LIMITS_HANG_UP) == BST_CHECKED;
-            TypeKeys("12345");
+            TypeKeys("10000000.01");
             Press(VK_RETURN);
         },
         [&](HWND box) {
@@ -173,6 +174,9 @@ TEST_F(LimitsDialogTest, RefusedInputKeepsTheDialogAndEscStoresNothing)
     EXPECT_TRUE(hangUp);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(TableString(IDS_LIMITS_BAD_BUDGET), boxText);
+    char largest[AMOUNT_TEXT_SIZE];
+    PrintAmountToString(MAX_MONTH_BUDGET, largest);
+    EXPECT_NE(std::string::npos, boxText.find(largest)) << "the refusal names the largest budget";
     EXPECT_TRUE(f.Main.MessagesOf(MSG_WRITE_LIMITS).empty());
     EXPECT_EQ(10000000u, Stored().MonthBudget);
 }
@@ -192,22 +196,110 @@ TEST_F(LimitsDialogTest, HelpSentenceFollowsTheFocus)
         EXPECT_FALSE(TableString(id).empty()) << id;
 }
 
+// Budgets of 1 000 and more keep their cents through the dialog: shown in full, and an Enter
+// that changes nothing stores them as they were.
+TEST_F(LimitsDialogTest, ABudgetIsShownWithItsCentsWhateverItsSize)
+{
+    for (ULONGLONG budget : {1234560000ull, MAX_MONTH_BUDGET}) {
+        Stored() = {budget, BUDGET_HANG_UP, 0, 0};
+        std::string shown;
+        ASSERT_TRUE(RunDialog({[&](HWND d) {
+            shown = TextOf(d, IDC_LIMITS_BUDGET);
+            if (budget == MAX_MONTH_BUDGET) {
+                // The largest budget and the longest help sentence, to look at.
+                SetDlgItemTextA(d, IDC_LIMITS_HELP, TableString(IDS_LIMITS_HELP_BASE + 2).c_str());
+                Settle();
+                CaptureWindow(d, ArtifactFolder() + "\\settings-limits-dialog-largest.bmp");
+            }
+            Press(VK_RETURN);
+        }}));
+        char expected[AMOUNT_TEXT_SIZE];
+        PrintAmountToString(budget, expected);
+        EXPECT_EQ(expected, shown);
+        EXPECT_EQ(budget, Stored().MonthBudget);
+    }
+    EXPECT_EQ(2u, f.Main.MessagesOf(MSG_WRITE_LIMITS).size());
+}
+
+// Every help sentence fits the help field in the dialog's font.
+TEST_F(LimitsDialogTest, EveryHelpSentenceFitsItsField)
+{
+    std::vector<std::pair<UINT, LONG>> tooTall;
+    ASSERT_TRUE(RunDialog({[&](HWND d) {
+        HWND help = GetDlgItem(d, IDC_LIMITS_HELP);
+        RECT field;
+        GetClientRect(help, &field);
+        HDC dc = GetDC(help);
+        HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(help, WM_GETFONT, 0, 0));
+        for (UINT id = IDS_LIMITS_HELP_BASE; id <= IDS_LIMITS_HELP_BASE + 5; id++) {
+            std::string text = TableString(id);
+            RECT r = {0, 0, field.right, 0};
+            DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+            if (r.bottom > field.bottom)
+                tooTall.push_back({id, r.bottom});
+        }
+        SelectObject(dc, old);
+        ReleaseDC(help, dc);
+        Press(VK_ESCAPE);
+    }}));
+    EXPECT_TRUE(tooTall.empty()) << "sentence " << (tooTall.empty() ? 0 : tooTall[0].first) << " needs "
+                                 << (tooTall.empty() ? 0 : tooTall[0].second) << " pixels";
+}
+
+std::vector<std::string> g_helpShown;
+WNDPROC g_helpProc;
+
+LRESULT CALLBACK RecordHelp(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_SETTEXT && lp)
+        g_helpShown.push_back((const char*)lp);
+    return CallWindowProcA(g_helpProc, w, m, wp, lp);
+}
+
+// Tab, the arrow within the radio group and Tab again take the focus over every control: each
+// one's sentence comes as it gets the focus.
+TEST_F(LimitsDialogTest, HelpSentenceFollowsTheKeyboardOntoTheRadiosAndButtons)
+{
+    g_helpShown.clear();
+    ASSERT_TRUE(RunDialog({[&](HWND d) {
+        HWND help = GetDlgItem(d, IDC_LIMITS_HELP);
+        g_helpProc = (WNDPROC)SetWindowLongPtrA(help, GWLP_WNDPROC, (LONG_PTR)RecordHelp);
+        Press(VK_TAB);     // "Warn only"
+        Press(VK_DOWN);    // "Warn and hang up"
+        Press(VK_TAB);     // the lead
+        Press(VK_TAB);     // OK
+        Press(VK_TAB);     // Cancel
+        Press(VK_ESCAPE);
+    }}));
+    std::vector<std::string> expected;
+    for (UINT id = IDS_LIMITS_HELP_BASE + 1; id <= IDS_LIMITS_HELP_BASE + 5; id++)
+        expected.push_back(TableString(id));
+    size_t next = 0;
+    for (const std::string& shown : g_helpShown)
+        if (next < expected.size() && shown == expected[next])
+            next++;
+    EXPECT_EQ(expected.size(), next) << "stopped before sentence " << next + 1 << " of " << g_helpShown.size()
+                                     << " shown";
+}
+
 TEST(AmountText, ReadsTheFormsOfAnAmount)
 {
     struct Case {
         const char* Text;
         int Ok;
-        DWORD Amount;
+        ULONGLONG Amount;
     } cases[] = {
         {"", 1, 0},           {"0", 1, 0},            {"100", 1, 100000000},
         {"25,5", 1, 25500000}, {" 12.34 ", 1, 12340000}, {".5", 1, 500000},
-        {"4294.96", 1, 4294960000u}, {"4294.97", 0, 0}, {"9999.99", 0, 0},
-        {"12345", 0, 0},      {"1.234", 0, 0},        {"1.2.3", 0, 0},
+        {"4294.96", 1, 4294960000u}, {"4294.97", 1, 4294970000ull}, {"9999.99", 1, 9999990000ull},
+        {"12345", 1, 12345000000ull}, {"10000000", 1, MAX_MONTH_BUDGET}, {"10000000.01", 0, 0},
+        {"99999999", 0, 0},   {"123456789", 0, 0},
+        {"1.234", 0, 0},      {"1.2.3", 0, 0},
         {"-1", 0, 0},         {"1e3", 0, 0},          {".", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        DWORD amount = 77;
+        ULONGLONG amount = 77;
         EXPECT_EQ(c.Ok, ReadAmountFromString(c.Text, &amount));
         EXPECT_EQ(c.Ok ? c.Amount : 77u, amount);
     }

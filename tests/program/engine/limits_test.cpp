@@ -1,6 +1,8 @@
 // Month limits on the real window in virtual time: a month of calls with a budget that hangs up,
 // the free-hours warning, the refusal of later dials and the user's choice to dial anyway, the
-// warnings afresh in the next month, a tariff edit during a call, and the stored values.
+// warnings afresh in the next month, a call across the month's end, a tariff edit during a call,
+// amounts past the designed 32-bit ceiling, the status row after the hang-up, and the stored
+// values.
 #include "scenario.h"
 #include "support/registry_sandbox.h"
 #include "program/engine/dialer.h"
@@ -8,7 +10,13 @@
 #include "program/tariff/limits.h"
 #include "common/timesource.h"
 #include "program/store/registry.h"
+#include "program/store/lists.h"
 #include "common/period_costs.h"
+#include "common/month_cost.h"
+#include "program/engine/phonebook.h"
+#include "program/shell/limit_notice.h"
+#include "program/shell/tray.h"
+#include <shellapi.h>
 #include <memory>
 
 namespace {
@@ -16,7 +24,7 @@ namespace {
 struct Warning {
     DWORD Threshold;
     DWORD MonthTotal;   // the month's online time when it came, ms
-    DWORD MonthCost;
+    ULONGLONG MonthCost;
     DWORD Day;
     std::string Text;
 };
@@ -34,7 +42,7 @@ DWORD MonthTotal(const ConnectionEntry* e)
 void RecordWarning(LONG index, DWORD threshold, const char* text)
 {
     const ConnectionEntry* e = EntryAt(index);
-    g_warnings.push_back({threshold, MonthTotal(e), e->MonthCost, g_Options.CurrentDay, text});
+    g_warnings.push_back({threshold, MonthTotal(e), EntryMonthCost(e), g_Options.CurrentDay, text});
     fake_ras::Record("warn " + std::to_string(threshold));
 }
 
@@ -107,7 +115,7 @@ protected:
         return i;
     }
     // The limits through the settings library's request, as the limits dialog sends it.
-    void SetLimits(DWORD budget, DWORD action, DWORD lead)
+    void SetLimits(ULONGLONG budget, DWORD action, DWORD lead)
     {
         EntryLimits l = {budget, action, lead, 0};
         ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&l));
@@ -127,13 +135,19 @@ protected:
     // The clock moved on to `day` of the month (or the next month's `day`) at 10:00, ticking.
     void NextDay(WORD month, WORD day)
     {
+        MoveTo(month, day, 10);
+        ASSERT_EQ(day, g_Options.CurrentDay);
+    }
+    // The clock moved on to `hour`:00 of that day, ticking through the passes of a date change.
+    void MoveTo(WORD month, WORD day, WORD hour)
+    {
         SYSTEMTIME now;
         CurrentLocalTime(&now);
         FILETIME a, b;
         SYSTEMTIME then = now;
         then.wMonth = month;
         then.wDay = day;
-        then.wHour = 10;
+        then.wHour = hour;
         then.wMinute = then.wSecond = then.wMilliseconds = 0;
         SystemTimeToFileTime(&now, &a);
         SystemTimeToFileTime(&then, &b);
@@ -145,7 +159,22 @@ protected:
         ULONGLONG step = to.QuadPart - from.QuadPart;
         AdvanceSimulatedClock((DWORD)(step / 10000));
         RunFor(2000);   // the midnight pass and the roll-over it posts
-        ASSERT_EQ(day, g_Options.CurrentDay);
+    }
+    // A call until the budget (with "hang up") ends it, the refused click, a yes to the next one
+    // and the line up again past the budget.
+    void SpendTheBudgetAndDialAnyway()
+    {
+        Connect();
+        Online(kHourMs);
+        ASSERT_FALSE(Entry(0)->DialState & DS_CONNECTED);
+        UserDial(0);
+        Pump();
+        g_answer = 1;
+        UserDial(0);
+        Pump();
+        ASSERT_EQ(1, g_questions);
+        ASSERT_TRUE(Dialed(Take()));
+        Notice(RASCS_Connected);
     }
     std::unique_ptr<RegistrySandbox> sandbox_;
 };
@@ -306,6 +335,217 @@ TEST_F(Limits, RequestsStoreTheLimitsAndANewBudgetWarnsAgain)
     DWORD budget = 0;
     ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "MonthBudget", &budget, REG_DWORD, 4));
     EXPECT_EQ(20000000u, budget);
+}
+
+// 23:00 on 31 March to 00:15 on 1 April at 36.00 an hour with a budget of 10.00. Until the
+// roll-over has closed March, the cost the passes see is March's, and so is the warned state.
+TEST_F(Limits, ACallAcrossTheMonthsEndIsJudgedByTheMonthItsCostBelongsTo)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_WARN_ONLY, 0);
+    MoveTo(3, 31, 23);
+    Connect();
+    Online(kHourMs + 900000);
+    ASSERT_TRUE(Entry(0)->DialState & DS_CONNECTED);
+    ASSERT_EQ(3u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[1].Threshold);
+    EXPECT_EQ(31u, g_warnings[1].Day);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[2].Threshold) << "April warns at its own 80 %";
+    EXPECT_EQ(1u, g_warnings[2].Day);
+    EXPECT_GE(g_warnings[2].MonthCost, 8000000u);
+    EXPECT_LT(g_warnings[2].MonthCost, 8000000u + kRate);
+    DWORD stored = 0;
+    ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "LimitWarnings", &stored, REG_DWORD, 4));
+    EXPECT_EQ(MakeLimitState(LIMIT_BUDGET_80, 4, 2024), stored);
+}
+
+// With "hang up": the choice to dial past March's budget holds through midnight; April's own
+// budget ends the call when April's cost reaches it.
+TEST_F(Limits, TheChoiceToDialPastTheBudgetLastsUntilTheMonthsCountersAreClosed)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_HANG_UP, 0);
+    MoveTo(3, 31, 23);
+    SpendTheBudgetAndDialAnyway();   // hung up at 23:16:40, up again at once
+    Online(45 * 60000);   // to 00:01:41
+    EXPECT_EQ(1u, g_Options.CurrentDay);
+    EXPECT_TRUE(Entry(0)->DialState & DS_CONNECTED) << "not hung up in April's first seconds";
+    Online(kHourMs);
+    EXPECT_FALSE(Entry(0)->DialState & DS_CONNECTED);
+    ASSERT_EQ(4u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[3].Threshold);
+    EXPECT_EQ(1u, g_warnings[3].Day);
+    EXPECT_GE(g_warnings[3].MonthCost, 10000000u);
+    EXPECT_LT(g_warnings[3].MonthCost, 10000000u + kRate);
+}
+
+// "Hang up", a yes to dialing past the budget, then a new budget that is spent as well: the
+// choice was for the old budget, so the next dial is refused again.
+TEST_F(Limits, ANewBudgetTakesBackTheChoiceToDialPastTheOldOne)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_HANG_UP, 0);
+    SpendTheBudgetAndDialAnyway();
+    Online(60000);
+    UserHangUp(0, TRUE);
+    Pump();
+    Take();
+    SetLimits(5000000, BUDGET_HANG_UP, 0);
+    UserDial(0);
+    Pump();
+    EXPECT_FALSE(Dialed(Take()));
+    EXPECT_EQ(2u, g_refusals.size());
+    EXPECT_EQ(1, g_questions) << "refused first, as any spent budget is";
+}
+
+// The request answers failure, and keeps the limits as they were, when the store takes nothing:
+// a connection without a settings key, and a key that refuses writes.
+TEST_F(Limits, LimitsTheStoreDidNotTakeAreNeitherAppliedNorReportedStored)
+{
+    AddConnection({"Bare", {"222"}});
+    AddTariffed(0);
+    EntryLimits l = {10000000, BUDGET_HANG_UP, 5, 0};
+    EXPECT_EQ(0, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&l)) << "no settings key";
+    EntryLimits back = {};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_LIMITS, 0, (LPARAM)&back));
+    EXPECT_EQ(0u, back.MonthBudget);
+
+    HKEY key = Entry(1)->SettingsKey, readOnly = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(key, "", 0, KEY_READ, &readOnly));
+    Entry(1)->SettingsKey = readOnly;
+    LRESULT stored = SendMessageA(Window, MSG_WRITE_LIMITS, 1, (LPARAM)&l);
+    Entry(1)->SettingsKey = key;
+    RegCloseKey(readOnly);
+    EXPECT_EQ(0, stored) << "writes refused";
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_LIMITS, 1, (LPARAM)&back));
+    EXPECT_EQ(0u, back.MonthBudget);
+    DWORD budget = 0;
+    ReadValue(key, "MonthBudget", &budget, REG_DWORD, 4);
+    EXPECT_NE(10000000u, budget);
+}
+
+// A connection deleted from the phonebook takes its limits along: a new one of the same name
+// made in the same run has none, no warned state and no refusal.
+TEST_F(Limits, ADeletedConnectionsLimitsDoNotPassToANewOneOfItsName)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_HANG_UP, 5);
+    Connect();
+    Online(kHourMs);
+    UserDial(0);
+    Pump();
+    ASSERT_EQ(1u, g_refusals.size());
+    fake_ras::SetPhonebook({});
+    ASSERT_EQ(1, SyncEntries(&g_Connections));
+    ASSERT_EQ(0, EntryCount());
+    fake_ras::SetPhonebook({{"Work", "111"}});
+    ASSERT_EQ(1, SyncEntries(&g_Connections));
+    ASSERT_EQ(1, EntryCount());
+    EntryLimits back = {1, 1, 1, 0};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_LIMITS, 0, (LPARAM)&back));
+    EXPECT_EQ(0u, back.MonthBudget);
+    EXPECT_EQ(0u, back.BudgetAction);
+    EXPECT_EQ(0u, back.FreeHoursLead);
+    EXPECT_EQ(0u, LimitWarnings(0));
+}
+
+// 1.00 a second: the month passes 4 294.97, the designed field stays at its ceiling, and the
+// budget of 6 000.00 warns at 4 800.00 and at 6 000.00 with the amounts printed in full.
+TEST_F(Limits, AmountsPastTheDesignedCeilingAreCountedComparedAndPrinted)
+{
+    const DWORD unitRate = 1000000;
+    LONG i = AddConnection({"Work", {"111"}, [&](ConnectionEntry* e) { e->DayRate = unitRate; }});
+    ASSERT_TRUE(OpenEntryKeyFor(Entry(i)));
+    Layout();
+    SetLimits(6000000000ull, BUDGET_WARN_ONLY, 0);
+    Connect();
+    Online(2 * kHourMs);
+    EXPECT_EQ(0xFFFFFFFFu, Entry(0)->MonthCost) << "the designed field as it was";
+    EXPECT_EQ(MonthTotal(Entry(0)) / 1000 * (ULONGLONG)unitRate, EntryMonthCost(Entry(0)));
+    EXPECT_GT(EntryMonthCost(Entry(0)), 7000000000ull);
+    ASSERT_EQ(2u, g_warnings.size());
+    EXPECT_GE(g_warnings[0].MonthCost, 4800000000ull);
+    EXPECT_LT(g_warnings[0].MonthCost, 4800000000ull + unitRate);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[1].Threshold);
+    EXPECT_GE(g_warnings[1].MonthCost, 6000000000ull);
+    EXPECT_LT(g_warnings[1].MonthCost, 6000000000ull + unitRate);
+    EXPECT_NE(std::string::npos, g_warnings[1].Text.find("Work, 6000.00 из 6000.00 $")) << g_warnings[1].Text;
+
+    // Stored: the DWORD at its ceiling beside the budget itself; a DWORD changed alone (a program
+    // that knows only it) is the budget at the next read.
+    DWORD narrow = 0;
+    ULONGLONG wide = 0;
+    HKEY key = Entry(0)->SettingsKey;
+    ASSERT_TRUE(ReadValue(key, "MonthBudget", &narrow, REG_DWORD, 4));
+    ASSERT_TRUE(ReadValue(key, "MonthBudget64", &wide, REG_QWORD, 8));
+    EXPECT_EQ(0xFFFFFFFFu, narrow);
+    EXPECT_EQ(6000000000ull, wide);
+    WriteDword(key, "MonthBudget", 30000000, 0);
+    ForgetLimits();
+    EntryLimits back = {};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_LIMITS, 0, (LPARAM)&back));
+    EXPECT_EQ(30000000u, back.MonthBudget);
+    EntryLimits largest = {MAX_MONTH_BUDGET, BUDGET_WARN_ONLY, 0, 0};
+    EXPECT_EQ(1, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&largest));
+    largest.MonthBudget++;
+    EXPECT_EQ(0, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&largest));
+    ForgetLimits();
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_LIMITS, 0, (LPARAM)&back));
+    EXPECT_EQ(MAX_MONTH_BUDGET, back.MonthBudget);
+
+    // The month closes: the previous month's record keeps its designed field, and its cost in
+    // full beside it.
+    UserHangUp(0, TRUE);
+    Pump();
+    ULONGLONG march = EntryMonthCost(Entry(0));
+    NextDay(4, 2);
+    PrevMonthStat prev = {};
+    ASSERT_EQ(1u, ReadPrevMonth(0, &prev));
+    EXPECT_EQ(0xFFFFFFFFu, prev.PrevMonthCost);
+    EXPECT_EQ(march, ReadPrevMonthCost(0, &prev));
+}
+
+std::vector<std::string> g_balloons;
+
+BOOL WINAPI RecordBalloon(DWORD, PNOTIFYICONDATAA d)
+{
+    if (d->uFlags & NIF_INFO) {
+        g_balloons.push_back(d->szInfo);
+        fake_ras::Record("balloon");
+    }
+    return TRUE;
+}
+
+// The shell's own notices: after the budget's hang-up the status row gives its reason, not the
+// hang-up's "disconnected", and the balloon is asked for in the same pass.
+TEST_F(Limits, AfterTheBudgetsHangUpTheStatusRowGivesItsReason)
+{
+    InstallLimitNotices();
+    auto saved = g_ShellNotifyIcon;
+    g_ShellNotifyIcon = RecordBalloon;
+    g_balloons.clear();
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_HANG_UP, 0);
+    Connect();
+    Online(kHourMs);
+    g_ShellNotifyIcon = saved;
+    ASSERT_FALSE(Entry(0)->DialState & DS_CONNECTED);
+    std::string reason = "Бюджет месяца исчерпан: Work, 10.00 из 10.00 $. Соединение разорвано.";
+    EXPECT_EQ(reason, std::string(g_Engine.StatusText));
+    ASSERT_EQ(2u, g_balloons.size());
+    EXPECT_EQ(reason, g_balloons[1]);
+    Timeline t = Take();
+    size_t hangUp = t.size(), balloon = t.size();
+    for (size_t k = 0; k < t.size(); k++) {
+        if (t[k].find("RasHangUp") != std::string::npos)
+            hangUp = k;
+        if (t[k].find("balloon") != std::string::npos)
+            balloon = k;
+    }
+    ASSERT_LT(hangUp, t.size());
+    ASSERT_LT(balloon, t.size());
+    EXPECT_EQ(t[hangUp].substr(0, t[hangUp].find(' ')), t[balloon].substr(0, t[balloon].find(' ')))
+        << "the balloon in the pass of the hang-up";
 }
 
 }  // namespace

@@ -208,6 +208,24 @@ TEST_F(StatusReport, TableAlignsItsColumnsAndEndsWithTheLinesInUse)
     EXPECT_EQ(std::string(Text(TXT_STATUS_LINES_USED)) + "1" + Text(TXT_STATUS_LINES_OF) + "2", lines[3]);
 }
 
+// A month's cost past the designed field's ceiling is printed in full, with its cents, from the
+// month counters (the field itself stays at 0xFFFFFFFF).
+TEST_F(StatusReport, CostsPastTheDesignedCeilingArePrintedInFull)
+{
+    ConnectionEntry* e = Add("Big");
+    e->DayRate = 1000000;          // 1.00 a second
+    e->DayCounter = 6000000;       // 6 000 s
+    e->MonthCost = 0xFFFFFFFF;
+    e = Add("Largest");
+    e->DayRate = 4000000;
+    e->DayCounter = 2500000000u;   // 2 500 000 s at 4.00
+    e->MonthCost = 0xFFFFFFFF;
+    std::vector<std::string> lines = Lines(Report(TRUE));
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ("Big,idle,00:00:00,01:40:00,6000.00,$,,", lines[1]);
+    EXPECT_EQ("Largest,idle,00:00:00,694:26:40,10000000.00,$,,", lines[2]);
+}
+
 TEST_F(StatusReport, AReportLargerThanItsBufferIsCutAndTerminated)
 {
     for (int i = 0; i < 40; i++)

@@ -77,6 +77,45 @@ TEST_F(EntryLimitsStore, LoadTakesGoodValuesAndRepairsTheOthers)
     }
 }
 
+// A budget past the DWORD's reach is the 64-bit value beside it, while the DWORD is its
+// narrowed form; a DWORD changed alone, or a 64-bit value that is damaged or past the largest
+// budget, gives the DWORD's budget, and the 64-bit value is written back from it.
+TEST_F(EntryLimitsStore, TheBudgetPastTheDwordLivesBesideIt)
+{
+    const ULONGLONG kBig = 6000000000ull, kTooBig = MAX_MONTH_BUDGET + 1;
+    struct Case {
+        const char* Name;
+        DWORD Narrow;
+        DWORD WideType;
+        ULONGLONG Wide;
+        ULONGLONG Loaded;
+    } cases[] = {
+        {"both", 0xFFFFFFFF, REG_QWORD, kBig, kBig},
+        {"the DWORD changed alone", 30000000, REG_QWORD, kBig, 30000000},
+        {"past the largest budget", 0xFFFFFFFF, REG_QWORD, kTooBig, 0xFFFFFFFF},
+        {"of another type", 0xFFFFFFFF, REG_BINARY, kBig, 0xFFFFFFFF},
+        {"missing", 25000000, REG_NONE, 0, 25000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DynClear(&g_Connections);
+        LONG i = AddEntry(c.Name);
+        HKEY key = EntryAt(i)->SettingsKey;
+        PutDword(key, "MonthBudget", c.Narrow);
+        if (c.WideType != REG_NONE)
+            PutRaw(key, "MonthBudget64", c.WideType, &c.Wide, 8);
+        EntryLimits l = {};
+        DWORD state;
+        LoadEntryLimits(EntryAt(i), &l, &state);
+        EXPECT_EQ(c.Loaded, l.MonthBudget);
+        RawValue raw = ReadRaw(key, "MonthBudget64");
+        ASSERT_TRUE(raw.Exists && raw.Type == REG_QWORD && raw.Bytes.size() == 8);
+        ULONGLONG stored;
+        memcpy(&stored, raw.Bytes.data(), 8);
+        EXPECT_EQ(c.Loaded, stored);
+    }
+}
+
 // The limits live beside the designed values and change none of them: a settings save leaves
 // them, and their saves write their own names only.
 TEST_F(EntryLimitsStore, SavesWriteOnlyTheirOwnValues)
@@ -92,7 +131,9 @@ TEST_F(EntryLimitsStore, SavesWriteOnlyTheirOwnValues)
     std::vector<std::string> written;
     for (const auto& w : WriteLog::Writes())
         written.push_back(w.Name);
-    EXPECT_EQ((std::vector<std::string>{"MonthBudget", "BudgetAction", "FreeHoursWarning", "LimitWarnings"}), written);
+    EXPECT_EQ((std::vector<std::string>{"MonthBudget", "MonthBudget64", "BudgetAction", "FreeHoursWarning",
+                                        "LimitWarnings"}),
+              written);
     SaveEntrySettings(e);
     EntryLimits back;
     DWORD state;

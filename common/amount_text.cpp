@@ -1,0 +1,22 @@
+// Amounts printed with their cents; see amount_text.h.
+#include "common/amount_text.h"
+
+void PrintAmountToString(ULONGLONG amount, char* buffer)
+{
+    if (!buffer)
+        return;
+    ULONGLONG hundredths = amount / 10000 + (amount % 10000 > 5000 ? 1 : 0);
+    ULONGLONG units = hundredths / 100;
+    char digits[AMOUNT_TEXT_SIZE];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + units % 10);
+        units /= 10;
+    } while (units);
+    while (n)
+        *buffer++ = digits[--n];
+    *buffer++ = '.';
+    *buffer++ = (char)('0' + hundredths % 100 / 10);
+    *buffer++ = (char)('0' + hundredths % 10);
+    *buffer = 0;
+}

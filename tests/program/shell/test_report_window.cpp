@@ -9,6 +9,7 @@
 #include <vector>
 #include "settings/actions_modal.h"
 #include "support/real_input.h"
+#include "support/registry_sandbox.h"
 #include "support/scratch_folder.h"
 #include "tools/screenshot/screen_capture.h"
 #include "window_fixture.h"
@@ -19,6 +20,7 @@
 #include "program/shell/shell_view.h"
 #include "program/shell/startup.h"
 #include "program/shell/usage_report.h"
+#include "program/store/registry.h"
 
 namespace {
 
@@ -175,7 +177,14 @@ TEST_F(ReportWindowTest, ConnectionListFollowsTheProgramsListAndKeepsTheChoiceBy
 // is past 2^32 cost units (summed in 32 bits it was drawn at 1 705.03).
 TEST_F(ReportWindowTest, AllConnectionsDrawTheSumOfBudgetsPast32Bits)
 {
+    // Limits are applied only once stored: the connections get keys in a scratch store.
+    RegistrySandbox sandbox;
+    ASSERT_TRUE(sandbox.Active());
+    OpenStore();
+    ForgetLimits();
     ResetConnections({"One", "Two"});
+    ASSERT_TRUE(OpenEntryKeyFor(EntryAt(0)));
+    ASSERT_TRUE(OpenEntryKeyFor(EntryAt(1)));
     EntryLimits budget = {3000000000u, BUDGET_WARN_ONLY, 0, 0};
     ASSERT_EQ(1, SetEntryLimits(0, &budget));
     ASSERT_EQ(1, SetEntryLimits(1, &budget));
@@ -212,6 +221,9 @@ TEST_F(ReportWindowTest, AllConnectionsDrawTheSumOfBudgetsPast32Bits)
     EntryLimits none = {};
     SetEntryLimits(0, &none);
     SetEntryLimits(1, &none);
+    CloseReportWindow();
+    ForgetLimits();
+    CloseStore();
 }
 
 // The folder the Save dialog shows as it opens.

@@ -103,9 +103,9 @@ TEST(Traffic, CountersFollowTheConnectedTime)
         { "a burst wraps it too", { 0, 4294967295u, 2, 0 }, 0, 1, 2863312 },
         { "the fastest line for 49 days is exact in 32 bits", { 999999999, 0, 0, 0 }, 4294967295ull,
           Expect(0, 999999999, 0, 0, 4294967295ull), 0 },
-        // 2^29 bytes a second for 2^35 + 3.5 seconds: rate times milliseconds is past 64 bits, the
-        // counter is 2^29 * 3.5 modulo 2^32.
-        { "exact in 32 bits past 64 bits of rate times ms", { 536870912, 0, 0, 0 }, 34359738371500ull, 1879048192u, 0 },
+        // 2^29 bytes a second for 10^10 + 0.5 seconds: rate times milliseconds is past 64 bits; the
+        // count is 2^29 * 10^10 (a multiple of 2^32) + 2^28.
+        { "exact in 32 bits past 64 bits of rate times ms", { 536870912, 0, 0, 0 }, 10000000000500ull, 268435456u, 0 },
     };
     for (const Case& c : cases) {
         TrafficCount n = TrafficAt(&c.Line, c.Ms);

@@ -1,6 +1,7 @@
-// rassim.exe: the command line of the simulated service. It lists the phonebook with the state of
-// every connection, opens a connection that is connected at once, hangs one up, and drops one as
-// a failing line would, so that the process that dialed it hears of it.
+// rassim.exe: the command line of the simulated service. It lists the phonebook with the state and
+// the bytes of every connection, opens a connection that is connected at once, hangs one up, and
+// drops one as a failing line would, so that the process that dialed it hears of it.
+#include "rassim/conn_stats.h"
 #include "rassim/dialing.h"
 #include "rassim/paths.h"
 #include "rassim/phonebook.h"
@@ -47,12 +48,19 @@ const char* StateWord(DWORD state)
     }
 }
 
-void PrintConnection(const StoredConn* c)
+// A live connection's line ends with its bytes received and sent, as RasGetConnectionStatistics
+// gives them at `now`; an ended or settling one has no counters and leaves both fields empty.
+void PrintConnection(const StoredConn* c, ULONGLONG now)
 {
-    char device[64];
+    char device[64], received[16] = "", sent[16] = "";
     DeviceName(c->Device, device, sizeof device);
-    printf("%s\t%s\t%s\t%s\t%s\t0x%08lx\n", c->Entry, StateWord(c->State), device, c->NoIp ? "" : c->Ip,
-           c->Number, c->Handle);
+    if (StoreIsLive(c)) {
+        ULONGLONG ms = ConnectedMs(c, now);
+        _snprintf(received, sizeof received, "%lu", TrafficAt(&c->Traffic.Rx, ms).Bytes);
+        _snprintf(sent, sizeof sent, "%lu", TrafficAt(&c->Traffic.Tx, ms).Bytes);
+    }
+    printf("%s\t%s\t%s\t%s\t%s\t0x%08lx\t%s\t%s\n", c->Entry, StateWord(c->State), device, c->NoIp ? "" : c->Ip,
+           c->Number, c->Handle, received, sent);
 }
 
 int List()
@@ -75,11 +83,12 @@ int List()
         PbkFree(&pb);
         return Fail("list", path, error, NULL);
     }
+    ULONGLONG now = StoreNow();
     for (int i = 0; i < pb.EntryCount; i++) {
         int shown = 0;
         for (DWORD k = 0; k < store.Data->Count; k++)
             if (_stricmp(store.Data->Conns[k].Entry, pb.Entries[i].Name) == 0) {
-                PrintConnection(&store.Data->Conns[k]);
+                PrintConnection(&store.Data->Conns[k], now);
                 shown = 1;
             }
         if (!shown)
@@ -87,7 +96,7 @@ int List()
     }
     for (DWORD k = 0; k < store.Data->Count; k++)
         if (!PbkFindEntry(&pb, store.Data->Conns[k].Entry))
-            PrintConnection(&store.Data->Conns[k]);
+            PrintConnection(&store.Data->Conns[k], now);
     StoreClose(&store);
     PbkFree(&pb);
     return 0;

@@ -394,6 +394,7 @@ DWORD Reserve(const DialPlan* plan, DWORD state, DWORD* handle, HANDLE* watchEve
     r->Device = (DWORD)device;
     r->NoIp = plan->Line.NoIp;
     r->SettleMs = plan->Line.SettleMs;
+    r->Traffic = plan->Line.Traffic;
     RsCopy(r->Entry, sizeof r->Entry, plan->Entry);
     RsCopy(r->Phonebook, sizeof r->Phonebook, plan->Phonebook);
     RsCopy(r->Number, sizeof r->Number, plan->Number);

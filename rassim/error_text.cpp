@@ -60,6 +60,7 @@ const ErrorText kTexts[] = {
     { ERROR_PROJECTION_NOT_COMPLETE,     "The network protocols are not negotiated yet." },
     { ERROR_PROTOCOL_NOT_CONFIGURED,     "The network protocol was not negotiated for this connection." },
     { ERROR_DIAL_ALREADY_IN_PROGRESS,    "This connection is already being dialed or is connected." },
+    { (UINT)E_INVALIDARG,                "One or more arguments are not valid." },
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ void DefaultLineBehaviour(LineBehaviour* line)
     line->StepMs = LINE_DEFAULT_STEP_MS;
     line->AuthMs = 2 * LINE_DEFAULT_STEP_MS;
     line->DropMs = line->LostMs = line->RemoteMs = LINE_NEVER;
+    line->Traffic.Bps = TRAFFIC_DEFAULT_BPS;
 }
 
 namespace {
@@ -50,6 +51,23 @@ int ParseNumber(const char* s, DWORD* value)
     return 1;
 }
 
+// A counter's value: a whole number of at most 10 digits that fits 32 bits.
+int ParseCount(const char* s, DWORD* value)
+{
+    if (!*s || strlen(s) > 10)
+        return 0;
+    ULONGLONG n = 0;
+    for (; *s; s++) {
+        if (*s < '0' || *s > '9')
+            return 0;
+        n = n * 10 + (ULONGLONG)(*s - '0');
+    }
+    if (n > 0xFFFFFFFFu)
+        return 0;
+    *value = (DWORD)n;
+    return 1;
+}
+
 // Seconds with up to three decimals ("30", "0.25"), as milliseconds; at most a week.
 int ParseSeconds(const char* s, DWORD* ms)
 {
@@ -73,6 +91,19 @@ int ParseSeconds(const char* s, DWORD* ms)
     }
     *ms = seconds * 1000 + fraction;
     return 1;
+}
+
+// A burst, "BYTES@S": that many bytes at once, S seconds (up to three decimals) after connecting.
+int ParseBurst(const char* s, TrafficDirection* d)
+{
+    char bytes[16];
+    const char* at = strchr(s, '@');
+    size_t n = at ? (size_t)(at - s) : 0;
+    if (!at || n == 0 || n >= sizeof bytes)
+        return 0;
+    memcpy(bytes, s, n);
+    bytes[n] = 0;
+    return ParseCount(bytes, &d->Burst) && ParseSeconds(at + 1, &d->BurstMs);
 }
 
 // A dotted IPv4 address of four numbers 0-255.
@@ -172,6 +203,20 @@ int ParseLineBehaviour(const char* text, LineBehaviour* line, char* problem, DWO
             ok = ParseSeconds(value, &line->RemoteMs);
         else if (_stricmp(word, "settle") == 0)
             ok = ParseNumber(value, &line->SettleMs) && line->SettleMs <= 600000;
+        else if (_stricmp(word, "rx") == 0)
+            ok = ParseNumber(value, &line->Traffic.Rx.Rate);
+        else if (_stricmp(word, "tx") == 0)
+            ok = ParseNumber(value, &line->Traffic.Tx.Rate);
+        else if (_stricmp(word, "rxstart") == 0)
+            ok = ParseCount(value, &line->Traffic.Rx.Start);
+        else if (_stricmp(word, "txstart") == 0)
+            ok = ParseCount(value, &line->Traffic.Tx.Start);
+        else if (_stricmp(word, "rxburst") == 0)
+            ok = ParseBurst(value, &line->Traffic.Rx);
+        else if (_stricmp(word, "txburst") == 0)
+            ok = ParseBurst(value, &line->Traffic.Tx);
+        else if (_stricmp(word, "bps") == 0)
+            ok = ParseNumber(value, &line->Traffic.Bps) && line->Traffic.Bps > 0;
         else
             return Fail(problem, problemSize, "unknown option: %s", word);
         if (!ok)

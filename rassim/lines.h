@@ -2,6 +2,7 @@
 // "busy step=10" or "connect ip=192.0.2.77 drop=30".
 #pragma once
 #include <windows.h>
+#include "rassim/traffic.h"
 
 enum LineOutcome {
     LINE_CONNECT,       // the dial connects
@@ -24,6 +25,7 @@ struct LineBehaviour {
     DWORD LostMs;       // connection vanishes silently after this long, or LINE_NEVER
     DWORD RemoteMs;     // remote end hangs up after this long, or LINE_NEVER
     DWORD SettleMs;     // after a hang-up the port stays taken this long (0: freed at once)
+    LineTraffic Traffic;   // what the line carries once connected
 };
 
 #define LINE_DEFAULT_STEP_MS  300

@@ -8,7 +8,7 @@
 #include <string.h>
 
 static const DWORD kMagic = 0x4D495352;   // "RSIM"
-static const DWORD kVersion = 2;
+static const DWORD kVersion = 3;
 static const DWORD kHeaderSize = offsetof(StoreData, Conns);
 static const DWORD kHandleBase = 0x00520000;
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <ras.h>
+#include "rassim/traffic.h"
 
 #define STORE_MAX_CONNS 64
 
@@ -36,6 +37,7 @@ struct StoredConn {
     ULONGLONG LostAt;
     ULONGLONG RemoteAt;
     ULONGLONG SettleAt;     // CONN_SETTLING: the port is free from then on
+    LineTraffic Traffic;    // the line's rates: its counters follow from ConnectedAt
     char      Entry[RAS_MaxEntryName + 1];
     char      Phonebook[MAX_PATH];
     char      Number[RAS_MaxPhoneNumber + 1];

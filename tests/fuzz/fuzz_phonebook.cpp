@@ -1,9 +1,11 @@
 // Fuzz target of rassim's phonebook parser: any bytes as a phonebook file (in a block of exactly
 // their size, not terminated), then every lookup the service makes on what was parsed: entries by
-// name, the alternates walk, the [lines] suffix rule and each line's behaviour words.
+// name, the alternates walk, the [lines] suffix rule, each line's behaviour words and the counters
+// its traffic options give over a connection's life.
 #include "fuzz_support.h"
 #include "rassim/phonebook.h"
 #include "rassim/lines.h"
+#include "rassim/traffic.h"
 #include "rassim/bounded_text.h"
 #include <strings.h>
 
@@ -14,6 +16,21 @@ int PbkUnprotectPassword(const char* value, char* plain, DWORD size)
     if (strncasecmp(value, "protected:", 10) == 0)
         return 0;
     return RsCopy(plain, size, value);
+}
+
+// The counters of a direction at connect, just before and at its burst, and far later: at connect
+// they hold the start value (and a burst due at once), and a frame is there for every 1500 bytes.
+static void CheckTraffic(const char* text, const TrafficDirection& d)
+{
+    const ULONGLONG times[] = { 0, d.BurstMs ? d.BurstMs - 1 : 0, d.BurstMs, 4294967295ull, 0xFFFFFFFFFFFFull };
+    for (ULONGLONG ms : times) {
+        TrafficCount n = TrafficAt(&d, ms);
+        if (ms == 0)
+            FUZZ_CHECK(n.Bytes == (DWORD)(d.Start + (d.BurstMs == 0 ? d.Burst : 0)), "\"%s\" bytes at connect", text);
+        if (ms < 4294967295ull)   // below the frame counter's own wrap
+            FUZZ_CHECK((ULONGLONG)n.Frames * TRAFFIC_FRAME_BYTES >= n.Bytes, "\"%s\" %lu frames for %lu bytes at %llu ms",
+                       text, n.Frames, n.Bytes, ms);
+    }
 }
 
 #define CHECK_FIELD(e, field) \
@@ -76,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         char* problem = (char*)malloc(64);
         if (!ParseLineBehaviour(line.Behaviour, &behaviour, problem, 64))
             FUZZ_CHECK(problem[0], "\"%s\" refused without a reason", line.Behaviour);
-        else
+        else {
             FUZZ_CHECK(RsFieldLength(behaviour.Ip, sizeof behaviour.Ip) >= 0, "\"%s\" ip", line.Behaviour);
+            CheckTraffic(line.Behaviour, behaviour.Traffic.Rx);
+            CheckTraffic(line.Behaviour, behaviour.Traffic.Tx);
+        }
         free(problem);
         // The line's own number dials itself.
         FUZZ_CHECK(!line.Number[0] || PbkMatchLine(&pb, line.Number), "%s does not match itself", line.Number);

@@ -230,6 +230,55 @@ TEST(BufferRules, RasGetProjectionInfoA)
     EXPECT_EQ(0u, ip.dwError);
 }
 
+// The documented rules: a zero handle, no record, or a dwSize other than sizeof(RAS_STATS) gives
+// E_INVALIDARG (not the 632/87 of the older calls); a handle the service does not hold, or whose
+// line is no longer up, gives ERROR_INVALID_HANDLE. A refused call writes nothing.
+TEST(BufferRules, RasGetConnectionStatistics)
+{
+    ScratchPhonebook book("[rassim]\nDevices=3\n[A]\nPhoneNumber=1\n[Slow]\nPhoneNumber=2\n[Settle]\nPhoneNumber=3\n"
+                          "[lines]\n1=connect rx=10\n2=connect step=2000 rx=10 rxstart=77\n3=connect settle=5000\n");
+    ASSERT_EQ(0, RunCli("dial A"));
+    ASSERT_EQ(0, RunCli("dial Settle"));
+    std::vector<RASCONNA> conns = ActiveConnections();
+    ASSERT_EQ(2u, conns.size());
+    HRASCONN h = conns[0].hrasconn, settling = conns[1].hrasconn;
+    ASSERT_EQ(0u, RasHangUpA(settling));
+    RAS_STATS s;
+    auto call = [&](HRASCONN c, DWORD size) {
+        memset(&s, 0xAB, sizeof s);
+        s.dwSize = size;
+        return RasGetConnectionStatistics(c, &s);
+    };
+    const DWORD invalidArg = (DWORD)E_INVALIDARG;
+    RunCases({
+        { "sizeof(RAS_STATS) (60) accepted", [&] { return call(h, sizeof s); }, 0 },
+        { "dwSize 0 -> E_INVALIDARG", [&] { return call(h, 0); }, invalidArg },
+        { "dwSize one short -> E_INVALIDARG", [&] { return call(h, sizeof s - 1); }, invalidArg },
+        { "dwSize of a larger version -> E_INVALIDARG", [&] { return call(h, sizeof s + 4); }, invalidArg },
+        { "null record -> E_INVALIDARG", [&] { return RasGetConnectionStatistics(h, NULL); }, invalidArg },
+        { "zero handle -> E_INVALIDARG", [&] { return call(NULL, sizeof s); }, invalidArg },
+        { "zero handle is checked before the size", [&] { return call(NULL, 1); }, invalidArg },
+        { "wrong size with an unknown handle -> E_INVALIDARG", [&] { return call((HRASCONN)0x1234, 1); }, invalidArg },
+        { "unknown handle -> 6", [&] { return call((HRASCONN)0x1234, sizeof s); }, 6 },
+        { "hung up, its port still settling -> 6", [&] { return call(settling, sizeof s); }, 6 },
+    });
+    ASSERT_EQ(6u, call((HRASCONN)0x1234, sizeof s));
+    EXPECT_EQ(0xABABABABu, s.dwBytesRcved) << "a refused call writes nothing";
+    ASSERT_EQ(invalidArg, call(h, sizeof s - 1));
+    EXPECT_EQ(0xABABABABu, s.dwBytesRcved) << "a refused call writes nothing";
+
+    // While it dials a connection has no connected time: its counters are at their start values.
+    HRASCONN slow = NULL;
+    ASSERT_EQ(0u, DialRecorded("Slow", "", &slow));
+    ASSERT_EQ(0u, call(slow, sizeof s));
+    EXPECT_EQ(0u, s.dwConnectDuration);
+    EXPECT_EQ(77u, s.dwBytesRcved);
+    EXPECT_EQ(0u, s.dwBytesXmited);
+    EXPECT_EQ(0u, RasHangUpA(slow));
+    EXPECT_EQ(0u, RasHangUpA(h));
+    EXPECT_EQ(6u, call(h, sizeof s)) << "hung up";
+}
+
 TEST(BufferRules, RasDialAAndRasHangUpA)
 {
     ScratchPhonebook book(kBook);

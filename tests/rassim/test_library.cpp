@@ -1,4 +1,4 @@
-// rassim.dll as the program binds it: exactly the fourteen entry points by undecorated name, working
+// rassim.dll as the program binds it: exactly the fifteen entry points by undecorated name, working
 // when called through the library; the default phonebook beside the module; the error texts.
 #include "rassim_support.h"
 #include "rassim/paths.h"
@@ -22,11 +22,12 @@ TEST(Library, ExportsExactlyTheServiceEntryPoints)
     EXPECT_EQ((std::vector<std::string>{ "RasConnectionNotificationA", "RasCreatePhonebookEntryA",
                                          "RasDeleteEntryA", "RasDialA", "RasEditPhonebookEntryA",
                                          "RasEnumConnectionsA", "RasEnumDevicesA", "RasEnumEntriesA",
-                                         "RasGetConnectStatusA", "RasGetEntryDialParamsA",
+                                         "RasGetConnectStatusA", "RasGetConnectionStatistics",
+                                         "RasGetEntryDialParamsA",
                                          "RasGetEntryPropertiesA", "RasGetErrorStringA",
                                          "RasGetProjectionInfoA", "RasHangUpA" }),
               found);
-    EXPECT_EQ(14u, exports->NumberOfFunctions);
+    EXPECT_EQ(15u, exports->NumberOfFunctions);
 
     // Called through the library, with the stdcall convention the program uses.
     ScratchPhonebook book("[rassim]\nDevices=3\n");
@@ -61,7 +62,8 @@ TEST(Library, DefaultPhonebookLiesBesideTheModule)
 TEST(Library, EveryErrorItGivesHasAText)
 {
     const UINT codes[] = { 6, 8, 87, 122, 123, 183, 603, 610, 621, 622, 623, 624, 625, 628, 629, 631, 632, 633,
-                           668, 676, 677, 678, 679, 680, 711, 718, 721, 730, 731, 756 };
+                           668, 676, 677, 678, 679, 680, 711, 718, 721, 730, 731, 756,
+                           (UINT)E_INVALIDARG };
     for (UINT code : codes) {
         char text[512] = "";
         ASSERT_EQ(0u, RasGetErrorStringA(code, text, sizeof text)) << code;

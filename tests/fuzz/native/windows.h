@@ -8,6 +8,7 @@
 #include <strings.h>
 
 typedef unsigned long DWORD;   // 32 bits with -m32, as in the Windows build
+typedef unsigned long long ULONGLONG;
 typedef unsigned char BYTE;
 typedef int BOOL;
 typedef void* HANDLE;

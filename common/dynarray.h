@@ -43,3 +43,12 @@ LONG  DynFind(const DynArray* a, const void* p);
 void* DynResize(DynArray* a, LONG i, DWORD bytes, BOOL writeSize);
 // Byte size of block i as the heap reports it, or 0.
 DWORD DynItemSize(const DynArray* a, LONG i);
+
+// Gives a DynArray of static storage the whole run: an ArrayLifetime of static storage defined
+// beside the array creates it before the entry point and destroys it after the entry point
+// returns. Until it is created the array is all zero, and every append fails.
+struct ArrayLifetime {
+    DynArray* Array;
+    ArrayLifetime(DynArray* a, LONG capacity, LONG heapSize) : Array(a) { DynCreate(a, capacity, heapSize); }
+    ~ArrayLifetime() { DynDestroy(Array); }
+};

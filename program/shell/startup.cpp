@@ -24,7 +24,6 @@
 #include <string.h>
 
 AppState      g_App;
-EngineState   g_Engine;
 static HANDLE s_textHeap;
 
 int LoadProgramTexts(const char* libraryPath)

@@ -15,6 +15,7 @@ bin="$build/bin"
 out="$build/package"
 # The values the installer shares with the program, taken from the headers by the build.
 defines="$build/tools/installer/orvanta_consts.nsh"
+command -v makensis >/dev/null || { echo "package: makensis is not installed (tools/setup.sh installs it)" >&2; exit 1; }
 [ -f "$defines" ] || { echo "package: $defines is missing (the build makes it)" >&2; exit 1; }
 version=$(sed -n 's/^!define ORV_VERSION_TEXT "\(.*\)"$/\1/p' "$defines")
 [ -n "$version" ] || { echo "package: no version in $defines" >&2; exit 1; }

@@ -43,3 +43,12 @@ LONG  DynFind(const DynArray* a, const void* p);
 void* DynResize(DynArray* a, LONG i, DWORD bytes, BOOL writeSize);
 // Byte size of block i as the heap reports it, or 0.
 DWORD DynItemSize(const DynArray* a, LONG i);
+
+// Keeps a DynArray of static storage for the whole run: defined as a static object beside the
+// array, it creates the array before the entry point and destroys it after the entry point
+// returns. Until then the array is all zero, and every append fails.
+struct ArrayLifetime {
+    DynArray* Array;
+    ArrayLifetime(DynArray* a, LONG capacity, LONG heapSize) : Array(a) { DynCreate(a, capacity, heapSize); }
+    ~ArrayLifetime() { DynDestroy(Array); }
+};

@@ -3,6 +3,10 @@
 #pragma once
 #include <windows.h>
 
+// The class of the program's main window, by which a second start, the command line and the
+// installer find the running copy (the installer takes it and IDM_EXIT from this header).
+#define ORV_WINDOW_CLASS "MenkorOrvanta"
+
 #define MSG_TRAY_NOTIFY       (WM_APP + 1)
 #define MSG_ENTRY_COMMAND     (WM_APP + 2)
 #define MSG_DATE_CHANGED      (WM_APP + 3)

@@ -13,8 +13,12 @@ fi
 build=${ORVANTA_BUILD:-$root/build}
 bin="$build/bin"
 out="$build/package"
-version=$(sed -n 's/^#define ORV_VERSION_TEXT *"\(.*\)"/\1/p' "$root/common/version.h")
-[ -n "$version" ] || { echo "package: no version in common/version.h" >&2; exit 1; }
+# The values the installer shares with the program, taken from the headers by the build.
+defines="$build/tools/installer/orvanta_consts.nsh"
+command -v makensis >/dev/null || { echo "package: makensis is not installed (tools/setup.sh installs it)" >&2; exit 1; }
+[ -f "$defines" ] || { echo "package: $defines is missing (the build makes it)" >&2; exit 1; }
+version=$(sed -n 's/^!define ORV_VERSION_TEXT "\(.*\)"$/\1/p' "$defines")
+[ -n "$version" ] || { echo "package: no version in $defines" >&2; exit 1; }
 files=(orvanta.exe orvanta0.dll orvanta1.dll orvstr.dll)
 for f in "${files[@]}"; do
   [ -f "$bin/$f" ] || { echo "package: $bin/$f is missing" >&2; exit 1; }
@@ -23,7 +27,7 @@ mkdir -p "$out"
 
 [ "${1:-}" = "--built" ] || echo "package: building the installer (NSIS)"
 rm -f "$out/orvanta-setup.exe"
-makensis -V2 -WX -DVERSION="$version" -DSOURCE="$bin" -DOUTFILE="$out/orvanta-setup.exe" \
+makensis -V2 -WX -DDEFINES="$defines" -DSOURCE="$bin" -DOUTFILE="$out/orvanta-setup.exe" \
   "$here/installer/orvanta.nsi" >/dev/null
 
 [ "${1:-}" = "--built" ] || echo "package: building the portable archive"

@@ -10,7 +10,6 @@
 #include "program/engine/engine_state.h"
 #include "program/shell/entry_view.h"
 
-#define ORV_WINDOW_CLASS "MenkorOrvanta"
 // The main window: a pop-up with a sizing frame and no caption.
 #define ORV_WINDOW_STYLE (WS_POPUP | WS_DLGFRAME | WS_THICKFRAME)
 

@@ -26,7 +26,6 @@
 #include <string.h>
 
 AppState      g_App;
-EngineState   g_Engine;
 static HANDLE s_textHeap;
 
 int LoadProgramTexts(const char* libraryPath)

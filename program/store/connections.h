@@ -1,7 +1,8 @@
 // The connection array: one ConnectionEntry block per phonebook entry, in phonebook order, owned
 // by the program for its whole run. The store reads and writes the records by index, the tariff
-// prices them and the engine drives their run-time state; the array is declared here, in the
-// lowest layer that reaches it. Used on the user-interface thread only.
+// prices them and the engine drives their run-time state; the array is declared here and
+// defined in connections.cpp, in the lowest layer that reaches it. Used on the user-interface
+// thread only.
 #pragma once
 #include <windows.h>
 #include "common/dynarray.h"

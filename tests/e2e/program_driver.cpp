@@ -74,7 +74,7 @@ HWND WaitMainWindow(DWORD timeoutMs)
 {
     DWORD start = GetTickCount();
     for (;;) {
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
+        HWND w = FindWindowA(ORV_WINDOW_CLASS, NULL);
         if (w || GetTickCount() - start > timeoutMs)
             return w;
         Sleep(20);
@@ -617,7 +617,7 @@ void EndRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_li
 
 void ExitRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries)
 {
-    HWND w = FindWindowA("MenkorOrvanta", NULL);
+    HWND w = FindWindowA(ORV_WINDOW_CLASS, NULL);
     if (w)
         PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
     EndRunOnRassim(run, env, entries);

@@ -24,7 +24,7 @@ ProgramRun StartProgram(const std::string& exe, const std::string& extraEnv = ""
 DWORD WaitExit(ProgramRun& run, DWORD timeoutMs);
 void  KillProgram(ProgramRun& run);
 
-// The main window of the running program (class MenkorOrvanta), waiting up to timeoutMs.
+// The main window of the running program (class ORV_WINDOW_CLASS), waiting up to timeoutMs.
 HWND  WaitMainWindow(DWORD timeoutMs);
 // A message box (class #32770) of the given process; its caption and text are returned.
 HWND  WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std::string* text);

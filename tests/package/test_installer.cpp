@@ -171,7 +171,7 @@ protected:
     }
     void TearDown() override
     {
-        if (HWND w = FindWindowA("MenkorOrvanta", NULL))
+        if (HWND w = FindWindowA(ORV_WINDOW_CLASS, NULL))
             ExitProgram(w);
         if (Exists(InstallDir() + "\\uninstall.exe"))
             Uninstall();
@@ -279,7 +279,7 @@ TEST_F(InstallerTest, InstallOverARunningCopyEndsItCleanly)
     ASSERT_EQ(0u, Install());
     // 1 is the program's own exit code after its Exit command (a killed copy has another).
     EXPECT_EQ(1u, WaitExit(run, 1000)) << "the running copy did not end by its Exit command";
-    EXPECT_FALSE(FindWindowA("MenkorOrvanta", NULL));
+    EXPECT_FALSE(FindWindowA(ORV_WINDOW_CLASS, NULL));
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\Menkor\\Orvanta\\Entries"));
     EXPECT_TRUE(FileBytes(InstallDir() + "\\orvanta.exe") == FileBytes(BinFolder() + "\\orvanta.exe"));
 }

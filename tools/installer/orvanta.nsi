@@ -1,5 +1,7 @@
 ﻿; The installer of Orvanta, built by tools/package.sh:
-;   makensis -DVERSION=1.0.0 -DSOURCE=<folder of the four files> -DOUTFILE=<setup.exe> orvanta.nsi
+;   makensis -DDEFINES=<orvanta_consts.nsh> -DSOURCE=<folder of the four files> -DOUTFILE=<setup.exe> orvanta.nsi
+; where orvanta_consts.nsh is made by the build from the program's headers: the main window's
+; class, the Exit command and the version (ORV_WINDOW_CLASS, IDM_EXIT, ORV_VERSION_TEXT).
 ; Per machine into Program Files when the user is an administrator, else per user into the
 ; user's local programs folder; a Start-menu shortcut, an optional start at logon (the user's Run
 ; key), an entry in the list of installed programs, and an uninstaller. /S installs the
@@ -12,9 +14,11 @@ Unicode true
 !include FileFunc.nsh
 !include Sections.nsh
 
-!ifndef VERSION
-  !error "VERSION is not defined"
+!ifndef DEFINES
+  !error "DEFINES is not defined"
 !endif
+!include "${DEFINES}"
+!define VERSION "${ORV_VERSION_TEXT}"
 !ifndef SOURCE
   !error "SOURCE is not defined"
 !endif
@@ -27,8 +31,6 @@ Unicode true
 !define UNINSTALL   "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvanta"
 !define RUNKEY      "Software\Microsoft\Windows\CurrentVersion\Run"
 !define SETTINGS    "Software\Menkor\Orvanta"
-!define WINDOWCLASS "MenkorOrvanta"
-!define IDM_EXIT    0x4402
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -73,7 +75,7 @@ LangString AskSettings  ${LANG_ENGLISH} "Also remove the settings of Orvanta (co
 !macro EndRunningCopy un
 Function ${un}EndRunningCopy
   StrCpy $0 1
-  FindWindow $1 "${WINDOWCLASS}"
+  FindWindow $1 "${ORV_WINDOW_CLASS}"
   ${If} $1 == 0
     Return
   ${EndIf}
@@ -92,7 +94,7 @@ Function ${un}EndRunningCopy
     ${Do}
       Sleep 100
       IntOp $2 $2 + 1
-      FindWindow $1 "${WINDOWCLASS}"
+      FindWindow $1 "${ORV_WINDOW_CLASS}"
       ${If} $1 == 0
         ${Break}
       ${EndIf}

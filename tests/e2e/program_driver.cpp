@@ -1,4 +1,4 @@
-// Process and window helpers of the end-to-end tests.
+// Process and window helpers of the end-to-end tests, and their base fixture of the runs on rassim.
 #include "support/scratch_folder.h"
 #include "e2e/program_driver.h"
 #include "tools/screenshot/screen_capture.h"
@@ -477,6 +477,17 @@ std::string FileText(const std::string& path)
     return text;
 }
 
+bool WriteFileText(const std::string& path, const std::string& text)
+{
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    WriteFile(f, text.data(), (DWORD)text.size(), &written, NULL);
+    CloseHandle(f);
+    return written == text.size();
+}
+
 // The process is found by its command line, which begins with the program's path.
 // The /proc folder of the process whose command line begins with the program's path, or "".
 static std::string LinuxProcessDir(const std::string& exePath)
@@ -597,28 +608,61 @@ DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::st
     return code;
 }
 
-std::string RassimEnvironment(const char* tag, const char* phonebook, std::string* scratch)
+void RassimRunTest::SetUp()
 {
-    std::string folder = ScratchFolder(tag);
-    if (scratch)
-        *scratch = folder;
-    return "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath(phonebook) + "\nRASSIM_STATE=" + folder +
-           "\\lines.dat";
-}
-
-void EndRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries)
-{
-    WaitExit(run, 10000);
-    KillProgram(run);
-    for (const char* e : entries)
-        RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
     DeleteProgramKey();
+    scratch = ScratchFolder(m_tag);
+    if (m_phonebook)
+        UsePhonebookFile(SourcePath(m_phonebook));
 }
 
-void ExitRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries)
+void RassimRunTest::TearDown()
 {
     HWND w = FindWindowA(ORV_WINDOW_CLASS, NULL);
     if (w)
         PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-    EndRunOnRassim(run, env, entries);
+    EndRun();
+}
+
+void RassimRunTest::EndRun()
+{
+    WaitExit(program, 10000);
+    KillProgram(program);
+    for (const char* e : m_entries)
+        RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
+    DeleteProgramKey();
+}
+
+void RassimRunTest::Launch()
+{
+    program = StartProgram(BinFolder() + "\\orvanta.exe", env);
+}
+
+HWND RassimRunTest::Start()
+{
+    Launch();
+    window = WaitMainWindow(10000);
+    return window;
+}
+
+HWND RassimRunTest::Settle()
+{
+    DWORD_PTR result;
+    if (window && !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result))
+        window = NULL;
+    return window;
+}
+
+void RassimRunTest::UsePhonebookFile(const std::string& path)
+{
+    env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + path + "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+}
+
+bool RassimRunTest::WritePhonebook(const char* name, const std::string& text)
+{
+    std::string path = scratch + "\\" + name;
+    if (!WriteFileText(path, text))
+        return false;
+    UsePhonebookFile(path);
+    return true;
 }

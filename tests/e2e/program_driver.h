@@ -2,6 +2,7 @@
 // windows and message boxes, sends it messages and collects its exit code.
 #pragma once
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -45,15 +46,6 @@ DWORD RunOrvantaCommand(const std::string& args, const std::string& env, std::st
 void  DeleteProgramKey();
 // Opens HKCU\Software\Menkor\Orvanta\Entries\<entry> (created when `create`), or null.
 HKEY  OpenEntryKeyOf(const char* entry, bool create);
-
-// The environment of a run on rassim with `phonebook` (a path under the source tree) and a lines
-// file of its own in a new scratch folder tagged `tag`; the folder's path goes to *scratch.
-std::string RassimEnvironment(const char* tag, const char* phonebook, std::string* scratch = nullptr);
-// Ends a test's run on rassim: waits for the program (killing it after 10 s), hangs up the
-// phonebook's `entries` that may still hold a line, and deletes the program's key.
-void  EndRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries);
-// The same, after asking the running program to exit through its window's Exit.
-void  ExitRunOnRassim(ProgramRun& run, const std::string& env, std::initializer_list<const char*> entries);
 
 // The `rassim list` line of an entry in the environment `env`, or "" when it is not listed.
 std::string RassimLine(const std::string& entry, const std::string& env);
@@ -111,6 +103,47 @@ std::string LinuxProcessFile(const std::string& exePath, const char* file);
 // Whole text of a file read to its end (the /proc files report no size); "" when it cannot be
 // opened.
 std::string FileText(const std::string& path);
+// Writes `text` as the whole file at `path`; false when it cannot be written in full.
+bool WriteFileText(const std::string& path, const std::string& text);
 // Nanoseconds on a CPU of every thread of that process (the threads that exist now); -1 when
 // there is none.
 double LinuxProcessCpuNs(const std::string& exePath);
+
+// The base fixture of the groups that run the program on rassim. Each test starts without the
+// program's key, in a new scratch folder (`scratch`) that holds the lines file; `env` runs the
+// program and rassim.exe on the group's phonebook. At the end the program is asked to exit
+// through its window's Exit and killed after 10 s, the group's `entries` that may still hold a
+// line are hung up and the key is deleted.
+class RassimRunTest : public testing::Test {
+protected:
+    // `tag` names the scratch folders; `phonebook` is a path under the source tree, or null for a
+    // group that sets its phonebook itself (UsePhonebookFile, WritePhonebook).
+    RassimRunTest(const char* tag, const char* phonebook, std::initializer_list<const char*> entries)
+        : m_tag(tag), m_phonebook(phonebook), m_entries(entries) {}
+    void SetUp() override;
+    void TearDown() override;
+    // The ending without the Exit: waits for the program (killing it after 10 s), hangs up the
+    // entries and deletes the key.
+    void EndRun();
+    // Starts orvanta.exe in `env` without waiting for it.
+    void Launch();
+    // Starts it and waits up to 10 s for its main window (also in `window`; null after the time-out).
+    HWND Start();
+    // Waits up to 10 s until the window's thread answers a message (its start-up has ended);
+    // `window`, or null (also in `window`) when it does not answer.
+    HWND Settle();
+    // `env` on the phonebook file at the Windows path `path`, with the scratch folder's lines file.
+    void UsePhonebookFile(const std::string& path);
+    // Writes `text` as the phonebook file `name` in the scratch folder and uses it; false when the
+    // file cannot be written.
+    bool WritePhonebook(const char* name, const std::string& text);
+
+    std::string env, scratch;
+    ProgramRun program;
+    HWND window = NULL;
+
+private:
+    const char* m_tag;
+    const char* m_phonebook;
+    std::vector<const char*> m_entries;
+};

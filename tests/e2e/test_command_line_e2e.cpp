@@ -93,13 +93,9 @@ void StoreTodayAndEntryKey(const char* entry)
     RegCloseKey(key);
 }
 
-class CommandLineE2E : public testing::Test {
+class CommandLineE2E : public RassimRunTest {
 protected:
-    void SetUp() override
-    {
-        DeleteProgramKey();
-        env = RassimEnvironment("cmdline", "tests/fixtures/e2e/command_line.pbk");
-    }
+    CommandLineE2E() : RassimRunTest("cmdline", "tests/fixtures/e2e/command_line.pbk", {"Online", "Second", "Refused"}) {}
     void TearDown() override
     {
         // The program this test started, or those that /dial started.
@@ -115,13 +111,7 @@ protected:
             if (started)
                 CloseHandle(started);
         }
-        EndRunOnRassim(program, env, {"Online", "Second", "Refused"});
-    }
-    HWND Start()
-    {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        return window;
+        EndRun();
     }
     DWORD Run(const std::string& args)
     {
@@ -138,9 +128,7 @@ protected:
         return WaitRassimLine(entry, part, env, ms);
     }
 
-    std::string env, out, err;
-    ProgramRun program;
-    HWND window = NULL;
+    std::string out, err;
 };
 
 }  // namespace

@@ -7,23 +7,9 @@
 
 namespace {
 
-class DialingE2E : public testing::Test {
+class DialingE2E : public RassimRunTest {
 protected:
-    void SetUp() override
-    {
-        DeleteProgramKey();
-        env = RassimEnvironment("dial", "tests/fixtures/e2e/dialing.pbk");
-    }
-    void TearDown() override
-    {
-        ExitRunOnRassim(program, env, {"Busy First", "Online", "Second"});
-    }
-    HWND Start()
-    {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        return window;
-    }
+    DialingE2E() : RassimRunTest("dial", "tests/fixtures/e2e/dialing.pbk", {"Busy First", "Online", "Second"}) {}
     std::string List()
     {
         std::string out;
@@ -54,10 +40,6 @@ protected:
         return found;
     }
     void Command(WPARAM code, LPARAM index) { PostMessageA(window, MSG_ENTRY_COMMAND, code, index); }
-
-    std::string env;
-    ProgramRun program;
-    HWND window = NULL;
 };
 
 }  // namespace

@@ -90,12 +90,12 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-class EngineE2E : public testing::Test {
+class EngineE2E : public RassimRunTest {
 protected:
+    EngineE2E() : RassimRunTest("engine", nullptr, {"Crash", "Figure", "Spare"}) {}
     void SetUp() override
     {
-        DeleteProgramKey();
-        std::string scratch = ScratchFolder("engine");
+        RassimRunTest::SetUp();
         phonebook = SourcePath("tests/fixtures/e2e/engine.pbk");
         state = scratch + "\\lines.dat";
         UseLines(phonebook, state);
@@ -103,15 +103,11 @@ protected:
     }
     void TearDown() override
     {
-        Exit(10000);
-        KillProgram(program);
-        for (const char* e : {"Crash", "Figure", "Spare"})
-            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
+        RassimRunTest::TearDown();
         if (probe.Library)
             FreeLibrary(probe.Library);
         SetEnvironmentVariableA("RASSIM_PHONEBOOK", NULL);
         SetEnvironmentVariableA("RASSIM_STATE", NULL);
-        DeleteProgramKey();
     }
     // The phonebook and connection store of the program, of rassim.exe and of the probe.
     void UseLines(const std::string& pbk, const std::string& store)
@@ -124,13 +120,9 @@ protected:
     // thread answers messages again.
     HWND Start()
     {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
+        RassimRunTest::Start();
         EXPECT_TRUE(window != NULL) << "no main window";
-        DWORD_PTR result;
-        if (window && !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result))
-            window = NULL;
-        return window;
+        return Settle();
     }
     DWORD Exit(DWORD ms)
     {
@@ -167,10 +159,8 @@ protected:
         return c;
     }
 
-    std::string env, phonebook, state;
+    std::string phonebook, state;
     RasProbe probe;
-    ProgramRun program;
-    HWND window = NULL;
 };
 
 }  // namespace

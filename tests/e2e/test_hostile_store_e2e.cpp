@@ -54,14 +54,10 @@ std::string RepairsOfALoad()
     return names;
 }
 
-class HostileStoreE2E : public testing::Test {
+class HostileStoreE2E : public RassimRunTest {
 protected:
-    void SetUp() override
-    {
-        std::string scratch = ScratchFolder("hostile");
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath("tests/fixtures/e2e/hostile.pbk") +
-              "\nRASSIM_STATE=" + scratch + "\\lines.dat";
-    }
+    HostileStoreE2E() : RassimRunTest("hostile", "tests/fixtures/e2e/hostile.pbk", {}) {}
+    // The program is ended by the test itself, or killed: a box nobody answered keeps it running.
     void TearDown() override
     {
         KillProgram(program);
@@ -72,7 +68,7 @@ protected:
     // Returns its exit code, or a text saying where it stopped.
     std::string StartAndExit()
     {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
+        Launch();
         if (!program.Started)
             return "not started";
         HWND window = NULL, answered = NULL;
@@ -101,8 +97,6 @@ protected:
         return window ? "did not exit" : "no main window";
     }
 
-    std::string env;
-    ProgramRun program;
     DWORD boxes = 0;   // message boxes answered (a new year's)
 };
 

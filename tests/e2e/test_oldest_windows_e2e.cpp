@@ -20,17 +20,10 @@ const int kSettingsRow = 3;   // after the demo's three connections
 // Texts of orvstr.dll: the caption of the program's errors, "not running".
 const int kErrorCaption = 3, kNotRunning = 55;
 
-class OldestWindowsE2E : public testing::Test {
+class OldestWindowsE2E : public RassimRunTest {
 protected:
-    void SetUp() override
-    {
-        DeleteProgramKey();
-        env = RassimEnvironment("oldwin", "tools/demo.pbk");
-    }
-    void TearDown() override { ExitRunOnRassim(program, env, {"Demo Online", "Busy Provider", "Silent Provider"}); }
-
-    std::string env;
-    ProgramRun program;
+    OldestWindowsE2E()
+        : RassimRunTest("oldwin", "tools/demo.pbk", {"Demo Online", "Busy Provider", "Silent Provider"}) {}
 };
 
 }  // namespace

@@ -36,30 +36,21 @@ double Ms(LARGE_INTEGER from, LARGE_INTEGER to)
     return (to.QuadPart - from.QuadPart) * 1000.0 / f.QuadPart;
 }
 
-class SettingsE2E : public testing::Test {
+class SettingsE2E : public RassimRunTest {
 protected:
+    SettingsE2E() : RassimRunTest("settings", nullptr, {}) {}
+    // The program on a copy of the phonebook (the dialog's Delete, New and Rename change it),
+    // started and past its start-up.
     void SetUp() override
     {
-        DeleteProgramKey();
-        scratch = ScratchFolder("settings");
+        RassimRunTest::SetUp();
         pbk = scratch + "\\settings.pbk";
         ASSERT_TRUE(CopyFileA(SourcePath("tests/fixtures/e2e/settings.pbk").c_str(), pbk.c_str(), FALSE));
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + pbk + "\nRASSIM_STATE=" + scratch + "\\lines.dat";
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        ASSERT_TRUE(window != NULL);
+        UsePhonebookFile(pbk);
+        ASSERT_TRUE(Start() != NULL);
         DWORD_PTR r;
         ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r));
         pid = program.Process.dwProcessId;
-    }
-    void TearDown() override
-    {
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
-        if (w)
-            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-        WaitExit(program, 10000);
-        KillProgram(program);
-        DeleteProgramKey();
     }
     // CMD_SETTINGS, then the frame once it is visible (null after the time-out).
     HWND OpenSettings(DWORD timeoutMs = 10000)
@@ -78,9 +69,7 @@ protected:
     }
     int ListCount(HWND frame) { return (int)SendMessageA(GetDlgItem(frame, 1000), LVM_GETITEMCOUNT, 0, 0); }
 
-    std::string scratch, pbk, env;
-    ProgramRun program;
-    HWND window = NULL;
+    std::string pbk;
     DWORD pid = 0;
 };
 

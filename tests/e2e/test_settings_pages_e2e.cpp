@@ -124,29 +124,27 @@ std::vector<std::string> StoredPhones(const char* entry)
     return phones;
 }
 
-class SettingsPagesE2E : public testing::Test {
+class SettingsPagesE2E : public RassimRunTest {
 protected:
+    SettingsPagesE2E() : RassimRunTest("settings-pages", nullptr, {"Home", "Office", "Backup"}) {}
+    // The program runs on a copy of the phonebook, which the dialog may change.
     void SetUp() override
     {
-        DeleteProgramKey();
-        scratch = ScratchFolder("settings-pages");
+        RassimRunTest::SetUp();
         pbk = scratch + "\\settings.pbk";
         ASSERT_TRUE(CopyFileA(SourcePath("tests/fixtures/e2e/settings_pages.pbk").c_str(), pbk.c_str(), FALSE));
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + pbk + "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+        UsePhonebookFile(pbk);
     }
     void TearDown() override
     {
         Exit();
-        for (const char* e : {"Home", "Office", "Backup"})
-            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
-        DeleteProgramKey();
+        EndRun();
     }
+    // Starts the program and waits until its start-up has finished.
     bool Start()
     {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        DWORD_PTR r;
-        if (!window || !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r))
+        RassimRunTest::Start();
+        if (!Settle())
             return false;
         pid = program.Process.dwProcessId;
         return true;
@@ -225,9 +223,7 @@ protected:
     }
     std::string Line(const char* entry) { return RassimLine(entry, env); }
 
-    std::string scratch, pbk, env;
-    ProgramRun program;
-    HWND window = NULL;
+    std::string pbk;
     DWORD pid = 0;
 };
 

@@ -44,37 +44,28 @@ std::vector<std::string> TextValues(HKEY key)
     return values;
 }
 
-class SharedKeyE2E : public testing::Test {
+class SharedKeyE2E : public RassimRunTest {
 protected:
+    SharedKeyE2E() : RassimRunTest("sharedkey", nullptr, {}) {}
     void TearDown() override
     {
         KillProgram(program);   // a box nobody answered keeps it running
         DeleteProgramKey();
     }
-    ProgramRun program;
 };
 
 }  // namespace
 
 TEST_F(SharedKeyE2E, SecondEntryOfOneKeyIsLeftOutAndTheUserTold)
 {
-    DeleteProgramKey();
-    std::string dir = ScratchFolder("sharedkey");
-    std::string pbk = dir + "\\case.pbk";
-    const char text[] = "[Провайдер]\r\nPhoneNumber=5551111\r\nUserName=first\r\n\r\n"
-                        "[ПРОВАЙДЕР]\r\nPhoneNumber=5552222\r\nUserName=second\r\n";
-    HANDLE f = CreateFileA(pbk.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, f);
-    DWORD written = 0;
-    WriteFile(f, text, sizeof text - 1, &written, NULL);
-    CloseHandle(f);
-    std::string env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + pbk + "\nRASSIM_STATE=" + dir + "\\lines.dat";
+    ASSERT_TRUE(WritePhonebook("case.pbk", "[Провайдер]\r\nPhoneNumber=5551111\r\nUserName=first\r\n\r\n"
+                                           "[ПРОВАЙДЕР]\r\nPhoneNumber=5552222\r\nUserName=second\r\n"));
     std::string listed;
     RunRassim("list", env, &listed);
     ASSERT_NE(std::string::npos, listed.find("ПРОВАЙДЕР\tidle")) << "the service lists both: " << listed;
     ASSERT_NE(std::string::npos, listed.find("Провайдер\tidle")) << listed;
 
-    program = StartProgram(BinFolder() + "\\orvanta.exe", env);
+    Launch();
     ASSERT_TRUE(program.Started);
     std::string caption, message;
     HWND box = WaitMessageBox(program.Process.dwProcessId, 5000, &caption, &message);

@@ -72,35 +72,17 @@ DWORD DateOf(const SYSTEMTIME& st)
     return st.wYear * 10000u + st.wMonth * 100u + st.wDay;
 }
 
-class ShutdownE2E : public testing::Test {
+class ShutdownE2E : public RassimRunTest {
 protected:
+    ShutdownE2E() : RassimRunTest("shutdown", nullptr, {"Work"}) {}
     void SetUp() override
     {
-        DeleteProgramKey();
-        scratch = ScratchFolder("shutdown");
+        RassimRunTest::SetUp();
         pbk = scratch + "\\work.pbk";
-        const char text[] = "[Work]\r\nPhoneNumber=5550100\r\n";
-        HANDLE f = CreateFileA(pbk.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-        ASSERT_NE(INVALID_HANDLE_VALUE, f);
-        DWORD written = 0;
-        WriteFile(f, text, sizeof text - 1, &written, NULL);
-        CloseHandle(f);
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + pbk + "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+        ASSERT_TRUE(WritePhonebook("work.pbk", "[Work]\r\nPhoneNumber=5550100\r\n"));
     }
-    void TearDown() override
-    {
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
-        if (w)
-            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-        WaitExit(program, 5000);
-        KillProgram(program);
-        RunRassim("hangup Work", env, nullptr);
-        DeleteProgramKey();
-    }
-    void Start() { program = StartProgram(BinFolder() + "\\orvanta.exe", env); }
 
-    std::string env, scratch, pbk;
-    ProgramRun program;
+    std::string pbk;
 };
 
 // The start finds yesterday's date and posts the roll-over; the end of the session, a sent
@@ -117,7 +99,7 @@ TEST_F(ShutdownE2E, EndOfSessionBeforeTheRollOverKeepsTheCountersWithTheirDay)
     SetEntryDwordOf("Work", "WeekDayCounter", 123000);
     SetEntryDwordOf("Work", "DayCounter", 123000);
 
-    Start();
+    Launch();
     ASSERT_TRUE(program.Started);
     // Sent as soon as the window exists: it is handled at the program's first look at its queue,
     // before any posted message, so before the roll-over that the start posted.
@@ -134,7 +116,7 @@ TEST_F(ShutdownE2E, EndOfSessionBeforeTheRollOverKeepsTheCountersWithTheirDay)
     KillProgram(program);   // as Windows ends a process after the end of its session
 
     // The next start rolls the day over.
-    Start();
+    Launch();
     ASSERT_TRUE(WaitMainWindow(10000) != NULL);
     Sleep(1000);   // an exit before the roll-over would leave it to the start after
     PostMessageA(FindWindowA("MenkorOrvanta", NULL), WM_COMMAND, IDM_EXIT, 0);
@@ -164,7 +146,7 @@ DWORD OpenConnections(HMODULE rassim)
 // the set is watched from the exit on.
 TEST_F(ShutdownE2E, DialQueuedBehindTheExitStartsNoCall)
 {
-    Start();
+    Launch();
     HWND window = WaitMainWindow(10000);
     ASSERT_TRUE(window != NULL);
     Sleep(300);

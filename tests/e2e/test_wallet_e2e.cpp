@@ -13,23 +13,9 @@
 
 namespace {
 
-class WalletE2E : public testing::Test {
+class WalletE2E : public RassimRunTest {
 protected:
-    void SetUp() override
-    {
-        DeleteProgramKey();
-        env = RassimEnvironment("wallet", "tests/fixtures/e2e/dialing.pbk");
-    }
-    void TearDown() override
-    {
-        ExitRunOnRassim(program, env, {"Busy First", "Online", "Second"});
-    }
-    HWND Start()
-    {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        return window;
-    }
+    WalletE2E() : RassimRunTest("wallet", "tests/fixtures/e2e/dialing.pbk", {"Busy First", "Online", "Second"}) {}
     static void SetText(const char* entry, const char* name, const char* text)
     {
         HKEY key = OpenEntryKeyOf(entry, true);
@@ -79,11 +65,7 @@ protected:
             RegCloseKey(key);
         }
         return value;
-    }
-    std::string env;
-    ProgramRun program;
-    HWND window = NULL;
-};
+    }};
 
 }  // namespace
 

@@ -19,36 +19,13 @@ const int kRowPitch = 22;
 // Client point of row k: x = 30 lies in the label column, y the row's middle.
 LPARAM RowPoint(int row) { return MAKELPARAM(30, 12 + kRowPitch * row); }
 
-class WindowE2E : public testing::Test {
+class WindowE2E : public RassimRunTest {
 protected:
-    void SetUp() override
+    WindowE2E()
+        : RassimRunTest("window", "tests/fixtures/e2e/window.pbk", {"Online", "Slow Dial", "Busy Line", "Demo Online"})
     {
-        DeleteProgramKey();
-        scratch = ScratchFolder("window");
-        UsePhonebook("tests/fixtures/e2e/window.pbk");
     }
-    void TearDown() override
-    {
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
-        if (w)
-            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-        WaitExit(program, 10000);
-        KillProgram(program);
-        for (const char* e : {"Online", "Slow Dial", "Busy Line", "Demo Online"})
-            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
-        DeleteProgramKey();
-    }
-    void UsePhonebook(const char* relative)
-    {
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + SourcePath(relative) + "\nRASSIM_STATE=" + scratch +
-              "\\lines.dat";
-    }
-    HWND Start()
-    {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        return window;
-    }
+    void UsePhonebook(const char* relative) { UsePhonebookFile(SourcePath(relative)); }
     // Shows the window as a left click on the tray icon does, and lets it paint.
     bool TrayClick()
     {
@@ -115,9 +92,6 @@ protected:
         return px;
     }
 
-    std::string env, scratch;
-    ProgramRun program;
-    HWND window = NULL;
     const COLORREF menu = GetSysColor(COLOR_MENU);
     const COLORREF text = GetSysColor(COLOR_MENUTEXT);
 };

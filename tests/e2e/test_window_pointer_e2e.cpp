@@ -20,23 +20,10 @@ bool PointerTo(int x, int y)
     return moved;
 }
 
-class WindowPointerE2E : public testing::Test {
+class WindowPointerE2E : public RassimRunTest {
 protected:
-    void SetUp() override
-    {
-        DeleteProgramKey();
-        env = RassimEnvironment("pointer", "tools/demo.pbk", &scratch);
-    }
-    void TearDown() override
-    {
-        ExitRunOnRassim(program, env, {"Demo Online", "Busy Provider", "Silent Provider"});
-    }
-    bool Start()
-    {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        return window != NULL;
-    }
+    WindowPointerE2E()
+        : RassimRunTest("pointer", "tools/demo.pbk", {"Demo Online", "Busy Provider", "Silent Provider"}) {}
     // Always on top, shown at (300, 200) from the start: it stays shown whatever the focus does.
     void ShownAtStart()
     {
@@ -73,10 +60,6 @@ protected:
             n += Pixel(x, 1 + kRowPitch * row) == GetSysColor(COLOR_HIGHLIGHT);
         return n;
     }
-
-    std::string env, scratch;
-    ProgramRun program;
-    HWND window = NULL;
 };
 
 }  // namespace

@@ -14,26 +14,15 @@ namespace {
 const int kRowPitch = 22;
 const int kStatusDrop = 2;   // the status row sits 2 px lower
 
-class WindowsLinesE2E : public testing::Test {
+class WindowsLinesE2E : public RassimRunTest {
 protected:
-    void SetUp() override { DeleteProgramKey(); }
-    void TearDown() override
-    {
-        HWND w = FindWindowA("MenkorOrvanta", NULL);
-        if (w)
-            PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-        WaitExit(program, 10000);
-        KillProgram(program);
-        for (const char* e : {"Online", "Slow Port", "Exit Port"})
-            RunRassim(std::string("hangup \"") + e + "\"", env, nullptr);
-        DeleteProgramKey();
-    }
+    WindowsLinesE2E() : RassimRunTest("winlines", nullptr, {"Online", "Slow Port", "Exit Port"}) {}
     // A phonebook of one modem: "Online" connects at once; "Slow Port" is busy on its first
     // number and connects on its second, and its port settles for 2 s after each hang-up; the
     // port of "Exit Port" settles for 2.9 s, longer than the rest of an exit under Wine takes.
     void UseService(bool windows)
     {
-        std::string scratch = ScratchFolder("winlines");
+        scratch = ScratchFolder("winlines");
         std::string text = std::string("[rassim]\r\nDevices=1\r\n") + (windows ? "Notices=windows\r\n" : "") +
                            "[Online]\r\nPhoneNumber=5550100\r\n"
                            "[Slow Port]\r\nPhoneNumber=5550300\r\nAlternatePhoneNumbers=5550301\r\n"
@@ -41,22 +30,13 @@ protected:
                            "[lines]\r\n5550100=connect step=0 auth=0\r\n"
                            "5550300=busy step=0 settle=2000\r\n5550301=connect step=0 auth=0 settle=2000\r\n"
                            "5550400=connect step=0 auth=0 settle=2900\r\n";
-        std::string pbk = scratch + "\\lines.pbk";
-        HANDLE f = CreateFileA(pbk.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-        ASSERT_NE(INVALID_HANDLE_VALUE, f);
-        DWORD written = 0;
-        WriteFile(f, text.data(), (DWORD)text.size(), &written, NULL);
-        CloseHandle(f);
-        env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + pbk + "\nRASSIM_STATE=" + scratch + "\\lines.dat";
+        ASSERT_TRUE(WritePhonebook("lines.pbk", text));
     }
+    // Starts the program and waits until its start-up has finished.
     HWND Start()
     {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        DWORD_PTR result;
-        if (window && !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result))
-            window = NULL;
-        return window;
+        RassimRunTest::Start();
+        return Settle();
     }
     static void SetGlobalDword(const char* name, DWORD value)
     {
@@ -121,10 +101,6 @@ protected:
         ReleaseDC(NULL, screen);
         return px;
     }
-
-    std::string env;
-    ProgramRun program;
-    HWND window = NULL;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The system functions the deliverables may import, per library, with the Windows version that
 // introduced each. A function imported by a deliverable must be listed here with a version no
-// newer than the oldest Windows the program runs on (Windows 2000): tests/formats/imports_test.cpp
+// newer than the oldest Windows the program runs on (Windows 2000): tests/formats/test_imports.cpp
 // fails for any other import, so that a new one is looked up first and, if it is newer, bound by
 // name at run time instead (common/system_library.h, LoadNewerSystemFunction).
 //

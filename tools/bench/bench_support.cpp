@@ -4,17 +4,6 @@
 #include <algorithm>
 #include <stdio.h>
 
-static bool WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    if (f == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    WriteFile(f, text.data(), (DWORD)text.size(), &written, NULL);
-    CloseHandle(f);
-    return written == text.size();
-}
-
 std::string BenchPhonebook(const std::string& folder, int n)
 {
     std::string text = "[rassim]\r\nDevices=1\r\n\r\n[lines]\r\n5550001=connect step=0 auth=0\r\n";
@@ -24,7 +13,7 @@ std::string BenchPhonebook(const std::string& folder, int n)
         text += section;
     }
     std::string path = folder + "\\bench" + std::to_string(n) + ".pbk";
-    WriteText(path, text);
+    WriteFileText(path, text);
     return path;
 }
 

@@ -7,7 +7,7 @@
 #include <dlgs.h>
 #include <string>
 #include <vector>
-#include "settings/actions_modal.h"
+#include "support/actions_modal.h"
 #include "support/real_input.h"
 #include "support/registry_sandbox.h"
 #include "support/scratch_folder.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
-#include "pe_image.h"
+#include "support/pe_image.h"
 
 static std::string VersionString(const std::vector<char>& info, const char* name)
 {

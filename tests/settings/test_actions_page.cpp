@@ -7,7 +7,7 @@
 #include <dlgs.h>
 #include <string.h>
 #include "page_fixture.h"
-#include "actions_modal.h"
+#include "support/actions_modal.h"
 #include "settings/actions.h"
 #include "common/messages.h"
 #include "tools/screenshot/screen_capture.h"

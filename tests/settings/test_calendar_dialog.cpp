@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include "actions_clock.h"
-#include "actions_modal.h"
+#include "support/actions_modal.h"
 #include "page_fixture.h"
 #include "settings/actions.h"
 #include "tools/screenshot/screen_capture.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdio.h>
 #include "actions_clock.h"
-#include "actions_modal.h"
+#include "support/actions_modal.h"
 #include "page_fixture.h"
 #include "settings/actions.h"
 #include "tools/screenshot/screen_capture.h"

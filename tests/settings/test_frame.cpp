@@ -9,7 +9,7 @@
 #include "frame_fixture.h"
 #include "page_fixture.h"
 #include "common/messages.h"
-#include "formats/pe_image.h"
+#include "support/pe_image.h"
 #include "tools/screenshot/screen_capture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "formats/orvanta1.h"
-#include "pe_image.h"
+#include "support/pe_image.h"
 
 namespace {
 

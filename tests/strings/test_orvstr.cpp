@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string.h>
 #include <string>
-#include "pe_image.h"
+#include "support/pe_image.h"
 
 namespace {
 

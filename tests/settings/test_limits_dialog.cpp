@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "page_fixture.h"
-#include "actions_modal.h"
+#include "support/actions_modal.h"
 #include "settings/limits_dialog.h"
 #include "settings/resources/rates_ids.h"
 #include "common/limits.h"

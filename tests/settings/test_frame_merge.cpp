@@ -5,7 +5,7 @@
 #include <windows.h>
 #include "frame_fixture.h"
 #include "page_fixture.h"
-#include "actions_modal.h"
+#include "support/actions_modal.h"
 #include "settings/actions.h"
 #include "common/messages.h"
 #include <commctrl.h>

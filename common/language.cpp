@@ -64,3 +64,8 @@ const DLGTEMPLATE* DialogTemplateIn(HMODULE module, LPCSTR id, UiLanguage langua
     HGLOBAL loaded = found ? LoadResource(module, found) : NULL;
     return loaded ? (const DLGTEMPLATE*)LockResource(loaded) : NULL;
 }
+
+BYTE TextCharset()
+{
+    return GetACP() == 1251 ? RUSSIAN_CHARSET : DEFAULT_CHARSET;
+}

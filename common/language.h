@@ -38,3 +38,8 @@ LANGID ResourceLanguage(UiLanguage language);
 int LoadTextIn(HMODULE module, UINT id, UiLanguage language, char* text, int size);
 // Dialog template `id` of `module` in `language`; NULL when there is none in that language.
 const DLGTEMPLATE* DialogTemplateIn(HMODULE module, LPCSTR id, UiLanguage language);
+
+// The character set of a font that draws texts of the ANSI code page (texts and entry names):
+// Cyrillic under code page 1251, as the program's fonts always were, the default character set
+// (that of the code page) otherwise, so that a name in code page 1252 draws as typed.
+BYTE TextCharset();

@@ -9,7 +9,8 @@
 # what the test left; the next run of the seat replaces it. The exit code is the command's.
 # With ORV_SEAT_DESKTOP=1 the display has the demo's desktop (icewm, tools/wineenv.sh). With
 # ORV_SEAT_WINDOWS=NAME (a Wine version name: win2k, winxp, win7, ...) the seat's Wine reports
-# that Windows version to every program started in it.
+# that Windows version to every program started in it. With ORV_SEAT_LOCALE=en_US.UTF-8 (or another
+# generated locale) the seat runs in that locale instead of ru_RU.UTF-8 (tools/wineenv.sh).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || { echo "usage: tools/seat.sh NAME COMMAND [ARGS...]" >&2; exit 2; }

@@ -26,13 +26,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installed in $((SECONDS - start)) s"
 fi
 
-# A locale whose ANSI code page under Wine is 1251.
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
-  echo "setup: generating ru_RU.UTF-8"
-  sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' >> /etc/locale.gen
-  locale-gen >/dev/null
-fi
+# The locales of the two languages: ru_RU.UTF-8, whose ANSI code page under Wine is 1251, and
+# en_US.UTF-8 (code page 1252) for the English runs.
+for loc in ru_RU en_US; do
+  if ! locale -a 2>/dev/null | grep -qix "$loc.utf8"; then
+    echo "setup: generating $loc.UTF-8"
+    sed -i "s/^# *\($loc.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" >> /etc/locale.gen
+    locale-gen >/dev/null
+  fi
+done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "setup: configuring $build"

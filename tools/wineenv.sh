@@ -1,4 +1,4 @@
-# Sourced by the run and test scripts: the project's Wine prefix, a Cyrillic locale, a display
+# Sourced by the run and test scripts: the project's Wine prefix, a locale (Cyrillic by default), a display
 # (a private Xvfb when there is none) and one persistent wineserver for the length of the run.
 # Call orv_wine_stop when done; it stops only what this script started.
 orv_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -8,7 +8,10 @@ orv_prefix="$orv_build/wineprefix"
 export WINEPREFIX="$orv_prefix"
 export WINEDEBUG=-all
 export WINEARCH=win32
-export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+# The locale sets the ANSI code page and the user's language that the program chooses its
+# language from: ru_RU.UTF-8 (code page 1251, Russian) unless ORV_SEAT_LOCALE names another,
+# e.g. en_US.UTF-8 (code page 1252, English).
+export LANG=${ORV_SEAT_LOCALE:-ru_RU.UTF-8} LC_ALL=${ORV_SEAT_LOCALE:-ru_RU.UTF-8}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 orv_xvfb_pid=
 orv_desktop_pid=

@@ -5,14 +5,17 @@
 #include <ras.h>
 #include "common/records.h"
 #include "program/engine/notice_queue.h"   // MSG_RAS_NOTICE, the notifier's hand-over
+#include "program/engine/texts.h"
+#include "program/engine/text_numbers.h"
 
 // The two lines appended to the status text after a busy line and after a redial error.
-#define STATUS_NEXT_NUMBER  "\nБудет произведен набор следующего номера"
-#define STATUS_SAME_NUMBER  "\nПовторный набор текущего номера."
+#define STATUS_NEXT_NUMBER  Text(TXT_STATUS_NEXT_NUMBER)
+#define STATUS_SAME_NUMBER  Text(TXT_STATUS_SAME_NUMBER)
 // Appended when a dial takes longer than its DialingPeriod.
-#define STATUS_DIAL_TIMEOUT "Превышен период ожидания. Будет произведен набор следующего номера."
-// Shown instead of dialing when mode, prefix and number do not fit the service's number field.
-#define STATUS_NUMBER_TOO_LONG "Номер длиннее 128 знаков, набор невозможен: "
+#define STATUS_DIAL_TIMEOUT Text(TXT_STATUS_DIAL_TIMEOUT)
+// Shown instead of dialing when mode, prefix and number do not fit the service's number field;
+// followed by the connection's name.
+#define STATUS_NUMBER_TOO_LONG Text(TXT_STATUS_NUMBER_LONG)
 
 void OnTick(HWND window);
 void Dial(LONG index);

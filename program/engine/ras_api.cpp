@@ -1,18 +1,29 @@
 // Binding of the Remote Access Service table.
 #include "program/engine/ras_api.h"
+#include "program/engine/texts.h"
+#include "program/engine/text_numbers.h"
 #include "common/system_library.h"
-#include <stdio.h>
 #include <string.h>
 
 RasApi g_Ras;
+
+// The problem text `id` naming `insert` (a function or a path) into `problem`; the bare insert
+// when the program's texts are not loaded.
+static void SayProblem(char* problem, int problemSize, int id, const char* insert)
+{
+    char text[MAX_PATH + 200];
+    const char* inserts[] = {insert};
+    if (!FormatText(id, inserts, insert ? 1 : 0, text, sizeof text))
+        lstrcpynA(text, insert ? insert : "", sizeof text);
+    lstrcpynA(problem, text, problemSize);
+}
 
 template <typename Fn>
 static int BindOne(HMODULE lib, const char* name, Fn* slot, char* problem, int problemSize)
 {
     FARPROC p = GetProcAddress(lib, name);
     if (!p) {
-        _snprintf(problem, problemSize, "%s has no entry point", name);
-        problem[problemSize - 1] = 0;
+        SayProblem(problem, problemSize, TXT_RAS_NO_FUNCTION, name);
         return 0;
     }
     *slot = (Fn)(void*)p;
@@ -38,14 +49,12 @@ int BindRasApi(char* problem, int problemSize)
 {
     char path[MAX_PATH];
     if (!RasLibraryPath(path, sizeof path)) {
-        _snprintf(problem, problemSize, "cannot find the system directory");
-        problem[problemSize - 1] = 0;
+        SayProblem(problem, problemSize, TXT_RAS_NO_SYSTEM_FOLDER, NULL);
         return 0;
     }
     HMODULE lib = LoadLibraryA(path);
     if (!lib) {
-        _snprintf(problem, problemSize, "cannot load %s", path);
-        problem[problemSize - 1] = 0;
+        SayProblem(problem, problemSize, TXT_RAS_NOT_LOADED, path);
         return 0;
     }
     RasApi t = {};

@@ -1,6 +1,9 @@
 // Drawing of the usage chart: layout from the month's figures and the DPI, then background,
 // grid, the current day's band, the bars, the budget and cost lines, axes and legend.
 #include "program/shell/report_chart.h"
+#include "program/engine/texts.h"
+#include "program/engine/text_numbers.h"
+#include "common/language.h"
 #include <string.h>
 
 #define HOUR_MS 3600000u
@@ -117,9 +120,12 @@ static int LegendItem(HDC dc, int x, int y, int size, COLORREF color, bool line,
     return x + extent.cx + size;
 }
 
-static void HoursText(DWORD hours, char* text)
+static void HoursText(DWORD hours, char* text, int size)
 {
-    wsprintfA(text, "%lu ч", hours);
+    char number[16];
+    wsprintfA(number, "%lu", hours);
+    const char* inserts[] = {number};
+    FormatText(TXT_CHART_HOURS, inserts, 1, text, size);
 }
 
 void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWORD today,
@@ -129,7 +135,7 @@ void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWOR
     LayoutChart(area, m, dpi, &l);
     Fill(dc, area, CHART_BACK);
     SetBkMode(dc, TRANSPARENT);
-    HFONT font = CreateFontA(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET,
+    HFONT font = CreateFontA(-MulDiv(9, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, TextCharset(),
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_SWISS, "Arial");
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -151,8 +157,8 @@ void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWOR
     for (DWORD h = step; h <= hours; h += step) {
         int y = l.Plot.bottom - TimeHeight(&l, h * HOUR_MS);
         Line(dc, l.Plot.left, y, l.Plot.right, y, grid);
-        char text[16];
-        HoursText(h, text);
+        char text[32];
+        HoursText(h, text, sizeof text);
         Text(dc, l.Plot.left - Px(4, dpi), y - lineHeight / 2, text, TA_RIGHT | TA_TOP, CHART_TEXT);
     }
     DeleteObject(grid);
@@ -228,12 +234,12 @@ void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWOR
     int swatch = lineHeight * 2 / 3;
     int x = l.Plot.left;
     y += lineHeight + Px(2, dpi);
-    x = LegendItem(dc, x, y, swatch, CHART_DAY, false, "день");
-    x = LegendItem(dc, x, y, swatch, CHART_NIGHT, false, "ночь");
-    x = LegendItem(dc, x, y, swatch, CHART_WEEKEND, false, "выходные");
-    x = LegendItem(dc, x, y, swatch, CHART_COST, true, "стоимость с начала месяца");
+    x = LegendItem(dc, x, y, swatch, CHART_DAY, false, Text(TXT_CHART_DAY));
+    x = LegendItem(dc, x, y, swatch, CHART_NIGHT, false, Text(TXT_CHART_NIGHT));
+    x = LegendItem(dc, x, y, swatch, CHART_WEEKEND, false, Text(TXT_CHART_WEEKEND));
+    x = LegendItem(dc, x, y, swatch, CHART_COST, true, Text(TXT_CHART_COST));
     if (m->Budget)
-        LegendItem(dc, x, y, swatch, CHART_BUDGET, true, "бюджет");
+        LegendItem(dc, x, y, swatch, CHART_BUDGET, true, Text(TXT_CHART_BUDGET));
     if (note && *note)
         Text(dc, l.Plot.left, l.Plot.bottom + Px(3, dpi) + lineHeight + Px(2, dpi), note, TA_LEFT | TA_TOP, CHART_NOTE);
 

@@ -3,6 +3,8 @@
 #include "program/shell/report_export.h"
 #include "program/shell/report_chart.h"
 #include "program/shell/app.h"
+#include "program/engine/texts.h"
+#include "program/engine/text_numbers.h"
 #include <string.h>
 
 DWORD WriteWholeFile(const char* path, const void* data, DWORD size)
@@ -230,8 +232,14 @@ void ShowWriteError(HWND owner, const char* path, DWORD error)
     char reason[512] = "";
     if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
                         reason, sizeof reason, NULL))
-        wsprintfA(reason, "Ошибка %lu.", error);
+    {
+        char number[16];
+        wsprintfA(number, "%lu", error);
+        const char* inserts[] = {number};
+        FormatText(TXT_WRITE_ERROR_CODE, inserts, 1, reason, sizeof reason);
+    }
     char text[MAX_PATH + 600];
-    wsprintfA(text, "Не удалось записать файл\n%s\n\n%s", path, reason);
+    const char* inserts[] = {path, reason};
+    FormatText(TXT_WRITE_FAILED, inserts, 2, text, sizeof text);
     MessageBoxA(owner, text, Text(2), MB_OK | MB_ICONERROR);
 }

@@ -14,6 +14,7 @@
 #include "program/store/lists.h"
 #include "formats/orvanta1.h"
 #include "common/system_library.h"
+#include "common/language.h"
 #include <commdlg.h>
 #include <shlobj.h>
 #include <string.h>
@@ -101,16 +102,23 @@ static void RecordMoment(DWORD logDate, DWORD logTime, char* text)
 // The note's sentences on the records left out of the bars, after what `note` holds.
 static void NoteLeftOut(const UsageMonth& m, char* note, int size)
 {
-    struct LeftOut { DWORD Count, Date, Time; const char* Text; } kinds[] = {
-        {m.Future, m.FutureDate, m.FutureTime, "Записей журнала позже текущего времени"},
-        {m.Overlapping, m.OverlapDate, m.OverlapTime, "Записей журнала, перекрывающих другие"},
+    struct LeftOut { DWORD Count, Date, Time; int Text; } kinds[] = {
+        {m.Future, m.FutureDate, m.FutureTime, TXT_REPORT_FUTURE},
+        {m.Overlapping, m.OverlapDate, m.OverlapTime, TXT_REPORT_OVERLAPPING},
     };
     for (const LeftOut& k : kinds) {
         if (!k.Count)
             continue;
-        char when[32], sentence[160];
+        char when[32], count[16], sentence[320];
         RecordMoment(k.Date, k.Time, when);
-        wsprintfA(sentence, "%s%s: %lu (первая %s), не показаны.", *note ? " " : "", k.Text, k.Count, when);
+        wsprintfA(count, "%lu", k.Count);
+        const char* inserts[] = {count, when};
+        if (*note)
+            lstrcpyA(sentence, " ");
+        else
+            sentence[0] = 0;
+        int at = lstrlenA(sentence);
+        FormatText(k.Text, inserts, 2, sentence + at, sizeof sentence - at);
         if (lstrlenA(note) + lstrlenA(sentence) < size)
             lstrcatA(note, sentence);
     }
@@ -160,27 +168,28 @@ static void LoadFigures()
         if (records)
             HeapFree(GetProcessHeap(), 0, records);
     }
-    static const char* const kMonths[] = {"январь", "февраль", "март", "апрель", "май", "июнь", "июль",
-                                          "август", "сентябрь", "октябрь", "ноябрь", "декабрь"};
     char total[32], cost[32];
     PrintReportTime(m.LoggedTime, total);
     PrintReportCost(CumulativeCost(&m, m.DayCount), cost);
     ConnectionEntry* chosen = s_report.Connection < 0 ? NULL : EntryAt(s_report.Connection);
-    const char* who = chosen ? chosen->EntryName : "все соединения";
-    wsprintfA(s_report.Title, "%s, %s %lu: %s в журнале, %s %s", who, kMonths[(month - 1) % 12], year, total,
-              cost, m.Symbol);
+    const char* who = chosen ? chosen->EntryName : Text(TXT_REPORT_ALL_TITLE);
+    char yearText[16];
+    wsprintfA(yearText, "%lu", year);
+    const char* title[] = {who, Text(TXT_MONTH_JANUARY + (int)((month - 1) % 12)), yearText, total, cost, m.Symbol};
+    FormatText(TXT_REPORT_TITLE, title, 6, s_report.Title, sizeof s_report.Title);
     s_report.Note[0] = 0;
     if (m.LogOff) {
-        if (offCount == 1)
-            wsprintfA(s_report.Note, "Журнал сеансов \"%s\" выключен: дни без журнала не показаны.",
-                      EntryAt(logOff)->EntryName);
-        else
-            lstrcpyA(s_report.Note, "Журнал сеансов выключен у части соединений: их дни без журнала не показаны.");
+        if (offCount == 1) {
+            const char* name[] = {EntryAt(logOff)->EntryName};
+            FormatText(TXT_REPORT_LOG_OFF_ONE, name, 1, s_report.Note, sizeof s_report.Note);
+        } else {
+            lstrcpynA(s_report.Note, Text(TXT_REPORT_LOG_OFF_SOME), sizeof s_report.Note);
+        }
     } else if (m.LoggedTime + 60000 < m.CounterTime) {
         char counted[32];
         PrintReportTime(m.CounterTime, counted);
-        wsprintfA(s_report.Note, "В журнале %s из %s онлайн-времени месяца: остальное время не записано.",
-                  total, counted);
+        const char* times[] = {total, counted};
+        FormatText(TXT_REPORT_NOT_LOGGED, times, 2, s_report.Note, sizeof s_report.Note);
     }
     NoteLeftOut(m, s_report.Note, sizeof s_report.Note);
 }
@@ -362,7 +371,7 @@ static void FillConnections()
 {
     HWND list = GetDlgItem(s_report.Window, ID_CONNECTION);
     SendMessageA(list, CB_RESETCONTENT, 0, 0);
-    SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)"Все соединения");
+    SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)Text(TXT_REPORT_ALL_ITEM));
     for (LONG i = 0; i < EntryCount(); i++)
         if (ConnectionEntry* e = EntryAt(i))
             SendMessageA(list, CB_ADDSTRING, 0, (LPARAM)e->EntryName);
@@ -372,11 +381,11 @@ static void CreateControls()
 {
     Control("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ID_CONNECTION);
     FillConnections();
-    Control("BUTTON", "Этот месяц", BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP | WS_TABSTOP, ID_THIS_MONTH);
-    Control("BUTTON", "Прошлый месяц", BS_AUTORADIOBUTTON | BS_PUSHLIKE, ID_PREV_MONTH);
-    Control("BUTTON", "Сеансы в CSV…", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, ID_SESSIONS);
-    Control("BUTTON", "Дни в CSV…", BS_PUSHBUTTON | WS_TABSTOP, ID_DAYS);
-    Control("BUTTON", "График…", BS_PUSHBUTTON | WS_TABSTOP, ID_CHART);
+    Control("BUTTON", Text(TXT_REPORT_THIS_MONTH), BS_AUTORADIOBUTTON | BS_PUSHLIKE | WS_GROUP | WS_TABSTOP, ID_THIS_MONTH);
+    Control("BUTTON", Text(TXT_REPORT_PREV_MONTH), BS_AUTORADIOBUTTON | BS_PUSHLIKE, ID_PREV_MONTH);
+    Control("BUTTON", Text(TXT_REPORT_SESSIONS), BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, ID_SESSIONS);
+    Control("BUTTON", Text(TXT_REPORT_DAYS), BS_PUSHBUTTON | WS_TABSTOP, ID_DAYS);
+    Control("BUTTON", Text(TXT_REPORT_CHART), BS_PUSHBUTTON | WS_TABSTOP, ID_CHART);
 }
 
 static void ShowChoice()
@@ -392,12 +401,26 @@ static void PlaceControls()
         {ID_CONNECTION, 150}, {ID_THIS_MONTH, 90}, {ID_PREV_MONTH, 110},
         {ID_SESSIONS, 100}, {ID_DAYS, 86}, {ID_CHART, 70},
     };
+    // A button is at least as wide as its text in either language needs.
+    HDC dc = GetDC(s_report.Window);
+    HGDIOBJ old = SelectObject(dc, s_report.Font);
     int x = Px(6);
     for (const Place& p : places) {
+        HWND control = GetDlgItem(s_report.Window, p.Id);
+        int width = Px(p.Width);
+        if (p.Id != ID_CONNECTION) {
+            char text[64];
+            SIZE extent = {};
+            GetTextExtentPoint32A(dc, text, GetWindowTextA(control, text, sizeof text), &extent);
+            if (extent.cx + Px(16) > width)
+                width = extent.cx + Px(16);
+        }
         int height = p.Id == ID_CONNECTION ? Px(200) : Px(24);
-        MoveWindow(GetDlgItem(s_report.Window, p.Id), x, Px(4), Px(p.Width), height, TRUE);
-        x += Px(p.Width) + Px(p.Id == ID_CONNECTION || p.Id == ID_PREV_MONTH ? 12 : 4);
+        MoveWindow(control, x, Px(4), width, height, TRUE);
+        x += width + Px(p.Id == ID_CONNECTION || p.Id == ID_PREV_MONTH ? 12 : 4);
     }
+    SelectObject(dc, old);
+    ReleaseDC(s_report.Window, dc);
 }
 
 static void Paint()
@@ -527,11 +550,11 @@ int OpenReportWindow(LONG index)
         s_report.Dpi = 96;
     Choose(index);
     s_report.Previous = FALSE;
-    s_report.Font = CreateFontA(-MulDiv(9, s_report.Dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET,
+    s_report.Font = CreateFontA(-MulDiv(9, s_report.Dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, TextCharset(),
                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_SWISS, "Arial");
     LoadFigures();
-    HWND w = CreateWindowExA(0, REPORT_CLASS, "Orvanta: использование за месяц", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    HWND w = CreateWindowExA(0, REPORT_CLASS, Text(TXT_REPORT_CAPTION), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                              CW_USEDEFAULT, CW_USEDEFAULT, Px(760), Px(460), NULL, NULL,
                              g_App.Instance ? g_App.Instance : GetModuleHandleA(NULL), NULL);
     if (!w)

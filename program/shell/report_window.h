@@ -3,13 +3,15 @@
 // the previous month, one connection or all; exports through the common Save dialog.
 #pragma once
 #include <windows.h>
+#include "program/engine/texts.h"
+#include "program/engine/text_numbers.h"
 
 // The tray menu's item that opens the report on all connections.
 #define IDM_USAGE_REPORT  0x4440
-#define REPORT_MENU_TEXT  "Отчет об использовании..."
+#define REPORT_MENU_TEXT  Text(TXT_REPORT_MENU)
 
 // Caption of the Save dialog of the exports.
-#define REPORT_SAVE_TITLE "Сохранить отчет"
+#define REPORT_SAVE_TITLE Text(TXT_REPORT_SAVE_TITLE)
 
 // Controls of the window.
 #define ID_CONNECTION  101

@@ -23,12 +23,28 @@
 #include "program/engine/date_change.h"
 #include "program/shell/shell_view.h"
 #include "program/shell/report_window.h"
+#include "program/store/language_choice.h"
+#include "program/engine/text_numbers.h"
 #include <string.h>
 
 AppState      g_App;
 static HANDLE s_textHeap;
 
-int LoadProgramTexts(const char* libraryPath)
+static UiLanguage s_language = LANGUAGE_RUSSIAN;
+
+UiLanguage ProgramLanguage() { return s_language; }
+
+// Keeps `text` in slot `id`, replacing what the slot held.
+static void KeepText(int id, const char* text, int length)
+{
+    if (g_Texts[id])
+        HeapFree(s_textHeap, 0, g_Texts[id]);
+    g_Texts[id] = (char*)HeapAlloc(s_textHeap, 0, length + 1);
+    if (g_Texts[id])
+        memcpy(g_Texts[id], text, length + 1);
+}
+
+int LoadProgramTexts(const char* libraryPath, UiLanguage language)
 {
     HMODULE lib = LoadLibraryExA(libraryPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (!lib)
@@ -37,15 +53,21 @@ int LoadProgramTexts(const char* libraryPath)
         s_textHeap = HeapCreate(0, 4096, 0);
     char* scratch = s_textHeap ? (char*)HeapAlloc(s_textHeap, 0, 1024) : NULL;
     if (scratch) {
-        for (int id = 1; id < ORV_MAX_TEXTS; id++) {
-            int len = LoadStringA(lib, id, scratch, 1024);
+        // A library that has no texts in this language is read in the other one.
+        if (LoadTextIn(lib, 1, language, scratch, 1024) <= 0)
+            language = language == LANGUAGE_RUSSIAN ? LANGUAGE_ENGLISH : LANGUAGE_RUSSIAN;
+        int id = 1;
+        for (; id < ORV_MAX_TEXTS; id++) {
+            int len = LoadTextIn(lib, id, language, scratch, 1024);
             if (len <= 0)
                 break;
-            if (g_Texts[id])
-                HeapFree(s_textHeap, 0, g_Texts[id]);
-            g_Texts[id] = (char*)HeapAlloc(s_textHeap, 0, len + 1);
-            if (g_Texts[id])
-                memcpy(g_Texts[id], scratch, len + 1);
+            KeepText(id, scratch, len);
+        }
+        // Beyond the first gap only the later texts, each by its own number.
+        for (id = id < TXT_FIRST_LATER ? TXT_FIRST_LATER : id + 1; id < ORV_MAX_TEXTS; id++) {
+            int len = LoadTextIn(lib, id, language, scratch, 1024);
+            if (len > 0)
+                KeepText(id, scratch, len);
         }
         HeapFree(s_textHeap, 0, scratch);
     }
@@ -72,7 +94,7 @@ void CreateProgramFont()
     LOGFONTA lf = {};
     lf.lfHeight = 16;
     lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = RUSSIAN_CHARSET;
+    lf.lfCharSet = TextCharset();
     lf.lfPitchAndFamily = FF_SWISS | DEFAULT_PITCH;
     lstrcpyA(lf.lfFaceName, "arial");
     g_App.Font = CreateFontIndirectA(&lf);
@@ -281,7 +303,9 @@ int OrvantaMain(HINSTANCE instance)
     g_App.Instance = instance;
     char path[MAX_PATH];
     ProgramSiblingPath(ORV_STRING_LIBRARY, path, sizeof path);
-    if (!LoadProgramTexts(path)) {
+    // The language is chosen once, here, for the window, the menus and the command line alike.
+    s_language = SystemLanguage(ReadLanguageOverride());
+    if (!LoadProgramTexts(path, s_language)) {
         MessageBoxA(NULL, "String resources not found", "Vuruzi rez Ovudiv avezo", MB_ICONERROR);
         return 1;
     }
@@ -310,6 +334,8 @@ int OrvantaMain(HINSTANCE instance)
     }
     g_App.MainWindow = window;
     g_Engine.CommandWindow = window;
+    // The settings library reads the program's choice here and follows it.
+    SetPropA(window, LANGUAGE_PROPERTY, (HANDLE)(INT_PTR)(s_language + 1));
     ShowWindow(window, SW_HIDE);
     UpdateWindow(window);
 

@@ -2,20 +2,25 @@
 // window, initialisation in its fixed order, the message loop and the shutdown sequence.
 #pragma once
 #include <windows.h>
+#include "common/language.h"
 
 #define ORV_STRING_LIBRARY "orvstr.dll"
 
 // Entry point body; returns the process exit code.
 int  OrvantaMain(HINSTANCE instance);
 
-// Loads texts 1..127 from the string library, stopping at the first missing one. Returns 0 when
-// the library cannot be loaded.
-int  LoadProgramTexts(const char* libraryPath);
+// Loads the texts of the string library in `language` (in the other language when the library
+// has none in it): 1 upwards, stopping at the first missing one, then each text from
+// TXT_FIRST_LATER up to ORV_MAX_TEXTS - 1 that the library has. Returns 0 when the library
+// cannot be loaded.
+int  LoadProgramTexts(const char* libraryPath, UiLanguage language = LANGUAGE_RUSSIAN);
+// The language the program chose at its start (OrvantaMain).
+UiLanguage ProgramLanguage();
 
 // Creates the hidden main window (class MenkorOrvanta). Null on failure.
 HWND CreateMainWindow(HINSTANCE instance);
 
-// The program font (g_App.Font): Arial, 16 pixels, Cyrillic.
+// The program font (g_App.Font): Arial, 16 pixels, in the character set of the ANSI code page.
 void CreateProgramFont();
 
 // The initialisation steps after the window exists, once the load begun before it is done (or,

@@ -5,6 +5,7 @@
 #include "program/shell/startup.h"
 #include "program/shell/main_window.h"
 #include "program/shell/report_window.h"
+#include "program/shell/language_menu.h"
 #include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
 #include "common/system_library.h"
@@ -251,6 +252,7 @@ void ShowPopupMenu()
     AppendItem(menu, CMD_SETTINGS, 38);
     AppendItem(menu, IDM_SPARE, 39);
     AppendMenuA(menu, MF_STRING, IDM_USAGE_REPORT, REPORT_MENU_TEXT);
+    AppendLanguageMenu(menu);
     AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
     AppendItem(menu, IDM_EXIT, 40);
     TrackMenu(menu, TPM_RIGHTALIGN);
@@ -321,7 +323,8 @@ int OnMenuCommand(HWND window, WPARAM wParam, LPARAM, LRESULT*)
     case IDM_USAGE_REPORT:
         OpenReportWindow(-1);
         break;
-    default:   // IDM_SPARE, IDM_CANCEL and anything else: nothing
+    default:   // the language's items; IDM_SPARE, IDM_CANCEL and anything else: nothing
+        OnLanguageCommand(wParam);
         break;
     }
     return 0;

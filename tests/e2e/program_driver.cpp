@@ -1,6 +1,7 @@
 // Process and window helpers of the end-to-end tests, and their base fixture of the runs on rassim.
 #include "support/scratch_folder.h"
 #include "e2e/program_driver.h"
+#include "common/language.h"
 #include "tools/screenshot/screen_capture.h"
 #include "common/messages.h"
 #include <commctrl.h>
@@ -151,7 +152,7 @@ std::string StringLibraryText(int id)
     char text[1024] = "";
     HMODULE strings = LoadLibraryExA((BinFolder() + "\\orvstr.dll").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
     if (strings) {
-        LoadStringA(strings, id, text, sizeof text);
+        LoadTextIn(strings, id, SystemLanguage(LANGUAGE_AUTOMATIC), text, sizeof text);
         FreeLibrary(strings);
     }
     return text;
@@ -375,7 +376,7 @@ HWND WaitChildDialog(HWND parent, int controlId, DWORD timeoutMs)
     return NULL;
 }
 
-std::string WindowText(HWND window)
+std::wstring WideWindowText(HWND window)
 {
     // WM_GETTEXT, not GetWindowText: of another process's window that reads only the caption,
     // never the text of a control such as an edit.
@@ -384,8 +385,13 @@ std::string WindowText(HWND window)
     if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, (LPARAM)wide, SMTO_NORMAL, 5000, &length))
         wide[0] = 0;
     wide[1023] = 0;
+    return wide;
+}
+
+std::string WindowText(HWND window)
+{
     char narrow[2048] = "";
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+    WideCharToMultiByte(CP_ACP, 0, WideWindowText(window).c_str(), -1, narrow, sizeof narrow, NULL, NULL);
     return narrow;
 }
 

@@ -32,7 +32,8 @@ HWND  WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std
 // Closes a message box as a user pressing its button would.
 void  AnswerMessageBox(HWND box);
 
-// Text `id` of the built string library (orvstr.dll in bin/); "" when it has none.
+// Text `id` of the built string library (orvstr.dll in bin/) in the language the program
+// chooses in this seat without an override; "" when it has none.
 std::string StringLibraryText(int id);
 // Windows path of a file under the source tree (ORVANTA_SOURCE is the Unix path of the tree).
 std::string SourcePath(const std::string& relative);
@@ -71,6 +72,8 @@ HWND  WaitDialog(DWORD processId, const char* caption, DWORD timeoutMs);
 HWND  WaitChildDialog(HWND parent, int controlId, DWORD timeoutMs);
 // The text of a window of another process, read as Unicode and converted to the ANSI code page.
 std::string WindowText(HWND window);
+// The same text as the system holds it, in Unicode.
+std::wstring WideWindowText(HWND window);
 
 // Memory in the process of a window, for the control messages whose parameter points to a
 // buffer (the system copies only the standard messages' buffers between processes).

@@ -196,7 +196,7 @@ TEST_F(WalletE2E, SessionsExportSavesToTheFileChosenInTheSaveDialog)
     ASSERT_TRUE(GetWindowRect(GetDlgItem(report, ID_SESSIONS), &button));
     ASSERT_TRUE(Xdotool("mousemove " + std::to_string((button.left + button.right) / 2) + " " +
                         std::to_string((button.top + button.bottom) / 2) + " click 1"));
-    HWND save = WaitDialog(program.Process.dwProcessId, REPORT_SAVE_TITLE, 10000);
+    HWND save = WaitDialog(program.Process.dwProcessId, StringLibraryText(TXT_REPORT_SAVE_TITLE).c_str(), 10000);
     ASSERT_TRUE(save != NULL) << "the click opens the Save dialog";
     // The path goes into the name box as text (typed on this display, its colon and capitals
     // arrive as other keys); the Enter that accepts it is a real key.

@@ -58,8 +58,10 @@ Var PerMachine   ; 1: Program Files, the machine's Start menu and list of progra
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
-!insertmacro MUI_LANGUAGE "Russian"
+; The pages follow the user's language: Russian for a Russian Windows, English for any other
+; (the first language is the one taken when none matches).
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Russian"
 
 LangString SecProgram   ${LANG_RUSSIAN} "Программа"
 LangString SecProgram   ${LANG_ENGLISH} "Program"

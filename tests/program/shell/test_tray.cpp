@@ -5,6 +5,7 @@
 #include "program/shell/main_window.h"
 #include "program/shell/tray.h"
 #include "program/shell/report_window.h"
+#include "program/shell/language_menu.h"
 #include <shellapi.h>
 
 namespace {
@@ -171,6 +172,7 @@ TEST_F(TrayTest, PopupMenuItemsInOrderWithTheirCheckMarks)
     MenuDriver driver(0);
     TrayClick(WM_RBUTTONDOWN);
     ASSERT_TRUE(driver.Finish());
+    const UINT kSubmenu = ~0u;
     struct Want {
         UINT id;
         int text;
@@ -181,11 +183,14 @@ TEST_F(TrayTest, PopupMenuItemsInOrderWithTheirCheckMarks)
         {IDM_STATUS_LINE, 46, true, nullptr},    {IDM_ALWAYS_TOP, 45, false, nullptr},
         {0, 0, false, nullptr},                  {CMD_SETTINGS, 38, false, nullptr},
         {IDM_SPARE, 39, false, nullptr},         {IDM_USAGE_REPORT, 0, false, REPORT_MENU_TEXT},
+        {kSubmenu, TXT_LANGUAGE_MENU, false, nullptr},
         {0, 0, false, nullptr},                  {IDM_EXIT, 40, false, nullptr},
     };
     ASSERT_EQ(sizeof want / sizeof want[0], driver.Items.size());
     for (size_t i = 0; i < driver.Items.size(); i++) {
-        EXPECT_EQ(want[i].id, driver.Items[i].Id) << i;
+        if (want[i].id != kSubmenu) {   // a submenu's item has the submenu's handle for its number
+            EXPECT_EQ(want[i].id, driver.Items[i].Id) << i;
+        }
         EXPECT_EQ(want[i].literal ? want[i].literal : want[i].text ? Text(want[i].text) : "", driver.Items[i].Text) << i;
         EXPECT_EQ(want[i].checked, driver.Items[i].Checked) << i;
     }

@@ -38,20 +38,13 @@ void ExpectEnglish(const std::wstring& text, const std::string& where)
     EXPECT_EQ(std::wstring::npos, text.find(L'?')) << where;
 }
 
-class LanguageE2E : public testing::Test {
+class LanguageE2E : public RassimRunTest {
 protected:
+    LanguageE2E() : RassimRunTest("language", "tests/fixtures/e2e/language.pbk", {kName, "Busy Line"}) {}
     void SetUp() override
     {
         english = GetACP() != 1251;
-        DeleteProgramKey();
-        env = RassimEnvironment("language", "tests/fixtures/e2e/language.pbk");
-    }
-    void TearDown() override { ExitRunOnRassim(program, env, {kName, "Busy Line"}); }
-    HWND Start()
-    {
-        program = StartProgram(BinFolder() + "\\orvanta.exe", env);
-        window = WaitMainWindow(10000);
-        return window;
+        RassimRunTest::SetUp();
     }
     void Shot(HWND w, const char* name)
     {
@@ -89,9 +82,6 @@ protected:
     }
 
     bool english = false;
-    std::string env;
-    ProgramRun program;
-    HWND window = NULL;
 };
 
 }  // namespace

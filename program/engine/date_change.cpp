@@ -2,10 +2,10 @@
 #include "program/engine/date_change.h"
 #include "program/engine/engine_state.h"
 #include "program/engine/scheduler.h"
+#include "program/engine/texts.h"
+#include "program/engine/view.h"
 #include "program/tariff/calendar.h"
 #include "program/store/registry.h"
-
-MessageBoxFn g_YearMessageBox = MessageBoxA;
 
 void CheckDateChange()
 {
@@ -24,6 +24,8 @@ void RollOverCounters(DWORD bits)
         RollOverEntryCounters(i, bits);
     }
     SaveGlobalOptions();
-    if (bits & DATE_NEW_YEAR)
-        g_YearMessageBox(NULL, Text(44), Text(2), MB_OK);
+    if (bits & DATE_NEW_YEAR) {
+        EngineNotice n = {NOTICE_YEAR_CHANGED, -1, 0, TEXT_NEW_YEAR, 0, {}};
+        g_View.Notice(&n);
+    }
 }

@@ -1,6 +1,5 @@
 // Start-up, message loop and shutdown of orvanta.exe.
 #include "program/shell/startup.h"
-#include "program/shell/limit_notice.h"
 #include "program/store/password.h"
 #include "program/shell/program_path.h"
 #include "program/shell/app.h"
@@ -37,8 +36,10 @@ int LoadProgramTexts(const char* libraryPath)
     if (!s_textHeap)
         s_textHeap = HeapCreate(0, 4096, 0);
     char* scratch = s_textHeap ? (char*)HeapAlloc(s_textHeap, 0, 1024) : NULL;
-    if (scratch) {
-        for (int id = 1; id < ORV_MAX_TEXTS; id++) {
+    // Each block runs from its first id to the first one missing.
+    static const int kBlocks[][2] = {{1, ORV_NOTICE_TEXTS}, {ORV_NOTICE_TEXTS, ORV_MAX_TEXTS}};
+    for (int b = 0; scratch && b < (int)(sizeof kBlocks / sizeof kBlocks[0]); b++) {
+        for (int id = kBlocks[b][0]; id < kBlocks[b][1]; id++) {
             int len = LoadStringA(lib, id, scratch, 1024);
             if (len <= 0)
                 break;
@@ -48,8 +49,9 @@ int LoadProgramTexts(const char* libraryPath)
             if (g_Texts[id])
                 memcpy(g_Texts[id], scratch, len + 1);
         }
-        HeapFree(s_textHeap, 0, scratch);
     }
+    if (scratch)
+        HeapFree(s_textHeap, 0, scratch);
     FreeLibrary(lib);
     return 1;
 }
@@ -167,11 +169,10 @@ int InitializeProgram(HWND window)
 
     lstrcpynA(g_Engine.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);
-    InstallLimitNotices();
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
     AddTrayIcon(window);
     ApplyStartupConnectionState(ScanConnections(&g_Connections));
-    TellRefusedEntries(window);   // entries the start left out for another's registry key
+    TellRefusedEntries();   // entries the start left out for another's registry key
     return 1;
 }
 

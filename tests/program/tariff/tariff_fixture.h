@@ -13,10 +13,11 @@
 #include "program/engine/view.h"
 #include "common/timesource.h"
 
+// A notice of the engine as the fixture's view recorded it, its text put together.
 struct YearMessage {
-    HWND Owner;
-    std::string Text, Caption;
-    UINT Type;
+    NoticeKind Kind;
+    LONG Index;
+    std::string Text;
     bool AllRolledOver;   // every connection's today counters were already cleared
 };
 
@@ -50,5 +51,5 @@ protected:
 
 private:
     HWND window_ = NULL;
-    static int WINAPI RecordYearMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+    static void RecordNotice(const EngineNotice* notice);
 };

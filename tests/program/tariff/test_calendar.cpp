@@ -522,11 +522,10 @@ TEST_F(RollOver, NewYearShowsTheMessageOnceAfterEveryConnection)
     RollOverCounters(DATE_NEW_DAY | DATE_NEW_MONTH | DATE_NEW_YEAR);
     ASSERT_EQ(1u, yearMessages.size());
     EXPECT_TRUE(yearMessages[0].AllRolledOver);
-    EXPECT_EQ(NULL, yearMessages[0].Owner);
+    EXPECT_EQ(NOTICE_YEAR_CHANGED, yearMessages[0].Kind);
+    EXPECT_EQ(-1, yearMessages[0].Index) << "no connection's";
     EXPECT_EQ(std::string(Text(44)), yearMessages[0].Text);
-    EXPECT_EQ(std::string(Text(2)), yearMessages[0].Caption);
     EXPECT_FALSE(yearMessages[0].Text.empty());
-    EXPECT_EQ((UINT)MB_OK, yearMessages[0].Type);
     EXPECT_EQ(3u, g_Fake.PrevMonth.size());
 }
 

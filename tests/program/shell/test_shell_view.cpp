@@ -6,6 +6,7 @@
 #include <vector>
 #include "window_fixture.h"
 #include "support/real_input.h"
+#include "tools/screenshot/screen_capture.h"
 #include "program/shell/app.h"
 #include "program/shell/shell_view.h"
 #include "program/engine/view.h"
@@ -54,6 +55,8 @@ DWORD WINAPI AnswerBoxes(LPVOID stop)
         while (GetForegroundWindow() != box && (LONG)(GetTickCount() - until) < 0)
             Sleep(20);
         Sleep(100);
+        static int shown;
+        CaptureWindow(box, ArtifactFolder() + "\\notice-box-" + std::to_string(++shown) + ".bmp");   // for a look
         real_input::Key(VK_RETURN);
         until = GetTickCount() + 3000;
         while (IsWindow(box) && (LONG)(GetTickCount() - until) < 0)

@@ -1,4 +1,5 @@
-// The date change: posted when found, and carried out over the connections, timers first.
+// The date change: posted when found (also after a change of the clock), and carried out over
+// the connections, timers first.
 #include "program/engine/date_change.h"
 #include "program/engine/engine_state.h"
 #include "program/engine/scheduler.h"
@@ -12,6 +13,14 @@ void CheckDateChange()
     DWORD bits = TakeDateChange();
     if (bits)
         PostMessageA(g_Engine.CommandWindow, MSG_DATE_CHANGED, bits, 0);
+}
+
+void ClockChanged()
+{
+    SyncLocalClock();
+    CheckDateChange();
+    for (LONG i = 0; i < EntryCount(); i++)
+        RePlanTimers(i);
 }
 
 void RollOverCounters(DWORD bits)

@@ -6,7 +6,6 @@
 #include <vector>
 #include "window_fixture.h"
 #include "support/real_input.h"
-#include "tools/screenshot/screen_capture.h"
 #include "program/shell/app.h"
 #include "program/shell/shell_view.h"
 #include "program/engine/view.h"
@@ -55,8 +54,6 @@ DWORD WINAPI AnswerBoxes(LPVOID stop)
         while (GetForegroundWindow() != box && (LONG)(GetTickCount() - until) < 0)
             Sleep(20);
         Sleep(100);
-        static int shown;
-        CaptureWindow(box, ArtifactFolder() + "\\notice-box-" + std::to_string(++shown) + ".bmp");   // for a look
         real_input::Key(VK_RETURN);
         until = GetTickCount() + 3000;
         while (IsWindow(box) && (LONG)(GetTickCount() - until) < 0)
@@ -64,7 +61,7 @@ DWORD WINAPI AnswerBoxes(LPVOID stop)
         if (IsWindow(box)) {
             g_boxes.back().Pressed = false;
             PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
-            while (IsWindow(box))
+            for (int k = 0; k < 100 && IsWindow(box); k++)
                 Sleep(20);
         }
         g_box = NULL;

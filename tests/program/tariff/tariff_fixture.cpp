@@ -1,8 +1,6 @@
 // The fixture of the tariff tests.
 #include "tariff_fixture.h"
 #include "program/engine/date_change.h"
-#include "program/shell/startup.h"
-#include "program/shell/shell_view.h"
 #include "program/engine/view.h"
 #include "program/engine/texts.h"
 #include "program/engine/actions.h"
@@ -21,6 +19,12 @@ void TariffTest::RecordNotice(const EngineNotice* n)
     yearMessages.push_back({n->Kind, n->Index, text, rolled});
 }
 
+static void NoConnectionChange(LONG, ConnectionChange) {}
+static void NoChange() {}
+static void NoAttemptEnd(BOOL) {}
+static void NoListChange(DWORD) {}
+static int  AnswerNo(const EngineNotice*) { return 0; }
+
 void TariffTest::SetUp()
 {
     DynClear(&g_Connections);
@@ -36,8 +40,9 @@ void TariffTest::SetUp()
     g_App.MainWindow = window_;
     g_Engine.CommandWindow = window_;
     g_App.SettingsDialog = NULL;
-    InstallShellView();   // the rows and the settings dialog follow what is reported
-    g_View.Notice = RecordNotice;
+    // No shell: a silent view that records the notices.
+    g_View = EngineView{NoConnectionChange, NoChange, NoChange, NoChange, NoAttemptEnd, NoListChange,
+                        RecordNotice, AnswerNo};
 }
 
 void TariffTest::TearDown()

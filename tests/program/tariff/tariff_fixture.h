@@ -1,6 +1,8 @@
 // Fixture of the tariff tests: connections and rows in the program's arrays, a simulated clock,
-// a main window that collects MSG_DATE_CHANGED, and the once-a-second work of the tick handler
-// (each accounting step reported to the shell's view, as the engine's tick does).
+// a window that collects MSG_DATE_CHANGED, and the once-a-second work of the tick handler (each
+// accounting step reported to the engine's view, as the engine's tick does). The view is a
+// silent one that records the notices; the shell is not started (the few tests of what the
+// rows show install the shell's view themselves; they belong with the shell's tests).
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>

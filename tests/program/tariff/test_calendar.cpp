@@ -1,9 +1,9 @@
 // The local clock and the calendar: time of day from the tick count, the midnight mark, date
 // changes at start and at midnight, clock changes, the tick wrap and the counter roll-over.
 #include "tariff_fixture.h"
+#include "program/shell/shell_view.h"
 #include "program/engine/date_change.h"
 #include "program/shell/startup.h"
-#include "program/shell/window_proc.h"
 #include <cstdio>
 #include <string.h>
 
@@ -209,6 +209,7 @@ TEST_F(Calendar, AccountingErrorOverAMonthOfIrregularTicks)
 
 TEST_F(Calendar, TickWrapDuringACallChangesNothing)
 {
+    InstallShellView();   // the row's text is the shell's
     ConnectionEntry* e = AddConnection("Line");
     e->DayRate = 278;
     StartClock(2024, 3, 5, 23, 50, 0, 0, 0xFFFFFFFFu - Ms(0, 5));
@@ -342,7 +343,7 @@ TEST_F(Calendar, ClockChangeRollsOverALaterDateOnceAndAnEarlierOneNever)
         dateMessages.clear();
 
         SetSimulatedLocalTime(&c.to);
-        MainWindowProc(g_App.MainWindow, WM_TIMECHANGE, 0, 0);
+        ClockChanged();   // WM_TIMECHANGE
         EXPECT_EQ(TimeOfDayOf(c.to), TimeOfDayAt(CurrentTick()));
         bool posted = false;
         EXPECT_EQ(c.posted, TakePostedDate(g_App.MainWindow, &posted));

@@ -6,10 +6,10 @@
 // Compares today's date with the kept one and posts MSG_DATE_CHANGED to the command window when
 // today is later (TakeDateChange).
 void CheckDateChange();
+// The system's clock was changed (WM_TIMECHANGE): the local clock synchronised again, the date
+// change looked for, and every connection's timers planned again.
+void ClockChanged();
 // MSG_DATE_CHANGED handler: every connection's timers planned for the new day and its counters
-// rolled over, the new date stored, and the year message.
+// rolled over, the new date stored, and NOTICE_YEAR_CHANGED at a new year.
 void RollOverCounters(DWORD changeBits);
 
-// The message box of the new year; tests put a recorder here, since a message box blocks.
-typedef int (WINAPI* MessageBoxFn)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-extern MessageBoxFn g_YearMessageBox;

@@ -8,6 +8,8 @@
 #include "program/store/entry_limits.h"
 #include "program/store/registry.h"
 #include "program/engine/engine_state.h"
+#include "program/engine/texts.h"
+#include "program/engine/view.h"
 #include "common/heap_table.h"
 #include "formats/orvanta1.h"
 #include <string.h>
@@ -21,9 +23,6 @@ struct KeptLimits {
 
 static KeptLimits*      s_kept;
 static LONG             s_keptCount, s_keptRoom;
-static const LimitView* s_view;
-
-void SetLimitView(const LimitView* view) { s_view = view; }
 
 void ForgetLimits()
 {
@@ -133,16 +132,24 @@ DWORD LimitWarnings(LONG index)
     return k ? MonthBits(k) : 0;
 }
 
-// The entry name, the month's cost, the budget and the currency symbol in one of the budget texts.
-static void FormatBudgetText(char* out, const char* form, const ConnectionEntry* e,
-                             const EntryLimits* l)
+// A notice of connection `index` with the inserts of the budget texts: the entry name, the month's
+// cost, the budget and the currency symbol, the last three written into `texts`, which the notice
+// points into.
+struct BudgetInserts {
+    char Cost[AMOUNT_TEXT_SIZE], Budget[AMOUNT_TEXT_SIZE];
+    char Symbol[sizeof ((ConnectionEntry*)0)->CurrencySymbol + 1];
+};
+
+static EngineNotice BudgetNotice(NoticeKind kind, LONG index, int textId, const KeptLimits* k,
+                                 BudgetInserts* texts)
 {
-    char cost[AMOUNT_TEXT_SIZE], budget[AMOUNT_TEXT_SIZE], symbol[sizeof e->CurrencySymbol + 1];
-    PrintAmountToString(EntryMonthCost(e), cost);
-    PrintAmountToString(l->MonthBudget, budget);
-    memcpy(symbol, e->CurrencySymbol, sizeof e->CurrencySymbol);
-    symbol[sizeof e->CurrencySymbol] = 0;
-    wsprintfA(out, form, e->EntryName, cost, budget, symbol);
+    const ConnectionEntry* e = EntryAt(index);
+    PrintAmountToString(EntryMonthCost(e), texts->Cost);
+    PrintAmountToString(k->Limits.MonthBudget, texts->Budget);
+    memcpy(texts->Symbol, e->CurrencySymbol, sizeof e->CurrencySymbol);
+    texts->Symbol[sizeof e->CurrencySymbol] = 0;
+    EngineNotice n = {kind, index, 0, textId, 4, {e->EntryName, texts->Cost, texts->Budget, texts->Symbol}};
+    return n;
 }
 
 void CheckLimits(LONG index)
@@ -169,31 +176,27 @@ void CheckLimits(LONG index)
     DWORD shown = MostSevereLimit(step.Warn);
     if (!shown && !hangUp)
         return;
-    char text[1024];
     if (shown == LIMIT_FREE_LEAD && !hangUp) {
-        DWORD minutes = (FreeTimeLeft(e) + 59999) / 60000;
-        wsprintfA(text, LIMIT_TEXT_FREE_LEAD, minutes, e->EntryName);
-    } else {
-        FormatBudgetText(text, hangUp || shown == LIMIT_BUDGET_FULL ? LIMIT_TEXT_BUDGET_FULL : LIMIT_TEXT_BUDGET_80,
-                         e, &k->Limits);
-        if (hangUp)
-            lstrcatA(text, LIMIT_TEXT_HUNG_UP);
-    }
-    if (!s_view)
+        char minutes[16];
+        wsprintfA(minutes, "%lu", (FreeTimeLeft(e) + 59999) / 60000);
+        EngineNotice n = {NOTICE_LIMIT_WARNING, index, shown, TEXT_FREE_LEAD, 2, {minutes, e->EntryName}};
+        g_View.Notice(&n);
         return;
-    if (shown && s_view->Warn)
-        s_view->Warn(index, hangUp ? LIMIT_BUDGET_FULL : shown, text);
-    else if (!shown && s_view->Refused)
-        s_view->Refused(index, text);   // spent before this call (an adopted line): the reason only
+    }
+    // Not shown: spent before this call (an adopted line), so the reason only.
+    BudgetInserts texts;
+    int textId = hangUp ? TEXT_BUDGET_HUNG_UP : shown == LIMIT_BUDGET_FULL ? TEXT_BUDGET_FULL : TEXT_BUDGET_80;
+    EngineNotice n = BudgetNotice(shown ? NOTICE_LIMIT_WARNING : NOTICE_DIAL_REFUSED, index, textId, k, &texts);
+    n.Threshold = !shown ? 0 : hangUp ? LIMIT_BUDGET_FULL : shown;
+    g_View.Notice(&n);
 }
 
 static void SayRefused(LONG index, KeptLimits* k)
 {
-    char text[1024];
-    FormatBudgetText(text, LIMIT_TEXT_REFUSED, EntryAt(index), &k->Limits);
+    BudgetInserts texts;
+    EngineNotice n = BudgetNotice(NOTICE_DIAL_REFUSED, index, TEXT_BUDGET_REFUSED, k, &texts);
     k->Refused = TRUE;
-    if (s_view && s_view->Refused)
-        s_view->Refused(index, text);
+    g_View.Notice(&n);
 }
 
 int AllowDial(LONG index)
@@ -223,9 +226,9 @@ int AllowUserDial(LONG index)
         SayRefused(index, k);
         return 0;
     }
-    char text[1024];
-    FormatBudgetText(text, LIMIT_TEXT_ASK, e, &k->Limits);
-    if (!s_view || !s_view->AskDialAnyway || !s_view->AskDialAnyway(index, text))
+    BudgetInserts texts;
+    EngineNotice question = BudgetNotice(QUESTION_DIAL_ANYWAY, index, TEXT_ASK_DIAL_ANYWAY, k, &texts);
+    if (!g_View.Ask(&question))
         return 0;
     // The record may have moved while the question was open; the table has not.
     k = Kept(index);

@@ -1,11 +1,10 @@
-// The phonebook entries left out for a registry key another entry holds, and the one message
+// The phonebook entries left out for a registry key another entry holds, and the one notice
 // each gets (see refused_entries.h).
 #include "program/engine/refused_entries.h"
 #include "program/engine/texts.h"
+#include "program/engine/view.h"
 #include <ras.h>
 #include <string.h>
-
-int (WINAPI* g_RefusedEntryBox)(HWND, LPCSTR, LPCSTR, UINT) = MessageBoxA;
 
 // At most this many are remembered in a run; a phonebook with more such pairs is told of these.
 static const int kMaxRefused = 16;
@@ -38,27 +37,23 @@ void NoteRefusedEntry(const char* name, const char* keptName)
     LeaveCriticalSection(&s_lock.Section);
 }
 
-void TellRefusedEntries(HWND owner)
+void TellRefusedEntries()
 {
     for (int i = 0;; i++) {
-        char text[1024];
+        char name[RAS_MaxEntryName + 1], keptName[RAS_MaxEntryName + 1];
         EnterCriticalSection(&s_lock.Section);
         while (i < s_count && s_refused[i].Told)
             i++;
         bool found = i < s_count;
         if (found) {
             s_refused[i].Told = true;
-            // Text 52, the entry left out, text 53, the entry kept.
-            lstrcpynA(text, Text(52), sizeof text);
-            const char* parts[] = {s_refused[i].Name, Text(53), s_refused[i].KeptName};
-            for (const char* part : parts) {
-                int used = lstrlenA(text);
-                lstrcpynA(text + used, part, sizeof text - used);
-            }
+            lstrcpynA(name, s_refused[i].Name, sizeof name);
+            lstrcpynA(keptName, s_refused[i].KeptName, sizeof keptName);
         }
         LeaveCriticalSection(&s_lock.Section);
         if (!found)
             return;
-        g_RefusedEntryBox(owner, text, Text(3), MB_OK | MB_ICONWARNING);
+        EngineNotice n = {NOTICE_ENTRY_LEFT_OUT, -1, 0, TEXT_ENTRY_LEFT_OUT, 2, {name, keptName}};
+        g_View.Notice(&n);
     }
 }

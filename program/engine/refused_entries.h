@@ -6,9 +6,6 @@
 
 // The entry `name` is left out; `keptName` is the entry whose key its name opens. Any thread.
 void NoteRefusedEntry(const char* name, const char* keptName);
-// Shows what was noted and not yet told, one message box per entry (text 52, the name left out,
-// text 53, the name kept), owned by `owner`.
-void TellRefusedEntries(HWND owner);
-
-// The message box; tests put a recorder here, since a message box blocks.
-extern int (WINAPI* g_RefusedEntryBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Tells what was noted and not yet told, one NOTICE_ENTRY_LEFT_OUT per entry (the name left out,
+// the name kept) to the engine's view.
+void TellRefusedEntries();

@@ -6,9 +6,11 @@ static void NoConnectionChange(LONG, ConnectionChange) {}
 static void NoChange() {}
 static void NoAttemptEnd(BOOL) {}
 static void NoListChange(DWORD) {}
+static void NoNotice(const EngineNotice*) {}
+static int  NoAnswer(const EngineNotice*) { return 0; }
 
 EngineView g_View = {
-    NoConnectionChange, NoChange, NoChange, NoChange, NoAttemptEnd, NoListChange,
+    NoConnectionChange, NoChange, NoChange, NoChange, NoAttemptEnd, NoListChange, NoNotice, NoAnswer,
 };
 
 void ReportEveryConnection(ConnectionChange change)

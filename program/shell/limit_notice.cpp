@@ -1,5 +1,5 @@
-// The shell's view of the month limits and the server side of the limits requests of the
-// settings library.
+// What the user sees of the month limits (the status row, the balloon and the sound of a warning)
+// and the server side of the limits requests of the settings library.
 #include "program/shell/limit_notice.h"
 #include "program/shell/app.h"
 #include "program/shell/main_window.h"
@@ -10,8 +10,6 @@
 #include "program/store/lists.h"
 #include <shellapi.h>
 #include <shlwapi.h>
-
-int (WINAPI* g_LimitMessageBox)(HWND, LPCSTR, LPCSTR, UINT) = MessageBoxA;
 
 // Balloons came with version 5 of the shell; an older one is given none.
 static BOOL ShellHasBalloons()
@@ -45,7 +43,7 @@ void ShowTrayBalloon(const char* title, const char* text)
     g_ShellNotifyIcon(NIM_MODIFY, &data);
 }
 
-static void ShowStatus(const char* text)
+void ShowNoticeStatus(const char* text)
 {
     SetStatusText(text);
     ShowStatusText();
@@ -66,28 +64,11 @@ static void PlayLimitSound(LONG index)
         PostMessageA(g_App.MainWindow, MSG_PLAY_EVENT_SOUND, close ? ACTION_DISCONNECT : ACTION_CONNECT, (LPARAM)e);
 }
 
-static void Warn(LONG index, DWORD, const char* text)
+void ShowLimitWarning(LONG index, const char* text)
 {
-    ShowStatus(text);
+    ShowNoticeStatus(text);
     ShowTrayBalloon(Text(2), text);
     PlayLimitSound(index);
-}
-
-static void Refused(LONG, const char* text)
-{
-    ShowStatus(text);
-}
-
-static int AskDialAnyway(LONG, const char* text)
-{
-    return g_LimitMessageBox(g_App.MainWindow, text, Text(2), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
-}
-
-static const LimitView kView = {Warn, Refused, AskDialAnyway};
-
-void InstallLimitNotices()
-{
-    SetLimitView(&kView);
 }
 
 int OnReadLimits(HWND, WPARAM index, LPARAM limits, LRESULT* result)

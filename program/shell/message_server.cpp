@@ -91,8 +91,7 @@ static LRESULT OnEntriesChanged(HWND, WPARAM, LPARAM callerArray)
 {
     PinInternalEvents();
     int changed = RefreshEntries((DynArray*)callerArray);
-    // Entries the refresh left out for another's registry key, over the dialog that asked.
-    TellRefusedEntries(g_App.SettingsDialog ? g_App.SettingsDialog : g_App.MainWindow);
+    TellRefusedEntries();   // entries the refresh left out for another's registry key
     if (!changed)
         return 0;
     ReplanAllEvents();

@@ -1,6 +1,5 @@
 // Start-up, message loop and shutdown of orvanta.exe.
 #include "program/shell/startup.h"
-#include "program/shell/limit_notice.h"
 #include "program/store/password.h"
 #include "program/shell/program_path.h"
 #include "program/shell/app.h"
@@ -69,8 +68,9 @@ int LoadProgramTexts(const char* libraryPath, UiLanguage language)
             if (len > 0)
                 KeepText(id, scratch, len);
         }
-        HeapFree(s_textHeap, 0, scratch);
     }
+    if (scratch)
+        HeapFree(s_textHeap, 0, scratch);
     FreeLibrary(lib);
     return 1;
 }
@@ -188,11 +188,10 @@ int InitializeProgram(HWND window)
 
     lstrcpynA(g_Engine.StatusText, Text(2), STATUS_TEXT_SIZE);
     Layout(window, TRUE);
-    InstallLimitNotices();
     SetTimer(window, ORV_TIMER_ID, ORV_TICK_MS, NULL);
     AddTrayIcon(window);
     ApplyStartupConnectionState(ScanConnections(&g_Connections));
-    TellRefusedEntries(window);   // entries the start left out for another's registry key
+    TellRefusedEntries();   // entries the start left out for another's registry key
     return 1;
 }
 

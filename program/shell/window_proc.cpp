@@ -37,10 +37,7 @@ static int OnEndSession(HWND, WPARAM wParam, LPARAM, LRESULT* result)
 // the counters over as midnight does, and the stored timers are planned for the new local time.
 static int OnTimeChange(HWND, WPARAM, LPARAM, LRESULT*)
 {
-    SyncLocalClock();
-    CheckDateChange();
-    for (LONG i = 0; i < EntryCount(); i++)
-        RePlanTimers(i);
+    ClockChanged();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "program/engine/port_settle.h"
 #include "program/engine/resume.h"
 #include "program/engine/view.h"
+#include "program/engine/texts.h"
 #include "program/shell/shell_view.h"
 #include "program/tariff/calendar.h"
 #include "program/engine/date_change.h"
@@ -183,10 +184,20 @@ ConnectionEntry* AppendConnection(const char* name, const std::vector<std::strin
     return e;
 }
 
-// The year message would block the test; it is answered at once.
-static int WINAPI AnswerMessageBox(HWND, LPCSTR, LPCSTR, UINT)
+std::vector<ToldNotice> g_told;
+
+// The recording view's notices and questions (a message box would block the test).
+static void RecordNotice(const EngineNotice* n)
 {
-    return IDOK;
+    char text[1024];
+    FormatNoticeText(n, text, sizeof text);
+    g_told.push_back({n->Kind, n->Index, n->Threshold, n->TextId, text});
+}
+
+static int AnswerNo(const EngineNotice* n)
+{
+    RecordNotice(n);
+    return 0;
 }
 
 void Scenario::SetUp()
@@ -220,7 +231,9 @@ void Scenario::SetUp()
     g_Options.CurrentMonth = 3;
     g_Options.CurrentYear = 2024;
     g_Options.CurrentDayOfWeek = 2;
-    g_YearMessageBox = AnswerMessageBox;
+    g_View.Notice = RecordNotice;
+    g_View.Ask = AnswerNo;
+    g_told.clear();
     g_Options.AlwaysTop = 0;
     g_Options.StatusLine = 1;
     g_Options.Customize = 1;

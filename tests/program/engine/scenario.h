@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "support/fake_ras.h"
+#include "program/engine/view.h"
 #include "program/shell/app.h"
 
 typedef std::vector<std::string> Timeline;
@@ -17,6 +18,17 @@ struct ConnectionSetup {
     std::vector<std::string> Phones;
     std::function<void(ConnectionEntry*)> Options;   // may be empty
 };
+
+// A notice or question of the engine as the recording view took it, its text put together.
+struct ToldNotice {
+    NoticeKind Kind;
+    LONG Index;
+    DWORD Threshold;
+    int TextId;
+    std::string Text;
+};
+// What the engine told or asked since the scenario's SetUp; every question is answered no.
+extern std::vector<ToldNotice> g_told;
 
 class Scenario : public ::testing::Test {
 protected:

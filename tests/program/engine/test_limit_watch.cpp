@@ -15,6 +15,9 @@
 #include "common/month_cost.h"
 #include "program/engine/phonebook.h"
 #include "program/shell/limit_notice.h"
+#include "program/shell/shell_view.h"
+#include "program/engine/view.h"
+#include "program/engine/texts.h"
 #include "program/shell/tray.h"
 #include <shellapi.h>
 #include <memory>
@@ -39,27 +42,33 @@ DWORD MonthTotal(const ConnectionEntry* e)
     return e->DayCounter + e->NightCounter + e->WeekendCounter;
 }
 
-void RecordWarning(LONG index, DWORD threshold, const char* text)
+std::string NoticeText(const EngineNotice* n)
 {
-    const ConnectionEntry* e = EntryAt(index);
-    g_warnings.push_back({threshold, MonthTotal(e), EntryMonthCost(e), g_Options.CurrentDay, text});
-    fake_ras::Record("warn " + std::to_string(threshold));
+    char text[1024];
+    FormatNoticeText(n, text, sizeof text);
+    return text;
 }
 
-void RecordRefusal(LONG, const char* text)
+// The recording view's notices and questions: warnings and refusals kept with their texts.
+void RecordNotice(const EngineNotice* n)
 {
-    g_refusals.push_back(text);
-    fake_ras::Record("refused");
+    if (n->Kind == NOTICE_LIMIT_WARNING) {
+        const ConnectionEntry* e = EntryAt(n->Index);
+        g_warnings.push_back({n->Threshold, MonthTotal(e), EntryMonthCost(e), g_Options.CurrentDay, NoticeText(n)});
+        fake_ras::Record("warn " + std::to_string(n->Threshold));
+    } else if (n->Kind == NOTICE_DIAL_REFUSED) {
+        g_refusals.push_back(NoticeText(n));
+        fake_ras::Record("refused");
+    }
 }
 
-int AnswerQuestion(LONG, const char*)
+int AnswerQuestion(const EngineNotice* n)
 {
+    EXPECT_EQ(QUESTION_DIAL_ANYWAY, n->Kind);
     g_questions++;
     fake_ras::Record("ask");
     return g_answer;
 }
-
-const LimitView kRecorder = {RecordWarning, RecordRefusal, AnswerQuestion};
 
 const DWORD kRate = 10000;          // 36.00 per hour: 0.01 a second
 const DWORD kHourMs = 3600000;
@@ -89,7 +98,8 @@ protected:
         ASSERT_TRUE(sandbox_->Active());
         OpenStore();
         ForgetLimits();
-        SetLimitView(&kRecorder);
+        g_View.Notice = RecordNotice;
+        g_View.Ask = AnswerQuestion;
         g_warnings.clear();
         g_refusals.clear();
         g_questions = 0;
@@ -97,7 +107,6 @@ protected:
     }
     void TearDown() override
     {
-        SetLimitView(nullptr);
         ForgetLimits();
         CloseStore();
         Scenario::TearDown();
@@ -520,7 +529,7 @@ BOOL WINAPI RecordBalloon(DWORD, PNOTIFYICONDATAA d)
 // hang-up's "disconnected", and the balloon is asked for in the same pass.
 TEST_F(Limits, AfterTheBudgetsHangUpTheStatusRowGivesItsReason)
 {
-    InstallLimitNotices();
+    InstallShellView();   // the shell's notices, over the recording view
     auto saved = g_ShellNotifyIcon;
     g_ShellNotifyIcon = RecordBalloon;
     g_balloons.clear();

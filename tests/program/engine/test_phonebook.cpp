@@ -9,6 +9,7 @@
 #include "program/engine/view.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/refused_entries.h"
+#include "program/engine/texts.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
 #include "program/store/entry_phones.h"
@@ -27,13 +28,15 @@ struct ScriptConnection {
     HRASCONN Handle;
     std::string Entry, Device, Ip;
 };
-// The message boxes about entries left out, as the program would show them.
+// The notices about entries left out, their texts as the program would show them.
 std::vector<std::string> g_refusedBoxes;
 
-int WINAPI RecordRefusedBox(HWND, LPCSTR text, LPCSTR, UINT)
+void RecordRefusedNotice(const EngineNotice* n)
 {
+    EXPECT_EQ(NOTICE_ENTRY_LEFT_OUT, n->Kind);
+    char text[1024];
+    FormatNoticeText(n, text, sizeof text);
     g_refusedBoxes.push_back(text);
-    return IDOK;
 }
 
 struct Script {
@@ -153,7 +156,7 @@ protected:
         DynClear(&g_Connections);
         OpenStore();
         // Left in place: a later refresh in this process tells what these tests left out.
-        g_RefusedEntryBox = RecordRefusedBox;
+        g_View.Notice = RecordRefusedNotice;
         g_refusedBoxes.clear();
     }
     void TearDown() override
@@ -222,7 +225,7 @@ TEST_F(Phonebook, NamesThatDifferOnlyInCaseShareNoKey)
         const char* Kept;
         const char* LeftOut;
     } cases[] = {{"Provider", "PROVIDER"}, {"Провайдер", "ПРОВАЙДЕР"}, {"связь Ёж", "СВЯЗЬ ёЖ"}};
-    TellRefusedEntries(NULL);   // what earlier tests left out
+    TellRefusedEntries();   // what earlier tests left out
     g_refusedBoxes.clear();
     for (const Case& c : cases) {
         DynClear(&g_Connections);
@@ -236,8 +239,8 @@ TEST_F(Phonebook, NamesThatDifferOnlyInCaseShareNoKey)
 
         EXPECT_EQ(0, SyncEntries(&g_Connections)) << "a sync leaves it out as well";
         EXPECT_EQ((std::vector<std::string>{c.Kept, "Other"}), Names()) << c.Kept;
-        TellRefusedEntries(NULL);
-        TellRefusedEntries(NULL);
+        TellRefusedEntries();
+        TellRefusedEntries();
         ASSERT_EQ(1u, g_refusedBoxes.size()) << c.Kept << ": told once";
         EXPECT_NE(std::string::npos, g_refusedBoxes[0].find(std::string(Text(52)) + c.LeftOut)) << g_refusedBoxes[0];
         EXPECT_NE(std::string::npos, g_refusedBoxes[0].find(std::string(Text(53)) + c.Kept)) << g_refusedBoxes[0];
@@ -248,7 +251,7 @@ TEST_F(Phonebook, NamesThatDifferOnlyInCaseShareNoKey)
         EXPECT_EQ(0, SyncEntries(&g_Connections));
         EXPECT_EQ((std::vector<std::string>{c.Kept, "Other"}), Names()) << c.Kept;
         EXPECT_EQ((std::vector<std::string>{"111"}), Phones(0)) << c.Kept;
-        TellRefusedEntries(NULL);
+        TellRefusedEntries();
         EXPECT_TRUE(g_refusedBoxes.empty()) << "the same pair is not told again";
     }
 }

@@ -3,6 +3,7 @@
 #include "program/shell/startup.h"
 #include "program/shell/app.h"
 #include "program/shell/program_path.h"
+#include "program/engine/texts.h"
 #include <string.h>
 
 static void ForgetTexts()
@@ -41,6 +42,9 @@ TEST(ProgramTexts, RealLibraryHasEveryTextTheProgramUses)
     ForgetTexts();
     ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
     for (int id = 1; id <= 53; id++)
+        EXPECT_STRNE("", Text(id)) << "id " << id;
+    // The notices' texts, a block of their own after the gap.
+    for (int id = TEXT_BUDGET_80; id <= TEXT_ENTRY_LEFT_OUT; id++)
         EXPECT_STRNE("", Text(id)) << "id " << id;
 }
 

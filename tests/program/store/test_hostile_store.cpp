@@ -10,6 +10,7 @@
 #include "program/engine/scheduler.h"
 #include "program/tariff/calendar.h"
 #include "program/engine/date_change.h"
+#include "program/engine/view.h"
 #include "common/messages.h"
 #include <stdlib.h>
 
@@ -25,7 +26,7 @@ DWORD EnvNumber(const char* name, DWORD fallback)
     return n > 0 && n < sizeof text ? strtoul(text, NULL, 10) : fallback;
 }
 
-int WINAPI NoBox(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
+void NoNotice(const EngineNotice*) {}   // the year's notice: nothing to show here
 
 std::vector<std::string>& Repairs()
 {
@@ -39,13 +40,13 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        m_savedBox = g_YearMessageBox;
-        g_YearMessageBox = NoBox;
+        m_savedView = g_View;
+        g_View.Notice = NoNotice;
         CurrentLocalTime(&m_today);
     }
     void TearDown() override
     {
-        g_YearMessageBox = m_savedBox;
+        g_View = m_savedView;
         DynClear(&g_Events);
         StoreTest::TearDown();
     }
@@ -82,7 +83,7 @@ protected:
         DynClear(&g_Connections);
     }
 
-    MessageBoxFn m_savedBox = nullptr;
+    EngineView m_savedView = {};
     SYSTEMTIME m_today = {};
 };
 

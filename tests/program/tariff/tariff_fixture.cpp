@@ -1,23 +1,29 @@
 // The fixture of the tariff tests.
 #include "tariff_fixture.h"
 #include "program/engine/date_change.h"
-#include "program/shell/startup.h"
-#include "program/shell/shell_view.h"
 #include "program/engine/view.h"
+#include "program/engine/texts.h"
 #include "program/engine/actions.h"
 #include <string.h>
 
 std::vector<YearMessage> TariffTest::yearMessages;
 
-int WINAPI TariffTest::RecordYearMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+void TariffTest::RecordNotice(const EngineNotice* n)
 {
     bool rolled = true;
     for (LONG i = 0; i < EntryCount(); i++)
         rolled = rolled && EntryAt(i)->TodayDayCounter == 0 && EntryAt(i)->TodayNightCounter == 0 &&
                  EntryAt(i)->TodayWeekendCounter == 0;
-    yearMessages.push_back({owner, text, caption, type, rolled});
-    return IDOK;
+    char text[1024];
+    FormatNoticeText(n, text, sizeof text);
+    yearMessages.push_back({n->Kind, n->Index, text, rolled});
 }
+
+static void NoConnectionChange(LONG, ConnectionChange) {}
+static void NoChange() {}
+static void NoAttemptEnd(BOOL) {}
+static void NoListChange(DWORD) {}
+static int  AnswerNo(const EngineNotice*) { return 0; }
 
 void TariffTest::SetUp()
 {
@@ -34,8 +40,9 @@ void TariffTest::SetUp()
     g_App.MainWindow = window_;
     g_Engine.CommandWindow = window_;
     g_App.SettingsDialog = NULL;
-    g_YearMessageBox = RecordYearMessage;
-    InstallShellView();   // the rows and the settings dialog follow what is reported
+    // No shell: a silent view that records the notices.
+    g_View = EngineView{NoConnectionChange, NoChange, NoChange, NoChange, NoAttemptEnd, NoListChange,
+                        RecordNotice, AnswerNo};
 }
 
 void TariffTest::TearDown()

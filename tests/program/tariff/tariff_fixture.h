@@ -1,6 +1,8 @@
 // Fixture of the tariff tests: connections and rows in the program's arrays, a simulated clock,
-// a main window that collects MSG_DATE_CHANGED, and the once-a-second work of the tick handler
-// (each accounting step reported to the shell's view, as the engine's tick does).
+// a window that collects MSG_DATE_CHANGED, and the once-a-second work of the tick handler (each
+// accounting step reported to the engine's view, as the engine's tick does). The view is a
+// silent one that records the notices; the shell is not started (the few tests of what the
+// rows show install the shell's view themselves; they belong with the shell's tests).
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,10 +15,11 @@
 #include "program/engine/view.h"
 #include "common/timesource.h"
 
+// A notice of the engine as the fixture's view recorded it, its text put together.
 struct YearMessage {
-    HWND Owner;
-    std::string Text, Caption;
-    UINT Type;
+    NoticeKind Kind;
+    LONG Index;
+    std::string Text;
     bool AllRolledOver;   // every connection's today counters were already cleared
 };
 
@@ -50,5 +53,5 @@ protected:
 
 private:
     HWND window_ = NULL;
-    static int WINAPI RecordYearMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+    static void RecordNotice(const EngineNotice* notice);
 };

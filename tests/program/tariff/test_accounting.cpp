@@ -1,6 +1,7 @@
 // Tariff accounting: period choice, counters, free time, the cost modes, the cost of a call, the
 // rounding at hang-up, the limit of a 32-bit cost and the periodic store of the counters.
 #include "tariff_fixture.h"
+#include "program/shell/shell_view.h"
 #include <algorithm>
 #include <map>
 #include <string>
@@ -81,6 +82,7 @@ TEST_F(Accounting, EveryStepGoesWhollyIntoItsPeriod)
 
 TEST_F(Accounting, RowShowsTheCallLengthWithHoursModuloHundred)
 {
+    InstallShellView();   // the row's text is the shell's
     struct {
         DWORD elapsed;
         const char* text;
@@ -224,6 +226,7 @@ TEST_F(Accounting, LateStepAddsItsWholeGapAndAnOldTickAddsNothing)
 
 TEST_F(Accounting, CallOfSixtyOneSecondsIsRoundedAndLoggedAsTwoMinutes)
 {
+    InstallShellView();   // the row's text is the shell's
     e->RoundSeconds = 1;
     e->LogRecords = 1;
     e->DayRate = 278;

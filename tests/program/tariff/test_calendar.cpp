@@ -1,9 +1,9 @@
 // The local clock and the calendar: time of day from the tick count, the midnight mark, date
 // changes at start and at midnight, clock changes, the tick wrap and the counter roll-over.
 #include "tariff_fixture.h"
+#include "program/shell/shell_view.h"
 #include "program/engine/date_change.h"
 #include "program/shell/startup.h"
-#include "program/shell/window_proc.h"
 #include <cstdio>
 #include <string.h>
 
@@ -209,6 +209,7 @@ TEST_F(Calendar, AccountingErrorOverAMonthOfIrregularTicks)
 
 TEST_F(Calendar, TickWrapDuringACallChangesNothing)
 {
+    InstallShellView();   // the row's text is the shell's
     ConnectionEntry* e = AddConnection("Line");
     e->DayRate = 278;
     StartClock(2024, 3, 5, 23, 50, 0, 0, 0xFFFFFFFFu - Ms(0, 5));
@@ -342,7 +343,7 @@ TEST_F(Calendar, ClockChangeRollsOverALaterDateOnceAndAnEarlierOneNever)
         dateMessages.clear();
 
         SetSimulatedLocalTime(&c.to);
-        MainWindowProc(g_App.MainWindow, WM_TIMECHANGE, 0, 0);
+        ClockChanged();   // WM_TIMECHANGE
         EXPECT_EQ(TimeOfDayOf(c.to), TimeOfDayAt(CurrentTick()));
         bool posted = false;
         EXPECT_EQ(c.posted, TakePostedDate(g_App.MainWindow, &posted));
@@ -522,11 +523,10 @@ TEST_F(RollOver, NewYearShowsTheMessageOnceAfterEveryConnection)
     RollOverCounters(DATE_NEW_DAY | DATE_NEW_MONTH | DATE_NEW_YEAR);
     ASSERT_EQ(1u, yearMessages.size());
     EXPECT_TRUE(yearMessages[0].AllRolledOver);
-    EXPECT_EQ(NULL, yearMessages[0].Owner);
+    EXPECT_EQ(NOTICE_YEAR_CHANGED, yearMessages[0].Kind);
+    EXPECT_EQ(-1, yearMessages[0].Index) << "no connection's";
     EXPECT_EQ(std::string(Text(44)), yearMessages[0].Text);
-    EXPECT_EQ(std::string(Text(2)), yearMessages[0].Caption);
     EXPECT_FALSE(yearMessages[0].Text.empty());
-    EXPECT_EQ((UINT)MB_OK, yearMessages[0].Type);
     EXPECT_EQ(3u, g_Fake.PrevMonth.size());
 }
 

@@ -1,6 +1,7 @@
 // Stored timers planned into today's events: every timer kind, the removal of past once-timers
 // from the stored list, re-planning at the day change and after a clock change.
 #include "tariff_fixture.h"
+#include "program/shell/shell_view.h"
 #include "program/engine/scheduler.h"
 #include "program/shell/window_proc.h"
 
@@ -42,6 +43,7 @@ protected:
     void SetUp() override
     {
         TariffTest::SetUp();
+        InstallShellView();   // an open settings dialog hears of the lists the engine changed
         g_notices.clear();
         AddConnection("Line");
     }

@@ -181,6 +181,6 @@ static INT_PTR CALLBACK CalendarProc(HWND dialog, UINT message, WPARAM wParam, L
 
 DWORD RunCalendar(HWND owner)
 {
-    INT_PTR result = DialogBoxParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_CALENDAR), owner, CalendarProc, 0);
+    INT_PTR result = SettingsDialogBox(IDD_CALENDAR, owner, CalendarProc, 0);
     return result == -1 ? 0 : (DWORD)result;
 }

@@ -2,6 +2,7 @@
 #include "support/scratch_folder.h"
 #include "e2e/program_driver.h"
 #include "tools/screenshot/screen_capture.h"
+#include "common/language.h"
 #include "common/messages.h"
 #include <commctrl.h>
 #include <ctype.h>
@@ -79,6 +80,11 @@ HWND WaitMainWindow(DWORD timeoutMs)
             return w;
         Sleep(20);
     }
+}
+
+void ChooseEnglishSettings(HWND mainWindow)
+{
+    SetPropA(mainWindow, LANGUAGE_PROPERTY, (HANDLE)(ULONG_PTR)(LANGUAGE_ENGLISH + 1));
 }
 
 struct WindowSearch {

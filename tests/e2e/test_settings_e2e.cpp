@@ -47,6 +47,7 @@ protected:
         env = "ORVANTA_RAS=rassim.dll\nRASSIM_PHONEBOOK=" + pbk + "\nRASSIM_STATE=" + scratch + "\\lines.dat";
         program = StartProgram(BinFolder() + "\\orvanta.exe", env);
         window = WaitMainWindow(10000);
+        ChooseEnglishSettings(window);
         ASSERT_TRUE(window != NULL);
         DWORD_PTR r;
         ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r));

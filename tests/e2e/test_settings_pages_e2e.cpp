@@ -145,6 +145,7 @@ protected:
     {
         program = StartProgram(BinFolder() + "\\orvanta.exe", env);
         window = WaitMainWindow(10000);
+        ChooseEnglishSettings(window);
         DWORD_PTR r;
         if (!window || !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r))
             return false;

@@ -216,13 +216,37 @@ std::string EnglishShown(HWND window)
     return found;
 }
 
-// What a dialog of `language` may show: no English word in the Russian one. A test's own data
-// (entry names, numbers) is Latin-free so that this holds.
+// Whether `text` holds a Cyrillic letter (code page 1251) that the English dialog may not show.
+// The English frame's designed texts keep three Cyrillic ones ("ОК" on OK, and the hidden texts
+// of the New and Delete icon buttons), and the timer's descriptions are written in Russian.
+bool ForeignInEnglish(const std::string& text)
+{
+    static const std::set<std::string> kDesigned = {"ОК", "Новое", "Удалить"};
+    static const char* const kTimerWords[] = {"На ", "Через каждые ", "Открыть сеанс", "Закрыть сеанс", " года"};
+    if (kDesigned.count(text))
+        return false;
+    for (const char* words : kTimerWords)
+        if (text.find(words) != std::string::npos)
+            return false;
+    for (unsigned char c : text)
+        if (c >= 0xC0 || c == 0xA8 || c == 0xB8)
+            return true;
+    return false;
+}
+
+// What a dialog of `language` may show: no English word in the Russian one, no Russian one in
+// the English. A test's own data (entry names, numbers) is Latin-free so that this holds.
 void ExpectSpoken(HWND window, UiLanguage language, const std::string& what)
 {
     if (language == LANGUAGE_RUSSIAN) {
         EXPECT_EQ("", EnglishShown(window)) << what;
+        return;
     }
+    std::string found;
+    for (const std::string& t : ShownTexts(window))
+        if (ForeignInEnglish(t.substr(t.find(": ") + 2)))
+            found += t + "\n";
+    EXPECT_EQ("", found) << what;
 }
 
 // Captures `window` once it has painted afresh and the display has it.

@@ -167,6 +167,19 @@ char* LoadTableString(UINT id, char* buffer, int size)
     return buffer;
 }
 
+char* FormatTableText(UINT id, char* buffer, int size, const char* const* inserts)
+{
+    if (size <= 0)
+        return buffer;
+    char format[512];
+    LoadTableString(id, format, sizeof format);
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, format, 0, 0, buffer,
+                        (DWORD)size, (va_list*)inserts))
+        buffer[0] = 0;
+    buffer[size - 1] = 0;
+    return buffer;
+}
+
 char* LoadTableFilter(UINT id, char* buffer, int size)
 {
     if (size < 2)

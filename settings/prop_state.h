@@ -94,6 +94,9 @@ UiLanguage ProgramLanguage(HWND mainWindow);
 // A text of the library's string table in the dialog's language, in English when that language
 // lacks it, in `buffer` (empty when missing); returns `buffer`.
 char* LoadTableString(UINT id, char* buffer, int size);
+// Text `id` of the string table with its numbered inserts (%1, %2...) replaced by `inserts`, in
+// `buffer` (empty when it does not fit); returns `buffer`.
+char* FormatTableText(UINT id, char* buffer, int size, const char* const* inserts);
 // A file dialog's filter from the string table: its parts are written separated by '|' and
 // come back separated by NULs, ending in two.
 char* LoadTableFilter(UINT id, char* buffer, int size);

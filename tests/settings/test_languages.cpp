@@ -222,7 +222,7 @@ std::string EnglishShown(HWND window)
 bool ForeignInEnglish(const std::string& text)
 {
     static const std::set<std::string> kDesigned = {"ОК", "Новое", "Удалить"};
-    static const char* const kTimerWords[] = {"На ", "Через каждые ", "Открыть сеанс", "Закрыть сеанс", " года"};
+    static const char* const kTimerWords[] = {"На ", "Через каждые ", "Открыть сеанс", "Закрыть сеанс"};
     if (kDesigned.count(text))
         return false;
     for (const char* words : kTimerWords)
@@ -455,4 +455,24 @@ TEST(SettingsLanguage, EveryModalDialogInBothLanguages)
             EXPECT_TRUE(modal.AllRan()) << lang << " " << o.Name;
         }
     }
+}
+
+// A date reads in the dialog's language, the Russian one with the month's genitive and "года".
+TEST(SettingsLanguage, DatesInBothLanguages)
+{
+    struct Case { UiLanguage Language; int Day, Month, Year; const char* Text; } cases[] = {
+        {LANGUAGE_ENGLISH, 4, 1, 2027, "04 January 2027"},
+        {LANGUAGE_ENGLISH, 30, 9, 2036, "30 September 2036"},
+        {LANGUAGE_RUSSIAN, 4, 1, 2027, "04 января 2027 года"},
+        {LANGUAGE_RUSSIAN, 30, 9, 2036, "30 сентября 2036 года"},
+    };
+    for (const Case& c : cases) {
+        g_Prop.Language = c.Language;
+        char text[64];
+        FormatDateText(c.Day, c.Month, c.Year, text, sizeof text);
+        EXPECT_EQ(c.Text, std::string(text)) << Code(c.Language);
+        FormatDateText(c.Day, c.Month, c.Year, text, 8);
+        EXPECT_EQ("", std::string(text)) << "a date that does not fit is left out";
+    }
+    g_Prop.Language = LANGUAGE_ENGLISH;
 }

@@ -2,24 +2,22 @@
 // starts and in which window size; OK appends it to the selected connection's applications.
 #include "settings/actions.h"
 #include "settings/prop_state.h"
+#include "settings/resources/connection_ids.h"
 #include <commdlg.h>
-
-static const char kBrowseTitle[] = "Указать файл";
-static const char kBrowseFilter[] = "Executable files\0*.exe;*.com;*.bat\0Any files\0*.*\0";
 
 static void OnBrowse(HWND dialog)
 {
-    char file[256] = "", title[256] = "";
+    char file[256] = "", title[256] = "", filter[128], caption[64];
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = kBrowseFilter;
+    ofn.lpstrFilter = LoadTableFilter(IDS_PROGRAM_FILTER, filter, sizeof filter);
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrFileTitle = title;
     ofn.nMaxFileTitle = sizeof title;
-    ofn.lpstrTitle = kBrowseTitle;
+    ofn.lpstrTitle = LoadTableString(IDS_BROWSE_TITLE, caption, sizeof caption);
     if (GetOpenFileNameA(&ofn))
         SetDlgItemTextA(dialog, IDC_APP_FILE, file);
 }
@@ -74,6 +72,6 @@ static INT_PTR CALLBACK AppDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 
 INT_PTR RunAppDialog(HWND owner)
 {
-    INT_PTR result = DialogBoxParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_APP_DIALOG), owner, AppDialogProc, 0);
+    INT_PTR result = SettingsDialogBox(IDD_APP_DIALOG, owner, AppDialogProc, 0);
     return result == -1 ? 0 : result;
 }

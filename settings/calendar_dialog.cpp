@@ -43,17 +43,15 @@ DWORD PackTimerDate(int day, int month, int year, int weekday)
 
 void FormatDateText(int day, int month, int year, char* buffer, int size)
 {
-    char name[64] = "";
-    if (size <= 0)
-        return;
-    TextBuilder out = TextOver(buffer, (size_t)size);
+    char dd[16] = "", yyyy[16] = "", name[64] = "";
+    TextBuilder out = TextOver(dd, sizeof dd);
     PutNumber(&out, (unsigned long)day, 2);
-    Put(&out, " ");
-    if (month >= 1 && month <= 12)
-        Put(&out, LoadTableString(IDS_MONTH_BASE + month, name, sizeof name));
-    Put(&out, " ");
+    out = TextOver(yyyy, sizeof yyyy);
     PutNumber(&out, (unsigned long)year, 4);
-    Put(&out, " года");
+    if (month >= 1 && month <= 12)
+        LoadTableString(IDS_MONTH_BASE + month, name, sizeof name);
+    const char* inserts[] = {dd, name, yyyy};
+    FormatTableText(IDS_DATE_TEXT, buffer, size, inserts);
 }
 
 // The dialog's state: the selected date and the shown month's shape.
@@ -181,6 +179,6 @@ static INT_PTR CALLBACK CalendarProc(HWND dialog, UINT message, WPARAM wParam, L
 
 DWORD RunCalendar(HWND owner)
 {
-    INT_PTR result = DialogBoxParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_CALENDAR), owner, CalendarProc, 0);
+    INT_PTR result = SettingsDialogBox(IDD_CALENDAR, owner, CalendarProc, 0);
     return result == -1 ? 0 : (DWORD)result;
 }

@@ -353,13 +353,8 @@ static void ComputePageOrigin(HWND frame)
 
 static void LoadPageTemplates()
 {
-    for (int tab = 0; tab < TAB_COUNT; tab++) {
-        s_templates[tab] = NULL;
-        HRSRC res = FindResourceA(SettingsModule(), MAKEINTRESOURCEA(FramePages[tab]->TemplateId), (LPCSTR)RT_DIALOG);
-        HGLOBAL data = res ? LoadResource(SettingsModule(), res) : NULL;
-        if (data)
-            s_templates[tab] = (LPCDLGTEMPLATEA)LockResource(data);
-    }
+    for (int tab = 0; tab < TAB_COUNT; tab++)
+        s_templates[tab] = SettingsTemplate(FramePages[tab]->TemplateId);
 }
 
 static void InitConnectionList(HWND frame)
@@ -495,9 +490,10 @@ extern "C" HWND WINAPI CreatePropDialog(HWND owner, DWORD, void* connections)
     g_Prop = PropState();
     g_Prop.MainWindow = owner;
     g_Prop.LiveArray = (DynArray*)connections;
+    g_Prop.Language = ProgramLanguage(owner);
     ConnectionModified = OtherModified = RatesModified = ActionsModified = 0;
     LoadWorkingCopies(LOAD_ALL);
-    HWND frame = CreateDialogParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_FRAME), NULL, FrameProc, 0);
+    HWND frame = CreateSettingsDialog(IDD_FRAME, NULL, FrameProc, 0);
     if (!frame)
         return NULL;
     g_Prop.HelpText = GetDlgItem(frame, IDC_FRAME_HELPTEXT);

@@ -169,5 +169,5 @@ int ShowLimitsDialog(HWND owner)
 {
     if (g_Prop.SelectedEntry < 0 || !SelectedWorkingEntry())
         return 0;
-    return DialogBoxParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_LIMITS), owner, LimitsDialogProc, 0) == IDOK;
+    return SettingsDialogBox(IDD_LIMITS, owner, LimitsDialogProc, 0) == IDOK;
 }

@@ -271,8 +271,10 @@ int SaveLogFile(HWND owner, const char* path, const LogRecord* records, DWORD co
         return 1;
     char reason[512] = "";
     if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, reason,
-                        sizeof reason, NULL))
-        _snprintf(reason, sizeof reason, "Error %lu", (unsigned long)error);
+                        sizeof reason, NULL)) {
+        char format[64];
+        _snprintf(reason, sizeof reason, LoadTableString(IDS_ERROR_NUMBER, format, sizeof format), (unsigned long)error);
+    }
     reason[sizeof reason - 1] = 0;
     for (size_t n = strlen(reason); n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n'); n--)
         reason[n - 1] = 0;
@@ -389,5 +391,5 @@ INT_PTR CALLBACK LogsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 void ShowLogsDialog(HWND owner)
 {
-    DialogBoxParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_LOGS), owner, LogsDialogProc, 0);
+    SettingsDialogBox(IDD_LOGS, owner, LogsDialogProc, 0);
 }

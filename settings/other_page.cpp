@@ -3,6 +3,7 @@
 // working copy of the selected connection, sound paths into its SoundPaths block; ApplyOtherPage
 // hands both to the program.
 #include "settings/prop_state.h"
+#include "settings/resources/connection_ids.h"
 #include "settings/pages.h"
 #include "settings/help.h"
 #include "settings/resources/other_ids.h"
@@ -196,15 +197,15 @@ static void OnBrowse(HWND page, const SoundRow& row)
     char* path = SoundPath(row);
     if (!path)
         return;
-    char file[256] = "";
+    char file[256] = "", filter[128], caption[64];
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = g_Prop.Frame ? g_Prop.Frame : page;
-    ofn.lpstrFilter = "Sound files\0*.wav\0Any files\0*.*\0";
+    ofn.lpstrFilter = LoadTableFilter(IDS_SOUND_FILTER, filter, sizeof filter);
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
-    ofn.lpstrTitle = "Указать файл";
+    ofn.lpstrTitle = LoadTableString(IDS_BROWSE_TITLE, caption, sizeof caption);
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetOpenFileNameA(&ofn))
         return;

@@ -148,15 +148,69 @@ void CentreOver(HWND dialog, HWND owner)
     SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+UiLanguage ProgramLanguage(HWND mainWindow)
+{
+    ULONG_PTR chosen = mainWindow ? (ULONG_PTR)GetPropA(mainWindow, LANGUAGE_PROPERTY) : 0;
+    if (chosen == LANGUAGE_ENGLISH + 1)
+        return LANGUAGE_ENGLISH;
+    if (chosen == LANGUAGE_RUSSIAN + 1)
+        return LANGUAGE_RUSSIAN;
+    return SystemLanguage(LANGUAGE_AUTOMATIC);
+}
+
 char* LoadTableString(UINT id, char* buffer, int size)
 {
     if (size <= 0)
         return buffer;
-    buffer[0] = 0;
-    if (LoadStringA(SettingsModule(), id, buffer, size) <= 0)
+    if (LoadTextIn(SettingsModule(), id, g_Prop.Language, buffer, size) <= 0 && g_Prop.Language != LANGUAGE_ENGLISH)
+        LoadTextIn(SettingsModule(), id, LANGUAGE_ENGLISH, buffer, size);
+    return buffer;
+}
+
+char* FormatTableText(UINT id, char* buffer, int size, const char* const* inserts)
+{
+    if (size <= 0)
+        return buffer;
+    char format[512];
+    LoadTableString(id, format, sizeof format);
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_ARGUMENT_ARRAY, format, 0, 0, buffer,
+                        (DWORD)size, (va_list*)inserts))
         buffer[0] = 0;
     buffer[size - 1] = 0;
     return buffer;
+}
+
+char* LoadTableFilter(UINT id, char* buffer, int size)
+{
+    if (size < 2)
+        return LoadTableString(id, buffer, size);
+    LoadTableString(id, buffer, size - 1);
+    int n = lstrlenA(buffer);
+    for (int i = 0; i < n; i++)
+        if (buffer[i] == '|')
+            buffer[i] = 0;
+    buffer[n + 1] = 0;
+    return buffer;
+}
+
+const DLGTEMPLATE* SettingsTemplate(UINT id)
+{
+    const DLGTEMPLATE* found = DialogTemplateIn(SettingsModule(), MAKEINTRESOURCEA(id), g_Prop.Language);
+    if (!found && g_Prop.Language != LANGUAGE_ENGLISH)
+        found = DialogTemplateIn(SettingsModule(), MAKEINTRESOURCEA(id), LANGUAGE_ENGLISH);
+    return found;
+}
+
+HWND CreateSettingsDialog(UINT id, HWND owner, DLGPROC procedure, LPARAM parameter)
+{
+    const DLGTEMPLATE* found = SettingsTemplate(id);
+    return found ? CreateDialogIndirectParamA(SettingsModule(), found, owner, procedure, parameter) : NULL;
+}
+
+INT_PTR SettingsDialogBox(UINT id, HWND owner, DLGPROC procedure, LPARAM parameter)
+{
+    const DLGTEMPLATE* found = SettingsTemplate(id);
+    return found ? DialogBoxIndirectParamA(SettingsModule(), found, owner, procedure, parameter) : -1;
 }
 
 int ShowTableMessage(UINT caption, UINT text, int kind)

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include "common/dynarray.h"
+#include "common/language.h"
 #include "common/records.h"
 
 #include "settings/resources/frame_ids.h"   // the frame controls the pages touch
@@ -24,6 +25,7 @@ struct PropState {
     RECT       PageOrigin;     // left and top: where pages place themselves
     int        Ended;          // 1 once OK or Cancel finished the dialog
     HHOOK      MouseHook;      // context help
+    UiLanguage Language;       // of every text and template, chosen when the dialog starts
 };
 
 extern PropState g_Prop;
@@ -85,8 +87,26 @@ int ShowTableMessage(UINT caption, UINT text, int kind);
 // enables that dialog again and not the frame behind it.
 int ShowOwnedTableMessage(HWND owner, UINT caption, UINT text, int kind);
 
-// A text of the library's string table in `buffer` (empty when missing); returns `buffer`.
+// The language the program chose, from `mainWindow`'s LANGUAGE_PROPERTY; the user's Windows
+// decides when the program set none.
+UiLanguage ProgramLanguage(HWND mainWindow);
+
+// A text of the library's string table in the dialog's language, in English when that language
+// lacks it, in `buffer` (empty when missing); returns `buffer`.
 char* LoadTableString(UINT id, char* buffer, int size);
+// Text `id` of the string table with its numbered inserts (%1, %2...) replaced by `inserts`, in
+// `buffer` (empty when it does not fit); returns `buffer`.
+char* FormatTableText(UINT id, char* buffer, int size, const char* const* inserts);
+// A file dialog's filter from the string table: its parts are written separated by '|' and
+// come back separated by NULs, ending in two.
+char* LoadTableFilter(UINT id, char* buffer, int size);
+
+// Dialog template `id` in the dialog's language, or the English one when that language has none,
+// so that a missing translation never keeps a dialog from opening; NULL when there is neither.
+const DLGTEMPLATE* SettingsTemplate(UINT id);
+// CreateDialogParamA and DialogBoxParamA of the library's template `id` in the dialog's language.
+HWND CreateSettingsDialog(UINT id, HWND owner, DLGPROC procedure, LPARAM parameter);
+INT_PTR SettingsDialogBox(UINT id, HWND owner, DLGPROC procedure, LPARAM parameter);
 
 // The text after the last backslash of `path`, or the whole text.
 const char* FileNamePart(const char* path);

@@ -213,7 +213,7 @@ static void ShowKind(HWND dialog, const TimerKind& kind)
 {
     if (s_work.SubPage)
         DestroyWindow(s_work.SubPage);
-    s_work.SubPage = CreateDialogParamA(SettingsModule(), MAKEINTRESOURCEA(kind.Template), dialog, SubPageProc, 0);
+    s_work.SubPage = CreateSettingsDialog(kind.Template, dialog, SubPageProc, 0);
     if (!s_work.SubPage)
         return;
     RECT at = {0, 0, 8, 75};   // 2 horizontal and 9.4 vertical base units
@@ -407,6 +407,6 @@ static INT_PTR CALLBACK TimerDialogProc(HWND dialog, UINT message, WPARAM wParam
 
 INT_PTR RunTimerDialog(HWND owner)
 {
-    INT_PTR result = DialogBoxParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_TIMER_DIALOG), owner, TimerDialogProc, 0);
+    INT_PTR result = SettingsDialogBox(IDD_TIMER_DIALOG, owner, TimerDialogProc, 0);
     return result == -1 ? 0 : result;
 }

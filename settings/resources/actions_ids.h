@@ -88,3 +88,5 @@
 #define IDC_CALENDAR_FIRST_ROW 1213   // cells 0-6
 #define IDC_CALENDAR_LATER_ROWS 1248  // cells 7-41
 #define CALENDAR_CELL_ID(k) ((k) < 7 ? IDC_CALENDAR_FIRST_ROW + (k) : IDC_CALENDAR_LATER_ROWS - 7 + (k))
+#define IDS_PROGRAM_FILTER      421     // the application dialog's file filter, parts split by '|'
+#define IDS_DATE_TEXT           424     // a date: %1 day, %2 month name, %3 year

@@ -32,3 +32,4 @@
 #define IDS_TONE_MODE        71
 #define IDS_DEFAULT_MODE     72
 #define IDS_LONG_PREFIX      73
+#define IDS_BROWSE_TITLE     420   // the caption of the library's file dialogs

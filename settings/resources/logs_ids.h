@@ -19,3 +19,4 @@
 #define IDS_NO_LOGGING          28
 #define IDS_NO_RECORDS          29
 #define IDS_INVALID_ENTRY       35
+#define IDS_ERROR_NUMBER        423     // a save failure the system has no words for

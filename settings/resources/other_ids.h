@@ -22,3 +22,4 @@
 #define IDC_DISCONNECT_SOUND    1153
 #define IDC_DISCONNECT_BROWSE   1154
 #define IDC_DISCONNECT_TEST     1155
+#define IDS_SOUND_FILTER        422     // the sound file filter, parts split by '|'

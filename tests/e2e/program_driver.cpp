@@ -3,6 +3,7 @@
 #include "e2e/program_driver.h"
 #include "common/language.h"
 #include "tools/screenshot/screen_capture.h"
+#include "common/language.h"
 #include "common/messages.h"
 #include <commctrl.h>
 #include <ctype.h>
@@ -80,6 +81,15 @@ HWND WaitMainWindow(DWORD timeoutMs)
             return w;
         Sleep(20);
     }
+}
+
+void ChooseEnglishSettings(HWND mainWindow)
+{
+    // The program publishes its own choice right after creating the window: wait for it, so
+    // that it cannot land after this one.
+    for (int waited = 0; mainWindow && !GetPropA(mainWindow, LANGUAGE_PROPERTY) && waited < 5000; waited += 20)
+        Sleep(20);
+    SetPropA(mainWindow, LANGUAGE_PROPERTY, (HANDLE)(ULONG_PTR)(LANGUAGE_ENGLISH + 1));
 }
 
 struct WindowSearch {

@@ -27,6 +27,9 @@ void  KillProgram(ProgramRun& run);
 
 // The main window of the running program (class ORV_WINDOW_CLASS), waiting up to timeoutMs.
 HWND  WaitMainWindow(DWORD timeoutMs);
+// Sets the program's choice of language on its main window to English, so that the settings
+// dialog opened next speaks the English the test reads, whatever this Windows would choose.
+void  ChooseEnglishSettings(HWND mainWindow);
 // A message box (class #32770) of the given process; its caption and text are returned.
 HWND  WaitMessageBox(DWORD processId, DWORD timeoutMs, std::string* caption, std::string* text);
 // Closes a message box as a user pressing its button would.

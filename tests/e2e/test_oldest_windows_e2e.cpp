@@ -43,6 +43,7 @@ TEST_F(OldestWindowsE2E, DemoPathStartDialSettingsExit)
     ASSERT_EQ(0x0500, RunningWindowsVersion());
     program = StartProgram(BinFolder() + "\\orvanta.exe", env);
     HWND window = WaitMainWindow(10000);
+    ChooseEnglishSettings(window);
     ASSERT_TRUE(window != NULL);
     DWORD pid = program.Process.dwProcessId;
 

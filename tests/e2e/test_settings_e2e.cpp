@@ -48,6 +48,7 @@ protected:
         ASSERT_TRUE(CopyFileA(SourcePath("tests/fixtures/e2e/settings.pbk").c_str(), pbk.c_str(), FALSE));
         UsePhonebookFile(pbk);
         ASSERT_TRUE(Start() != NULL);
+        ChooseEnglishSettings(window);
         DWORD_PTR r;
         ASSERT_TRUE(SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r));
         pid = program.Process.dwProcessId;

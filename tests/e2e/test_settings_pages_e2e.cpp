@@ -144,6 +144,7 @@ protected:
     bool Start()
     {
         RassimRunTest::Start();
+        ChooseEnglishSettings(window);
         if (!Settle())
             return false;
         pid = program.Process.dwProcessId;

@@ -52,11 +52,18 @@ FrameFixture::FrameFixture()
 {
     s_realPages = FramePages;
     g_StandIn = StandInPages();
+    Speak(LANGUAGE_ENGLISH);
+}
+
+void FrameFixture::Speak(UiLanguage language)
+{
+    SetPropA(Main.Window(), LANGUAGE_PROPERTY, (HANDLE)(ULONG_PTR)(language + 1));
 }
 
 FrameFixture::~FrameFixture()
 {
     Close();
+    RemovePropA(Main.Window(), LANGUAGE_PROPERTY);
     FramePages = s_realPages;
     g_StandIn = StandInPages();
 }

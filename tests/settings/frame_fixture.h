@@ -29,6 +29,9 @@ public:
     // again costs two seconds under Wine without a window manager, so only tests that look at
     // the screen show it).
     HWND Open(bool standInPages = false, bool show = false);
+    // The program's choice of language for the next Open, as the program sets it on its main
+    // window; English until a test chooses otherwise.
+    void Speak(UiLanguage language);
     // The program's side of the end: MSG_QUERY_CLOSE, then destroying the frame when it ended.
     // Returns what MSG_QUERY_CLOSE wrote.
     LONG QueryClose();

@@ -41,11 +41,11 @@ void PageFixture::Open(const PageDesc& page, LONG selected)
     g_Prop.Frame = Frame;
     g_Prop.HelpText = help;
     g_Prop.SelectedEntry = selected;
+    g_Prop.Language = Language;
     SetRect(&g_Prop.PageOrigin, 200, 10, 0, 0);
     ConnectionModified = OtherModified = RatesModified = ActionsModified = 0;
     LoadWorkingCopies(LOAD_ALL);
-    Page = CreateDialogParamA(SettingsModule(), MAKEINTRESOURCEA(page.TemplateId), Frame,
-                              page.Procedure, 0);
+    Page = CreateSettingsDialog(page.TemplateId, Frame, page.Procedure, 0);
     g_Prop.CurrentPage = Page;
     Reload();
 }
@@ -129,6 +129,5 @@ LRESULT CALLBACK MessageBoxAnswerer::Hook(int code, WPARAM wParam, LPARAM lParam
 std::string TableString(UINT id)
 {
     char buffer[1024] = "";
-    LoadStringA(GetModuleHandleA(NULL), id, buffer, sizeof buffer);
-    return buffer;
+    return LoadTableString(id, buffer, sizeof buffer);
 }

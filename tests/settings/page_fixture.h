@@ -16,6 +16,7 @@ public:
     StandInMain Main;
     HWND Frame = NULL;
     HWND Page = NULL;
+    UiLanguage Language = LANGUAGE_ENGLISH;   // of the page Open creates
 
     PageFixture();
     ~PageFixture();
@@ -55,5 +56,5 @@ private:
     std::vector<Box> m_boxes;
 };
 
-// A text of the test program's copy of the library's string table.
+// A text of the test program's copy of the library's string table, in the dialog's language.
 std::string TableString(UINT id);

@@ -298,7 +298,7 @@ TEST_F(ActionsPageTest, ApplySendsEveryListAndPostsBit8)
 static void AddApplication(PageFixture& f, std::function<void(HWND)> script)
 {
     ModalScript modal;
-    modal.Expect("Add new application", script);
+    modal.Expect(f.Language == LANGUAGE_RUSSIAN ? "Новая программа" : "Add new application", script);
     f.Click(IDC_ACTIONS_ADD);
     EXPECT_TRUE(modal.AllRan());
     EXPECT_EQ(0, modal.Unexpected);
@@ -356,34 +356,42 @@ TEST_F(ActionsPageTest, ApplicationDialogRefusesAnEmptyFileName)
     EXPECT_EQ(0, AppendApp("", "/x", 0));
 }
 
+// In each language: the file dialog's title and filters are the dialog's language's.
 TEST_F(ActionsPageTest, BrowsePutsThePickedPathIntoTheFileName)
 {
-    char dir[MAX_PATH];
-    GetCurrentDirectoryA(sizeof dir, dir);
-    std::string picked = std::string(dir) + "\\test_settings.exe";
-    OpenIn(IDC_RUN_APPS_RADIO, 1);
-    std::string title, filters, result;
-    AddApplication(F, [&](HWND d) {
-        ModalScript browse;
-        browse.Expect("Указать файл", [&](HWND open) {
-            title = "Указать файл";
-            HWND types = GetDlgItem(open, cmb1);
-            for (int i = 0; i < (int)SendMessageA(types, CB_GETCOUNT, 0, 0); i++) {
-                char text[128] = "";
-                SendMessageA(types, CB_GETLBTEXT, i, (LPARAM)text);
-                filters += std::string(text) + "|";
-            }
-            SetDlgItemTextA(open, GetDlgItem(open, edt1) ? edt1 : cmb13, picked.c_str());
-            SendMessageA(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(open, IDOK));
+    struct Case { UiLanguage Language; const char* Title; const char* Filters; } cases[] = {
+        {LANGUAGE_ENGLISH, "Choose a file", "Executable files|Any files|"},
+        {LANGUAGE_RUSSIAN, "Указать файл", "Программы|Все файлы|"},
+    };
+    for (const Case& c : cases) {
+        char dir[MAX_PATH];
+        GetCurrentDirectoryA(sizeof dir, dir);
+        std::string picked = std::string(dir) + "\\test_settings.exe";
+        F.Language = c.Language;
+        OpenIn(IDC_RUN_APPS_RADIO, 1);
+        std::string title, filters, result;
+        AddApplication(F, [&](HWND d) {
+            ModalScript browse;
+            browse.Expect(c.Title, [&](HWND open) {
+                title = c.Title;
+                HWND types = GetDlgItem(open, cmb1);
+                for (int i = 0; i < (int)SendMessageA(types, CB_GETCOUNT, 0, 0); i++) {
+                    char text[128] = "";
+                    SendMessageA(types, CB_GETLBTEXT, i, (LPARAM)text);
+                    filters += std::string(text) + "|";
+                }
+                SetDlgItemTextA(open, GetDlgItem(open, edt1) ? edt1 : cmb13, picked.c_str());
+                SendMessageA(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(open, IDOK));
+            });
+            ClickIn(d, IDC_APP_BROWSE);
+            EXPECT_TRUE(browse.AllRan());
+            result = TextOf(d, IDC_APP_FILE);
+            ClickIn(d, IDCANCEL);
         });
-        ClickIn(d, IDC_APP_BROWSE);
-        EXPECT_TRUE(browse.AllRan());
-        result = TextOf(d, IDC_APP_FILE);
-        ClickIn(d, IDCANCEL);
-    });
-    EXPECT_EQ("Указать файл", title);
-    EXPECT_EQ("Executable files|Any files|", filters);
-    EXPECT_STRCASEEQ(picked.c_str(), result.c_str());
+        EXPECT_EQ(c.Title, title);
+        EXPECT_EQ(c.Filters, filters);
+        EXPECT_STRCASEEQ(picked.c_str(), result.c_str());
+    }
 }
 
 TEST_F(ActionsPageTest, Screenshots)

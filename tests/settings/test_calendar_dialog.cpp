@@ -19,7 +19,7 @@ static std::string DateText(int day, int month, int year)
     char dd[8], yyyy[8];
     wsprintfA(dd, "%02d", day);
     wsprintfA(yyyy, "%04d", year);
-    return std::string(dd) + " " + MonthName(month) + " " + yyyy + " года";
+    return std::string(dd) + " " + MonthName(month) + " " + yyyy;
 }
 
 // Runs the calendar with `script` and returns its result.

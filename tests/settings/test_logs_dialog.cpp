@@ -28,7 +28,7 @@ class LogsWindow {
 public:
     explicit LogsWindow(PageFixture& f)
     {
-        Dialog = CreateDialogParamA(SettingsModule(), MAKEINTRESOURCEA(IDD_LOGS), f.Frame, LogsDialogProc, 0);
+        Dialog = CreateSettingsDialog(IDD_LOGS, f.Frame, LogsDialogProc, 0);
     }
     ~LogsWindow() { DestroyWindow(Dialog); }
     HWND List() const { return GetDlgItem(Dialog, IDC_LOGS_LIST); }

@@ -213,10 +213,11 @@ TEST(OtherPage, NoConnectionSelectedDisablesEverything)
 }
 
 // Browse through the real open-file dialog: its title, then a picked file's full path is stored
-// and its file-name part shown.
+// and its file-name part shown. The title is the Russian dialog's.
 TEST(OtherPage, BrowsePicksAFile)
 {
     PageFixture f;
+    f.Language = LANGUAGE_RUSSIAN;
     f.Main.AddEntry("A")->UseSound = 1;
     f.Open(OtherPage, 0);
     std::string wav = TempFolder() + "chime.wav";

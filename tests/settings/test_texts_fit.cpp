@@ -1,6 +1,7 @@
-// Every text of the settings dialog fits its control at 96 DPI: the labels, buttons, check boxes
-// and radios of each page, sub-dialog and template, measured with the control's own font, the
-// currency symbol fields with an eight-character symbol, and the cells of the timer list.
+// Every text of the settings dialog fits its control at 96 DPI, in both languages: the labels,
+// buttons, check boxes and radios of each page, sub-dialog and template, measured with the
+// control's own font, the currency symbol fields with an eight-character symbol, and the cells of
+// the timer list.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -84,6 +85,17 @@ std::string CutTexts(HWND dialog)
     return cut;
 }
 
+const char* Code(UiLanguage language)
+{
+    return language == LANGUAGE_RUSSIAN ? "ru" : "en";
+}
+
+// The screenshots' names: the English ones keep theirs.
+std::string Suffix(UiLanguage language)
+{
+    return language == LANGUAGE_RUSSIAN ? "-ru" : "";
+}
+
 INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM)
 {
     return message == WM_INITDIALOG;
@@ -104,51 +116,57 @@ TimerRecord Timer(DWORD flags, DWORD date, DWORD time, DWORD tryMs, DWORD afterM
 
 TEST(TextsFit, EveryPageWithAnEightCharacterSymbol)
 {
-    FrameFixture f;
-    ConnectionEntry* e = f.Main.AddEntry("Office");
-    memcpy(e->CurrencySymbol, "RUBLRUBL", 8);
-    e->DayCounter = 3600000;
-    e->DayRate = 277775;   // 999.99 an hour
-    ASSERT_NE(nullptr, f.Open(false, true));
-    EXPECT_EQ("", CutTexts(f.Frame)) << "the frame";
-    for (int tab = 0; tab < 5; tab++) {
-        f.ChooseTab(tab);
-        f.Pump();
-        EXPECT_EQ("", CutTexts(g_Prop.CurrentPage)) << "tab " << tab;
-        if (tab == 2 || tab == 3) {
-            RedrawWindow(f.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            std::string shot = ArtifactFolder() + (tab == 2 ? "\\settings-rates-eight-character-symbol.bmp"
-                                                            : "\\settings-stats-eight-character-symbol.bmp");
-            EXPECT_TRUE(CaptureWindow(f.Frame, shot)) << shot;
+    for (UiLanguage language : {LANGUAGE_ENGLISH, LANGUAGE_RUSSIAN}) {
+        FrameFixture f;
+        f.Speak(language);
+        ConnectionEntry* e = f.Main.AddEntry("Office");
+        memcpy(e->CurrencySymbol, "RUBLRUBL", 8);
+        e->DayCounter = 3600000;
+        e->DayRate = 277775;   // 999.99 an hour
+        ASSERT_NE(nullptr, f.Open(false, true));
+        EXPECT_EQ("", CutTexts(f.Frame)) << "the frame, " << Code(language);
+        for (int tab = 0; tab < 5; tab++) {
+            f.ChooseTab(tab);
+            f.Pump();
+            EXPECT_EQ("", CutTexts(g_Prop.CurrentPage)) << "tab " << tab << ", " << Code(language);
+            if (tab == 2 || tab == 3) {
+                RedrawWindow(f.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                std::string shot = ArtifactFolder() + "\\settings-" + (tab == 2 ? "rates" : "stats") +
+                                   Suffix(language) + "-eight-character-symbol.bmp";
+                EXPECT_TRUE(CaptureWindow(f.Frame, shot)) << shot;
+            }
         }
     }
 }
 
 TEST(TextsFit, EveryDialogTemplate)
 {
-    PageFixture f;
-    f.Main.AddEntry("Office");
-    f.Open(ActionsPage, 0);
-    for (int id : {IDD_APP_DIALOG, IDD_TIMER_DIALOG, IDD_TIMER_DAILY, IDD_TIMER_WEEKLY, IDD_TIMER_MONTHLY,
-                   IDD_TIMER_HOURLY, IDD_TIMER_PERIODIC, IDD_TIMER_ONCE, IDD_CALENDAR, 134}) {
-        HWND d = CreateDialogParamA(SettingsModule(), MAKEINTRESOURCEA(id), f.Frame, QuietProc, 0);
-        ASSERT_TRUE(d != NULL) << id;
-        if (id == IDD_CALENDAR) {
-            char header[128];
-            FormatDateText(30, 9, 2027, header, sizeof header);   // the longest month
-            SetDlgItemTextA(d, IDC_CALENDAR_HEADER, header);
-            RECT r;
-            GetClientRect(GetDlgItem(d, IDC_CALENDAR_HEADER), &r);
-            HDC dc = GetDC(d);
-            HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(d, WM_GETFONT, 0, 0));
-            SIZE size;
-            GetTextExtentPoint32A(dc, header, lstrlenA(header), &size);
-            SelectObject(dc, old);
-            ReleaseDC(d, dc);
-            EXPECT_LE(size.cx, r.right) << header;
+    for (UiLanguage language : {LANGUAGE_ENGLISH, LANGUAGE_RUSSIAN}) {
+        PageFixture f;
+        f.Language = language;
+        f.Main.AddEntry("Office");
+        f.Open(ActionsPage, 0);
+        for (int id : {IDD_APP_DIALOG, IDD_TIMER_DIALOG, IDD_TIMER_DAILY, IDD_TIMER_WEEKLY, IDD_TIMER_MONTHLY,
+                       IDD_TIMER_HOURLY, IDD_TIMER_PERIODIC, IDD_TIMER_ONCE, IDD_CALENDAR, 134, 160}) {
+            HWND d = CreateSettingsDialog(id, f.Frame, QuietProc, 0);
+            ASSERT_TRUE(d != NULL) << id << ", " << Code(language);
+            if (id == IDD_CALENDAR) {
+                char header[128];
+                FormatDateText(30, 9, 2027, header, sizeof header);   // the longest month
+                SetDlgItemTextA(d, IDC_CALENDAR_HEADER, header);
+                RECT r;
+                GetClientRect(GetDlgItem(d, IDC_CALENDAR_HEADER), &r);
+                HDC dc = GetDC(d);
+                HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(d, WM_GETFONT, 0, 0));
+                SIZE size;
+                GetTextExtentPoint32A(dc, header, lstrlenA(header), &size);
+                SelectObject(dc, old);
+                ReleaseDC(d, dc);
+                EXPECT_LE(size.cx, r.right) << header << ", " << Code(language);
+            }
+            EXPECT_EQ("", CutTexts(d)) << "dialog " << id << ", " << Code(language);
+            DestroyWindow(d);
         }
-        EXPECT_EQ("", CutTexts(d)) << "dialog " << id;
-        DestroyWindow(d);
     }
 }
 

@@ -200,11 +200,11 @@ TEST_F(TimerDialogTest, CalendarDateStaysAcrossKindsAndGivesTheWeekday)
     // 9 April 2028 is a Sunday.
     modal.Expect("Add a new timer", [&](HWND d) {
         ClickIn(SubPage(d), IDC_CALENDAR_BUTTON);
-        EXPECT_EQ("09 " + TableString(IDS_MONTH_BASE + 4) + " 2028 года", TextOf(SubPage(d), IDC_DATE_TEXT));
+        EXPECT_EQ("09 " + TableString(IDS_MONTH_BASE + 4) + " 2028", TextOf(SubPage(d), IDC_DATE_TEXT));
         ClickIn(d, IDC_KIND_WEEKLY);
         EXPECT_EQ(6, (int)SendDlgItemMessageA(SubPage(d), IDC_WEEKDAY_LIST, CB_GETCURSEL, 0, 0));
         ClickIn(d, IDC_KIND_ONCE);
-        EXPECT_EQ("09 " + TableString(IDS_MONTH_BASE + 4) + " 2028 года", TextOf(SubPage(d), IDC_DATE_TEXT));
+        EXPECT_EQ("09 " + TableString(IDS_MONTH_BASE + 4) + " 2028", TextOf(SubPage(d), IDC_DATE_TEXT));
         ClickIn(d, IDC_KIND_MONTHLY);
         EXPECT_EQ("09", TextOf(SubPage(d), IDC_DAY_EDIT));
         ClickIn(d, IDC_KIND_ONCE);

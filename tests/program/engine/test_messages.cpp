@@ -4,6 +4,7 @@
 #include "scenario.h"
 #include "program/shell/message_server.h"
 #include "program/shell/startup.h"
+#include "common/language.h"
 #include <commctrl.h>
 #include <string.h>
 
@@ -208,6 +209,8 @@ TEST_F(Messages, SettingsLibraryFailuresAreShownInTheLastRow)
 
 TEST_F(Messages, SettingsDialogIsTheRealFrameCentredAndOpenedOnce)
 {
+    // The dialog speaks the program's choice; this test reads its English caption.
+    SetPropA(g_App.MainWindow, LANGUAGE_PROPERTY, (HANDLE)(ULONG_PTR)(LANGUAGE_ENGLISH + 1));
     OpenSettingsDialogFrom("orvanta0.dll");
     HWND dialog = g_App.SettingsDialog;
     ASSERT_NE(nullptr, dialog);

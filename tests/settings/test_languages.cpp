@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "actions_modal.h"
+#include "support/actions_modal.h"
 #include "dialog_template.h"
 #include "frame_fixture.h"
 #include "page_fixture.h"

@@ -457,6 +457,8 @@ void OnRasNotify(HRASCONN handle, UINT state, DWORD error)
     if (st->Authenticating)
         e->DialState |= DS_AUTHENTICATING;
     SetNumberStatus(i, " :\n", Text(st->Text));
+    if (state == RASCS_Connected)
+        NoteConnectedStatus(i);   // the call's traffic joins this text
 }
 
 // A connected line that is gone without a reason: hang up, the close sound and the disconnect

@@ -2,7 +2,7 @@
 // (LoadProgramTexts) and read by the engine's status texts and the shell's windows and menus.
 #pragma once
 
-#define ORV_MAX_TEXTS 128
+#define ORV_MAX_TEXTS 256
 
 // Slot k holds text k, or null.
 extern char* g_Texts[ORV_MAX_TEXTS];

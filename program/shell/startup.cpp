@@ -29,6 +29,13 @@ AppState      g_App;
 EngineState   g_Engine;
 static HANDLE s_textHeap;
 
+// The ranges of text numbers, each loaded from its first number up to its first missing one: the
+// program's first texts, then those of the traffic (140 to 179).
+struct TextRange {
+    int First, End;
+};
+static const TextRange kTextRanges[] = {{1, 140}, {140, 180}};
+
 int LoadProgramTexts(const char* libraryPath)
 {
     HMODULE lib = LoadLibraryExA(libraryPath, NULL, LOAD_LIBRARY_AS_DATAFILE);
@@ -38,15 +45,17 @@ int LoadProgramTexts(const char* libraryPath)
         s_textHeap = HeapCreate(0, 4096, 0);
     char* scratch = s_textHeap ? (char*)HeapAlloc(s_textHeap, 0, 1024) : NULL;
     if (scratch) {
-        for (int id = 1; id < ORV_MAX_TEXTS; id++) {
-            int len = LoadStringA(lib, id, scratch, 1024);
-            if (len <= 0)
-                break;
-            if (g_Texts[id])
-                HeapFree(s_textHeap, 0, g_Texts[id]);
-            g_Texts[id] = (char*)HeapAlloc(s_textHeap, 0, len + 1);
-            if (g_Texts[id])
-                memcpy(g_Texts[id], scratch, len + 1);
+        for (const TextRange& r : kTextRanges) {
+            for (int id = r.First; id < r.End; id++) {
+                int len = LoadStringA(lib, id, scratch, 1024);
+                if (len <= 0)
+                    break;
+                if (g_Texts[id])
+                    HeapFree(s_textHeap, 0, g_Texts[id]);
+                g_Texts[id] = (char*)HeapAlloc(s_textHeap, 0, len + 1);
+                if (g_Texts[id])
+                    memcpy(g_Texts[id], scratch, len + 1);
+            }
         }
         HeapFree(s_textHeap, 0, scratch);
     }

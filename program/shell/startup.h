@@ -8,8 +8,8 @@
 // Entry point body; returns the process exit code.
 int  OrvantaMain(HINSTANCE instance);
 
-// Loads texts 1..127 from the string library, stopping at the first missing one. Returns 0 when
-// the library cannot be loaded.
+// Loads texts 1..139 from the string library, stopping at the first missing one, then texts
+// 140..179 (the traffic's) the same way. Returns 0 when the library cannot be loaded.
 int  LoadProgramTexts(const char* libraryPath);
 
 // Creates the hidden main window (class MenkorOrvanta). Null on failure.

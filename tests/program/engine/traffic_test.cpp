@@ -9,9 +9,14 @@
 #include "program/engine/phonebook.h"
 #include "program/engine/ras_api.h"
 #include "program/engine/traffic_watch.h"
+#include "program/engine/status_text.h"
+#include "program/engine/engine_state.h"
 #include "program/store/entry_traffic.h"
 #include "program/store/registry.h"
 #include "common/messages.h"
+#include "program/shell/status_report.h"
+#include "program/shell/tray.h"
+#include <shellapi.h>
 #include <memory>
 
 namespace {
@@ -32,6 +37,26 @@ DWORD WINAPI ScriptedStatistics(HRASCONN conn, RAS_STATS* stats)
     return 0;
 }
 
+std::string g_tip;   // the tip the shell was last given
+int g_tipChanges;    // calls that gave it another one
+
+BOOL WINAPI RecordTip(DWORD message, PNOTIFYICONDATAA data)
+{
+    std::string tip(data->szTip, strnlen(data->szTip, 64));
+    if (message == NIM_MODIFY && tip != g_tip)
+        g_tipChanges++;
+    if (message == NIM_ADD || message == NIM_MODIFY)
+        g_tip = tip;
+    return TRUE;
+}
+
+std::string StatusCsv()
+{
+    char text[4096];
+    BuildStatusReport(&g_Connections, 1, 1, TRUE, text, sizeof text);
+    return text;
+}
+
 const DWORD kScanMs = 32 * ORV_TICK_MS;   // the step that reads the counters comes this often
 
 class Traffic : public Scenario {
@@ -46,9 +71,16 @@ protected:
         g_Ras.GetConnectionStatistics = ScriptedStatistics;
         g_rx = g_tx = g_answer = 0;
         g_calls = 0;
+        g_tip.clear();
+        g_tipChanges = 0;
+        savedNotify_ = g_ShellNotifyIcon;
+        g_ShellNotifyIcon = RecordTip;
+        AddTrayIcon(Window);
     }
     void TearDown() override
     {
+        RemoveTrayIcon(Window);
+        g_ShellNotifyIcon = savedNotify_;
         ForgetTraffic();
         CloseStore();
         Scenario::TearDown();
@@ -75,6 +107,7 @@ protected:
     }
     const TrafficFigures& Figures(LONG i) { return *EntryTraffic(i); }
     std::unique_ptr<RegistrySandbox> sandbox_;
+    BOOL (WINAPI* savedNotify_)(DWORD, PNOTIFYICONDATAA);
 };
 
 // Each reading counts what the counters moved since the last good one: modulo 2^32 across a wrap,
@@ -228,7 +261,39 @@ TEST_F(Traffic, KeptTableStaysInStepWhenAConnectionGoes)
     EXPECT_EQ(4000u, Figures(1 - gone).Rx[TRAFFIC_MONTH]);
 }
 
-// A service without the statistics call: nothing is read or counted, nothing else changes.
+// The call's traffic in megabytes of 1 000 000 bytes, rounded down to the hundredth: in the status
+// text that says the line is up (until another text replaces it), in the tray tip, and in the
+// /status report's last columns (bytes in the CSV).
+TEST_F(Traffic, ShownInTheStatusTextTheTipAndTheStatusReport)
+{
+    Add("Work");
+    Layout();
+    Connect(0);
+    g_rx = 1509999;
+    g_tx = 250000;
+    RunFor(kScanMs + 1000);
+    EXPECT_NE(std::string::npos, std::string(g_Engine.StatusText).find("Принято 1.50 МБ, передано 0.25 МБ"))
+        << g_Engine.StatusText;
+    EXPECT_EQ("Orvanta\nWork: 1.50 МБ / 0.25 МБ", g_tip);
+    std::string csv = StatusCsv();
+    EXPECT_EQ(0u, csv.find("name,state,today,month,cost,currency,line,ip,rx_today,tx_today,rx_month,tx_month\n"));
+    EXPECT_NE(std::string::npos, csv.find(",1509999,250000,1509999,250000\n")) << csv;
+    char table[4096];
+    BuildStatusReport(&g_Connections, 1, 1, FALSE, table, sizeof table);
+    EXPECT_NE(std::string::npos, std::string(table).find("1.50 МБ / 0.25 МБ")) << table;
+
+    // Unchanged figures leave the tip alone; a text that replaced the status line stays.
+    int changes = g_tipChanges;
+    SetStatusText("something else");
+    g_rx += 1000000;
+    RunFor(kScanMs);
+    EXPECT_STREQ("something else", g_Engine.StatusText);
+    EXPECT_EQ(changes + 1, g_tipChanges);
+    RunFor(kScanMs);
+    EXPECT_EQ(changes + 1, g_tipChanges);
+}
+
+// A service without the statistics call: nothing is read, counted, stored or shown.
 TEST_F(Traffic, ServiceWithoutTheCallCountsNothing)
 {
     g_Ras.GetConnectionStatistics = nullptr;
@@ -236,6 +301,10 @@ TEST_F(Traffic, ServiceWithoutTheCallCountsNothing)
     Layout();
     Connect(0);
     RunFor(70000);
+    EXPECT_EQ(std::string::npos, std::string(g_Engine.StatusText).find("Принято"));
+    EXPECT_EQ(0, g_tipChanges);
+    EXPECT_EQ(0u, StatusCsv().find("name,state,today,month,cost,currency,line,ip\n"));
+    EXPECT_EQ(std::string::npos, StatusCsv().find("rx_"));
     UserHangUp(0, TRUE);
     Pump();
     EXPECT_FALSE(TrafficCounted());

@@ -22,6 +22,14 @@ struct TrafficFigures {
     ULONGLONG Tx[TRAFFIC_PERIODS];   // bytes sent
 };
 
+// A call's traffic beside its session log record, which has no room for it: the record's date and
+// time name the call (stored by lists.h in the subkey "LogTraffic" as "recNNN", as the log's own).
+struct SessionTraffic {
+    DWORD     LogDate, LogTime;
+    ULONGLONG Rx, Tx;
+};
+static_assert(sizeof(SessionTraffic) == 24, "the stored record of a call's traffic");
+
 // The last reading of the line's 32-bit counters, from which the next one is counted.
 struct TrafficReading {
     BOOL  Valid;

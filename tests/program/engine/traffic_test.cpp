@@ -13,6 +13,7 @@
 #include "program/engine/engine_state.h"
 #include "program/store/entry_traffic.h"
 #include "program/store/registry.h"
+#include "program/store/lists.h"
 #include "common/messages.h"
 #include "program/shell/status_report.h"
 #include "program/shell/tray.h"
@@ -259,6 +260,38 @@ TEST_F(Traffic, KeptTableStaysInStepWhenAConnectionGoes)
     ASSERT_TRUE(OpenEntryKeyFor(Entry(gone)));
     EXPECT_EQ(0u, Figures(gone).Rx[TRAFFIC_MONTH]);
     EXPECT_EQ(4000u, Figures(1 - gone).Rx[TRAFFIC_MONTH]);
+}
+
+// Each logged call's bytes go beside its log record, named by its date and time; clearing the log
+// clears them too.
+TEST_F(Traffic, CallsTrafficBesideItsLogRecord)
+{
+    LONG i = AddConnection({"Work", {"111"}, [](ConnectionEntry* e) { e->LogRecords = 1; }});
+    ASSERT_TRUE(OpenEntryKeyFor(Entry(i)));
+    Layout();
+    for (DWORD call = 1; call <= 2; call++) {
+        g_rx = g_tx = 0;
+        Connect(0);
+        g_rx = 1000 * call;
+        g_tx = 10 * call;
+        RunFor(kScanMs);
+        UserHangUp(0, TRUE);
+        Pump();
+    }
+    LogRecord log[2] = {};
+    SessionTraffic traffic[2] = {};
+    *(DWORD*)log = sizeof log;
+    *(DWORD*)traffic = sizeof traffic;
+    ASSERT_EQ(1u, ReadLogRecords(0, log));
+    ASSERT_EQ(1u, ReadLogTraffic(0, traffic));
+    for (int k = 0; k < 2; k++) {
+        EXPECT_EQ(log[k].LogDate, traffic[k].LogDate);
+        EXPECT_EQ(log[k].LogTime, traffic[k].LogTime);
+        EXPECT_EQ(1000u * (k + 1), traffic[k].Rx);
+        EXPECT_EQ(10u * (k + 1), traffic[k].Tx);
+    }
+    EXPECT_EQ(1u, ClearLogRecords(0));
+    EXPECT_EQ(0u, ReadLogTraffic(0, NULL));
 }
 
 // The call's traffic in megabytes of 1 000 000 bytes, rounded down to the hundredth: in the status

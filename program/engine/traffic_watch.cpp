@@ -90,8 +90,13 @@ static void ShowStatusTraffic(LONG index)
     FormatMegabytes(f->Rx[TRAFFIC_SESSION], rx);
     FormatMegabytes(f->Tx[TRAFFIC_SESSION], tx);
     FormatTrafficText(TEXT_TRAFFIC_STATUS, line, sizeof line, rx, tx);
-    SetStatusText(s_statusBase);
-    if (s_statusBase[0] && s_statusBase[strlen(s_statusBase) - 1] != '\n')
+    // The number's line stays; the traffic takes the place of the state's, which the row's icon
+    // and time show as well: the status row's default height has room for three lines only.
+    const char* numberEnd = strchr(s_statusBase, '\n');
+    char number[STATUS_TEXT_SIZE];
+    lstrcpynA(number, s_statusBase, numberEnd ? (int)(numberEnd - s_statusBase) + 2 : (int)sizeof number);
+    SetStatusText(number);
+    if (!numberEnd)
         AppendStatusText("\n");
     AppendStatusText(line);
     if (strcmp(g_Engine.StatusText, s_statusShown) == 0)

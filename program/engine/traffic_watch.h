@@ -11,8 +11,8 @@ int  TrafficCounted();
 // from the counters as they stand.
 void StartLineTraffic(LONG index);
 // Reads the line's counters and counts what they moved; a reading that fails leaves the figures
-// as they were. The status text that says the line came up gets the call's traffic as a line of
-// its own, as long as nothing has replaced it.
+// as they were. The status text that says the line came up shows the call's traffic below the
+// number in place of the state, as long as nothing has replaced it.
 void ReadLineTraffic(LONG index);
 // The status text now is the one of connection `index` coming up.
 void NoteConnectedStatus(LONG index);

@@ -305,8 +305,7 @@ TEST_F(Traffic, ShownInTheStatusTextTheTipAndTheStatusReport)
     g_rx = 1509999;
     g_tx = 250000;
     RunFor(kScanMs + 1000);
-    EXPECT_NE(std::string::npos, std::string(g_Engine.StatusText).find("Принято 1.50 МБ, передано 0.25 МБ"))
-        << g_Engine.StatusText;
+    EXPECT_STREQ("Номер 111 :\nПринято 1.50 МБ, передано 0.25 МБ", g_Engine.StatusText);
     EXPECT_EQ("Orvanta\nWork: 1.50 МБ / 0.25 МБ", g_tip);
     std::string csv = StatusCsv();
     EXPECT_EQ(0u, csv.find("name,state,today,month,cost,currency,line,ip,rx_today,tx_today,rx_month,tx_month\n"));

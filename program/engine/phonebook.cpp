@@ -522,7 +522,8 @@ int ScanConnections(DynArray* array)
                 e->ConnectTick = e->AccountedTick = now;
                 e->DialState = DS_CONNECTED;
                 e->LinkEvents |= LINK_FOUND;
-                StartLineTraffic(i);
+                if (array == &g_Connections)
+                    StartLineTraffic(i);   // its call's traffic counts from here, as its time
             }
             lstrcpynA(e->DeviceName, found->szDeviceName, sizeof e->DeviceName);
             // A line keeps its address: it is asked for until the service has one, and again

@@ -5,6 +5,10 @@
 #include <windows.h>
 #include <string>
 #include "program/shell/usage_report.h"
+#include "program/shell/report_chart.h"
+#include "program/shell/report_export.h"
+#include "program/shell/startup.h"
+#include <stdlib.h>
 
 namespace {
 
@@ -74,4 +78,52 @@ TEST(UsageTraffic, CallsBytesGoToTheirStartDayAndTheCsvEnds)
                                "cumulative_cost\r\n2027-03-01,0,0,0,0,0,0.00,0.00\r\n"));
     EXPECT_EQ("connection,start,end,seconds,cost\r\nWork,2027-03-02T10:00:00,2027-03-02T11:00:00,3600,0.00\r\n",
               Sessions(calls, 1, FALSE, traffic, 3));
+}
+
+// The chart's second series: each day's bytes as a narrow bar beside its time bar, the largest day
+// at the plot's top, drawn only where the service counts traffic.
+TEST(UsageTraffic, DaysTrafficBarsOnTheirOwnScale)
+{
+    ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
+    UsageMonth m;
+    StartUsageMonth(&m, 2027, 3);
+    m.Days[1].Day = kHour;
+    m.Days[1].Rx = 3000000;   // the 2nd: the largest day, 3 MB + 1 MB
+    m.Days[1].Tx = 1000000;
+    m.Days[5].Rx = 2000000;   // the 6th: half of it, without online time
+    RECT area = {0, 0, 640, 400};
+    ChartLayout l;
+    LayoutChart(&area, &m, 96, &l);
+    EXPECT_EQ(0u, l.MaxTraffic);   // the service counts no traffic: no series
+    RECT none = TrafficBarRect(&l, &m, 2);
+    EXPECT_TRUE(IsRectEmpty(&none));
+
+    m.Traffic = TRUE;
+    LayoutChart(&area, &m, 96, &l);
+    EXPECT_EQ(4000000u, l.MaxTraffic);
+    RECT second = TrafficBarRect(&l, &m, 2), sixth = TrafficBarRect(&l, &m, 6), third = TrafficBarRect(&l, &m, 3);
+    EXPECT_EQ(l.Plot.top, second.top);
+    EXPECT_EQ(l.Plot.bottom - (l.Plot.bottom - l.Plot.top) / 2, sixth.top);
+    EXPECT_EQ(third.bottom, third.top);
+    RECT bar = BarRect(&l, 2, kHour);
+    EXPECT_EQ(bar.right, second.left);   // in the gap, beside the time bar
+    EXPECT_GT(second.right, second.left);
+
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DrawUsageChart(dc, &area, &m, 96, 0, "Трафик, март 2027", NULL);
+    EXPECT_EQ(CHART_TRAFFIC, GetPixel(dc, second.left, l.Plot.top + 2));
+    EXPECT_EQ(CHART_TRAFFIC, GetPixel(dc, sixth.left, l.Plot.bottom - 2));
+    EXPECT_NE(CHART_TRAFFIC, GetPixel(dc, sixth.left, sixth.top - 2));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+
+    // The chart as an image for a look at it.
+    if (const char* folder = getenv("ORVANTA_ARTIFACTS"))
+        SaveChartImage((std::string(folder) + "\\usage_traffic_chart.png").c_str(), 1, 640, 400, 96, &m, 0,
+                       "Трафик, март 2027", NULL);
 }

@@ -5,6 +5,7 @@
 #include "program/engine/dialer.h"
 #include "program/engine/resume.h"
 #include "program/engine/ras_api.h"
+#include "program/engine/traffic_watch.h"
 #include "program/engine/phonebook.h"
 #include "program/engine/port_settle.h"
 #include "program/engine/scheduler.h"
@@ -292,6 +293,8 @@ void HangUp(LONG index)
     bool held = e->RasConn != 0;
     // A line the scan found and the tick has not yet adopted was never counted in ActiveCount.
     bool counted = held && !(e->LinkEvents & LINK_FOUND);
+    if (held && (e->DialState & DS_CONNECTED))
+        ReadLineTraffic(index);   // the call's last bytes, while the handle still answers
     if (held && g_Ras.HangUp) {
         g_Ras.HangUp(e->RasConn);
         NoteHangUp(e->RasConn);
@@ -400,6 +403,7 @@ static void OnConnected(LONG i)
     ConnectionEntry* e = EntryAt(i);
     e->DialState = (e->DialState & ~kStateBits) | DS_CONNECTED;
     e->ConnectTick = e->AccountedTick = CurrentTick();
+    StartLineTraffic(i);
     g_View.AttemptEnded(FALSE);
     g_View.ConnectionChanged(i, CHANGE_STATE);
     if (e->CopiIPToClipboard == 1)
@@ -453,6 +457,8 @@ void OnRasNotify(HRASCONN handle, UINT state, DWORD error)
     if (st->Authenticating)
         e->DialState |= DS_AUTHENTICATING;
     SetNumberStatus(i, " :\n", Text(st->Text));
+    if (state == RASCS_Connected)
+        NoteConnectedStatus(i);   // the call's traffic joins this text
 }
 
 // A connected line that is gone without a reason: hang up, the close sound and the disconnect
@@ -499,10 +505,19 @@ void OnLineEnded()
     }
 }
 
+// The ticks of the connection scan: every 32nd, one that also runs the once-a-second work.
+static BOOL ScanTick(DWORD tick)
+{
+    return tick % 32 == 31;
+}
+
 // The once-a-second work of the tick.
 static void OncePerSecond()
 {
     DWORD now = CurrentTick();
+    // The traffic is read in the step that runs with the connection scan: one statistics call
+    // per line and scan, rather than one a second.
+    BOOL readTraffic = ScanTick(g_Engine.TickCount);
     BOOL midnight = FALSE;
     DWORD timeOfDay = TickToTimeOfDay(now, &midnight);
     if (midnight)
@@ -523,6 +538,8 @@ static void OncePerSecond()
         }
         if (e->DialState & DS_CONNECTED) {
             AccountElapsed(i, now, timeOfDay);
+            if (readTraffic)
+                ReadLineTraffic(i);
             g_View.ConnectionChanged(i, CHANGE_ELAPSED);
             CheckLimits(i);
         }
@@ -553,7 +570,7 @@ void OnTick(HWND)
     ResumeWaitingDials();
     if (g_Engine.TickCount % 4 == 3)
         OncePerSecond();
-    if (g_Engine.TickCount % 32 == 31)
+    if (ScanTick(g_Engine.TickCount))
         ScanConnections(&g_Connections);
     WriteQueuedCounters();   // a few of the counter writes the passes queued
     g_View.Animate();

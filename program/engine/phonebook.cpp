@@ -9,6 +9,8 @@
 #include "program/engine/view.h"
 #include "program/engine/refused_entries.h"
 #include "program/engine/limit_watch.h"
+#include "program/engine/traffic_watch.h"
+#include "program/store/entry_traffic.h"
 #include "program/store/registry.h"
 #include "program/store/entry_settings.h"
 #include "program/store/entry_phones.h"
@@ -368,6 +370,7 @@ static int SyncWithNames(DynArray* array, const RASENTRYNAMEA* names, DWORD coun
                 } else {
                     DeleteEntryKey(e);
                     ForgetEntryLimits(e->EntryName);   // a new connection of the name starts afresh
+                    ForgetEntryTraffic(e->EntryName);
                 }
             }
             DynRemove(array, i);
@@ -519,6 +522,8 @@ int ScanConnections(DynArray* array)
                 e->ConnectTick = e->AccountedTick = now;
                 e->DialState = DS_CONNECTED;
                 e->LinkEvents |= LINK_FOUND;
+                if (array == &g_Connections)
+                    StartLineTraffic(i);   // its call's traffic counts from here, as its time
             }
             lstrcpynA(e->DeviceName, found->szDeviceName, sizeof e->DeviceName);
             // A line keeps its address: it is asked for until the service has one, and again

@@ -76,6 +76,7 @@ int BindRasApi(char* problem, int problemSize)
     BindOptional(lib, "RasDeleteEntryA", &t.DeleteEntry);
     BindOptional(lib, "RasConnectionNotificationA", &t.ConnectionNotification);
     BindOptional(lib, "RasGetConnectStatusA", &t.GetConnectStatus);
+    BindOptional(lib, "RasGetConnectionStatistics", &t.GetConnectionStatistics);   // no A/W pair
     g_Ras = t;   // the library stays loaded for the whole run
     return 1;
 }

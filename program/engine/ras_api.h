@@ -24,6 +24,9 @@ struct RasApi {
     // handle answers ERROR_INVALID_HANDLE once its port is free).
     DWORD (WINAPI* ConnectionNotification)(HRASCONN conn, HANDLE event, DWORD flags);
     DWORD (WINAPI* GetConnectStatus)(HRASCONN conn, LPRASCONNSTATUSA status);
+    // Optional (Windows 2000 and later): a line's byte counters. Without it no traffic is counted
+    // or shown.
+    DWORD (WINAPI* GetConnectionStatistics)(HRASCONN conn, RAS_STATS* stats);
 };
 
 extern RasApi g_Ras;
@@ -33,6 +36,6 @@ extern RasApi g_Ras;
 int RasLibraryPath(char* path, DWORD size);
 // Loads the service library and binds every entry point by name. Returns 0 and names the first
 // missing piece in `problem` (at least 128 bytes) when the library or a required entry point is
-// absent; the phonebook-editing calls, the connection notification and the connection
-// status are optional.
+// absent; the phonebook-editing calls, the connection notification, the connection
+// status and the statistics are optional.
 int BindRasApi(char* problem, int problemSize);

@@ -1,8 +1,11 @@
-// The session log record appended at the hang-up of a connection that keeps a log.
+// The session log record appended at the hang-up of a connection that keeps a log, and the call's
+// traffic beside it.
 #include "program/engine/actions.h"
 #include "program/engine/engine_state.h"
 #include "program/store/lists.h"
 #include "program/tariff/calendar.h"
+#include "program/engine/traffic_watch.h"
+#include "program/store/entry_traffic.h"
 
 void WriteSessionLog(LONG index)
 {
@@ -14,5 +17,11 @@ void WriteSessionLog(LONG index)
     rec.LogTime = TimeOfDayAt(e->AccountedTick);
     rec.LogDuration = e->AccountedTick - e->ConnectTick;
     rec.LogCost = e->SessionCost;
-    AppendLogRecord(index, &rec);
+    if (!AppendLogRecord(index, &rec) || !TrafficCounted())
+        return;
+    const TrafficFigures* f = EntryTraffic(index);
+    if (!f)
+        return;
+    SessionTraffic traffic = {rec.LogDate, rec.LogTime, f->Rx[TRAFFIC_SESSION], f->Tx[TRAFFIC_SESSION]};
+    AppendLogTraffic(index, &traffic);
 }

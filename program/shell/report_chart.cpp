@@ -4,6 +4,7 @@
 #include "program/engine/texts.h"
 #include "program/engine/text_numbers.h"
 #include "common/language.h"
+#include "program/engine/traffic_watch.h"
 #include <string.h>
 
 #define HOUR_MS 3600000u
@@ -53,6 +54,23 @@ void LayoutChart(const RECT* area, const UsageMonth* m, int dpi, ChartLayout* l)
     if (l->Slot < 1)
         l->Slot = 1;
     l->Gap = l->Slot >= 6 ? l->Slot / 6 : 0;
+    for (DWORD k = 0; m->Traffic && k < m->DayCount; k++)
+        if (m->Days[k].Rx + m->Days[k].Tx > l->MaxTraffic)
+            l->MaxTraffic = m->Days[k].Rx + m->Days[k].Tx;
+}
+
+RECT TrafficBarRect(const ChartLayout* l, const UsageMonth* m, DWORD day)
+{
+    RECT r = {0, 0, 0, 0};
+    if (!l->MaxTraffic || day < 1 || day > m->DayCount)
+        return r;
+    const DayUsage& u = m->Days[day - 1];
+    RECT bar = BarRect(l, day, 0);
+    r.left = bar.right;
+    r.right = bar.right + (l->Gap > 1 ? l->Gap : 1);
+    r.bottom = l->Plot.bottom;
+    r.top = l->Plot.bottom - (LONG)((u.Rx + u.Tx) * (ULONGLONG)(l->Plot.bottom - l->Plot.top) / l->MaxTraffic);
+    return r;
 }
 
 static int TimeHeight(const ChartLayout* l, DWORD time)
@@ -179,6 +197,12 @@ void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWOR
         Fill(dc, &r, CHART_WEEKEND);
     }
 
+    // The days' traffic beside their bars.
+    for (DWORD d = 1; l.MaxTraffic && d <= m->DayCount; d++) {
+        RECT r = TrafficBarRect(&l, m, d);
+        Fill(dc, &r, CHART_TRAFFIC);
+    }
+
     // Axes and day numbers (every day when they fit, else 1, 5, 10, ...).
     HPEN axis = CreatePen(PS_SOLID, Px(1, dpi), CHART_TEXT);
     Line(dc, l.Plot.left, l.Plot.bottom, l.Plot.right, l.Plot.bottom, axis);
@@ -239,7 +263,13 @@ void DrawUsageChart(HDC dc, const RECT* area, const UsageMonth* m, int dpi, DWOR
     x = LegendItem(dc, x, y, swatch, CHART_WEEKEND, false, Text(TXT_CHART_WEEKEND));
     x = LegendItem(dc, x, y, swatch, CHART_COST, true, Text(TXT_CHART_COST));
     if (m->Budget)
-        LegendItem(dc, x, y, swatch, CHART_BUDGET, true, Text(TXT_CHART_BUDGET));
+        x = LegendItem(dc, x, y, swatch, CHART_BUDGET, true, Text(TXT_CHART_BUDGET));
+    if (l.MaxTraffic) {
+        char most[TRAFFIC_TEXT_SIZE], legend[128];
+        FormatMegabytes(l.MaxTraffic, most);
+        FormatTrafficText(145, legend, sizeof legend, most, "");
+        LegendItem(dc, x, y, swatch, CHART_TRAFFIC, false, legend);
+    }
     if (note && *note)
         Text(dc, l.Plot.left, l.Plot.bottom + Px(3, dpi) + lineHeight + Px(2, dpi), note, TA_LEFT | TA_TOP, CHART_NOTE);
 

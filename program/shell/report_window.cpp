@@ -11,6 +11,7 @@
 #include "program/shell/usage_report.h"
 #include "program/shell/app.h"
 #include "program/engine/limit_watch.h"
+#include "program/engine/traffic_watch.h"
 #include "program/store/lists.h"
 #include "formats/orvanta1.h"
 #include "common/system_library.h"
@@ -42,23 +43,39 @@ HWND ReportWindow() { return s_report.Window; }
 
 static int Px(int v) { return MulDiv(v, s_report.Dpi, 96); }
 
-// The log of connection `index` from the store, on the process heap; null when it is empty.
-static LogRecord* ReadLog(LONG index, DWORD* count)
+// A list of connection `index` from the store (read by `read` in records of `size` bytes), on the
+// process heap; null when it is empty.
+static void* ReadStoredList(LONG index, DWORD (*read)(LONG, void*), DWORD size, DWORD* count)
 {
     *count = 0;
-    DWORD need = ReadLogRecords(index, NULL);
-    if (need < sizeof(LogRecord))
+    DWORD need = read(index, NULL);
+    if (need < size)
         return NULL;
-    LogRecord* records = (LogRecord*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, need);
+    void* records = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, need);
     if (!records)
         return NULL;
     *(DWORD*)records = need;
-    if (ReadLogRecords(index, records) != 1) {
+    if (read(index, records) != 1) {
         HeapFree(GetProcessHeap(), 0, records);
         return NULL;
     }
-    *count = need / sizeof(LogRecord);
+    *count = need / size;
     return records;
+}
+
+// The session log of connection `index`.
+static LogRecord* ReadLog(LONG index, DWORD* count)
+{
+    return (LogRecord*)ReadStoredList(index, ReadLogRecords, sizeof(LogRecord), count);
+}
+
+// The calls' traffic beside that log; null also when the service counts no traffic.
+static SessionTraffic* ReadTraffic(LONG index, DWORD* count)
+{
+    *count = 0;
+    if (!TrafficCounted())
+        return NULL;
+    return (SessionTraffic*)ReadStoredList(index, ReadLogTraffic, sizeof(SessionTraffic), count);
 }
 
 static bool Shown(LONG index)
@@ -133,6 +150,7 @@ static void LoadFigures()
     ShownMonth(&year, &month);
     UsageMonth& m = s_report.Month;
     StartUsageMonth(&m, year, month);
+    m.Traffic = TrafficCounted();
     s_report.Today = s_report.Previous ? 0 : g_Options.CurrentDay;
     LONG logOff = -1;
     DWORD offCount = 0;
@@ -165,6 +183,13 @@ static void LoadFigures()
         DWORD count;
         LogRecord* records = ReadLog(i, &count);
         AddLogToMonth(&m, records, count, &rules, &now);
+        DWORD trafficCount;
+        SessionTraffic* traffic = ReadTraffic(i, &trafficCount);
+        if (traffic) {
+            DWORD kept = KeepSessionsOfMonth(&m, records, count, &now);
+            AddTrafficToMonth(&m, records, kept, traffic, trafficCount);
+            HeapFree(GetProcessHeap(), 0, traffic);
+        }
         if (records)
             HeapFree(GetProcessHeap(), 0, records);
     }
@@ -288,7 +313,8 @@ static void ExportSessions()
     // other's: those with time in the month, neither after the present nor over another.
     SYSTEMTIME now;
     GetLocalTime(&now);
-    DWORD length = SessionsCsv("", NULL, 0, NULL, 0);
+    BOOL withTraffic = TrafficCounted();
+    DWORD length = SessionsCsv("", NULL, 0, NULL, 0, withTraffic);
     DWORD header = length;
     char* text = NULL;
     for (int pass = 0; pass < 2; pass++) {
@@ -299,16 +325,22 @@ static void ExportSessions()
             DWORD count;
             LogRecord* records = ReadLog(i, &count);
             count = KeepSessionsOfMonth(&s_report.Month, records, count, &now);
-            DWORD rows = SessionsCsv(EntryAt(i)->EntryName, records, count, NULL, 0) - header;
+            DWORD trafficCount;
+            SessionTraffic* traffic = ReadTraffic(i, &trafficCount);
+            DWORD rows = SessionsCsv(EntryAt(i)->EntryName, records, count, NULL, 0, withTraffic, traffic,
+                                     trafficCount) - header;
             if (pass == 1 && rows) {
                 char* one = (char*)HeapAlloc(GetProcessHeap(), 0, rows + header + 1);
                 if (one) {
-                    SessionsCsv(EntryAt(i)->EntryName, records, count, one, rows + header + 1);
+                    SessionsCsv(EntryAt(i)->EntryName, records, count, one, rows + header + 1, withTraffic, traffic,
+                                trafficCount);
                     memcpy(text + header + at, one + header, rows);
                     HeapFree(GetProcessHeap(), 0, one);
                 }
             }
             at += rows;
+            if (traffic)
+                HeapFree(GetProcessHeap(), 0, traffic);
             if (records)
                 HeapFree(GetProcessHeap(), 0, records);
         }
@@ -319,7 +351,7 @@ static void ExportSessions()
                 ShowWriteError(s_report.Window, path, ERROR_NOT_ENOUGH_MEMORY);
                 return;
             }
-            SessionsCsv("", NULL, 0, text, header + 1);
+            SessionsCsv("", NULL, 0, text, header + 1, withTraffic);
         }
     }
     SaveText(text, length, path);

@@ -5,11 +5,16 @@
 #include "formats/orvanta1.h"
 #include "common/amount_text.h"
 #include "common/month_cost.h"
+#include "program/engine/traffic_watch.h"
+#include "program/store/entry_traffic.h"
+#include <stdio.h>
 #include <string.h>
 
 namespace {
 
-enum Column { COL_NAME, COL_STATE, COL_TODAY, COL_MONTH, COL_COST, COL_LINE, COL_IP, COLUMNS };
+// The traffic columns come last, and only where the service counts traffic.
+enum Column { COL_NAME, COL_STATE, COL_TODAY, COL_MONTH, COL_COST, COL_LINE, COL_IP, COL_TRAFFIC_TODAY,
+              COL_TRAFFIC_MONTH, COLUMNS };
 
 // One connection's fields as text.
 struct StatusLine {
@@ -19,13 +24,33 @@ struct StatusLine {
     char Currency[9];
     char Line[RAS_MaxDeviceName + 1];
     char Ip[17];
+    // Received and sent today and this month: bytes for the CSV, "rx / tx" megabytes for the table.
+    char RxToday[24], TxToday[24], RxMonth[24], TxMonth[24];
+    char TrafficToday[2 * TRAFFIC_TEXT_SIZE + 4], TrafficMonth[2 * TRAFFIC_TEXT_SIZE + 4];
 };
 
 // The table's state words come from the texts; the CSV's are fixed, for the scripts that read them.
 const int  kStateText[] = {TXT_STATE_IDLE, TXT_STATE_DIALING, TXT_STATE_CONNECTED, TXT_STATE_WAITING};
 const char* const kStateWord[] = {"idle", "dialing", "connected", "waiting"};
 const int  kTitleText[COLUMNS] = {TXT_STATUS_ENTRY, TXT_STATUS_STATE, TXT_STATUS_TODAY, TXT_STATUS_MONTH,
-                                  TXT_STATUS_COST,  TXT_STATUS_LINE,  TXT_STATUS_IP};
+                                  TXT_STATUS_COST,  TXT_STATUS_LINE,  TXT_STATUS_IP, 141, 142};
+
+int Columns()
+{
+    return TrafficCounted() ? COLUMNS : COL_TRAFFIC_TODAY;
+}
+
+void TrafficCells(ULONGLONG rx, ULONGLONG tx, char* rxBytes, char* txBytes, char* both)
+{
+    _snprintf(rxBytes, 24, "%I64u", rx);
+    _snprintf(txBytes, 24, "%I64u", tx);
+    char a[TRAFFIC_TEXT_SIZE], b[TRAFFIC_TEXT_SIZE];
+    FormatMegabytes(rx, a);
+    FormatMegabytes(tx, b);
+    lstrcpyA(both, a);
+    lstrcatA(both, " / ");
+    lstrcatA(both, b);
+}
 
 // A fixed field read within its size, terminated.
 void CopyField(char* out, size_t outSize, const char* field, size_t fieldSize)
@@ -38,8 +63,10 @@ void CopyField(char* out, size_t outSize, const char* field, size_t fieldSize)
     out[n] = 0;
 }
 
-void ReadLine(const ConnectionEntry* e, StatusLine* s)
+// The traffic is kept for the program's own connection array only.
+void ReadLine(DynArray* connections, LONG index, StatusLine* s)
 {
+    const ConnectionEntry* e = (const ConnectionEntry*)DynGet(connections, index);
     CopyField(s->Name, sizeof s->Name, e->EntryName, sizeof e->EntryName);
     if (e->DialState & DS_CONNECTED)
         s->State = 2;
@@ -58,6 +85,12 @@ void ReadLine(const ConnectionEntry* e, StatusLine* s)
         CopyField(s->Line, sizeof s->Line, e->DeviceName, sizeof e->DeviceName);
         CopyField(s->Ip, sizeof s->Ip, e->IpAddress, sizeof e->IpAddress);
     }
+    const TrafficFigures* f = connections == &g_Connections && TrafficCounted() ? EntryTraffic(index) : NULL;
+    TrafficFigures none = {};
+    if (!f)
+        f = &none;
+    TrafficCells(f->Rx[TRAFFIC_TODAY], f->Tx[TRAFFIC_TODAY], s->RxToday, s->TxToday, s->TrafficToday);
+    TrafficCells(f->Rx[TRAFFIC_MONTH], f->Tx[TRAFFIC_MONTH], s->RxMonth, s->TxMonth, s->TrafficMonth);
 }
 
 // Appends within the buffer; the report is cut where it is full. Needed counts the whole report.
@@ -99,7 +132,9 @@ void Cell(const StatusLine& s, int column, char* cost, size_t costSize, const ch
         *text = cost;
         break;
     case COL_LINE:  *text = s.Line; break;
-    default:        *text = s.Ip; break;
+    case COL_IP:    *text = s.Ip; break;
+    case COL_TRAFFIC_TODAY: *text = s.TrafficToday; break;
+    default:        *text = s.TrafficMonth; break;
     }
 }
 
@@ -122,12 +157,16 @@ void CsvField(Writer& w, const char* text)
 
 void WriteCsv(Writer& w, DynArray* connections)
 {
-    w.Add("name,state,today,month,cost,currency,line,ip\n");
+    BOOL traffic = TrafficCounted();
+    w.Add(traffic ? "name,state,today,month,cost,currency,line,ip,rx_today,tx_today,rx_month,tx_month\n"
+                  : "name,state,today,month,cost,currency,line,ip\n");
     for (LONG i = 0; i < connections->Count; i++) {
         StatusLine s;
-        ReadLine((const ConnectionEntry*)DynGet(connections, i), &s);
-        const char* fields[] = {s.Name, kStateWord[s.State], s.Today, s.Month, s.Cost, s.Currency, s.Line, s.Ip};
-        for (size_t k = 0; k < sizeof fields / sizeof fields[0]; k++) {
+        ReadLine(connections, i, &s);
+        const char* fields[] = {s.Name, kStateWord[s.State], s.Today, s.Month, s.Cost, s.Currency, s.Line, s.Ip,
+                                s.RxToday, s.TxToday, s.RxMonth, s.TxMonth};
+        size_t count = traffic ? sizeof fields / sizeof fields[0] : 8;
+        for (size_t k = 0; k < count; k++) {
             if (k)
                 w.Add(",", 1);
             CsvField(w, fields[k]);
@@ -138,33 +177,34 @@ void WriteCsv(Writer& w, DynArray* connections)
 
 void WriteTable(Writer& w, DynArray* connections, DWORD linesUsed, DWORD lineCount)
 {
+    int columns = Columns();
     size_t width[COLUMNS];
-    for (int c = 0; c < COLUMNS; c++)
+    for (int c = 0; c < columns; c++)
         width[c] = strlen(Text(kTitleText[c]));
     char cost[40];
     const char* text;
     for (LONG i = 0; i < connections->Count; i++) {
         StatusLine s;
-        ReadLine((const ConnectionEntry*)DynGet(connections, i), &s);
-        for (int c = 0; c < COLUMNS; c++) {
+        ReadLine(connections, i, &s);
+        for (int c = 0; c < columns; c++) {
             Cell(s, c, cost, sizeof cost, &text);
             size_t n = strlen(text);
             if (n > width[c])
                 width[c] = n;
         }
     }
-    for (int c = 0; c < COLUMNS; c++) {
+    for (int c = 0; c < columns; c++) {
         text = Text(kTitleText[c]);
         w.Add(text);
-        if (c + 1 < COLUMNS)
+        if (c + 1 < columns)
             w.Pad(width[c] - strlen(text) + 2);
     }
     w.Add("\n", 1);
     for (LONG i = 0; i < connections->Count; i++) {
         StatusLine s;
-        ReadLine((const ConnectionEntry*)DynGet(connections, i), &s);
+        ReadLine(connections, i, &s);
         // Blanks after the last cell that has text are left out.
-        int last = COLUMNS - 1;
+        int last = columns - 1;
         for (; last > 0; last--) {
             Cell(s, last, cost, sizeof cost, &text);
             if (text[0])

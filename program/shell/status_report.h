@@ -1,6 +1,7 @@
 // The text of /status: one line per connection with its state, today's and this month's online
 // time, the month's cost and currency, the line it holds and its address, as an aligned table
-// with the lines in use below it, or as comma-separated values.
+// with the lines in use below it, or as comma-separated values. Where the service counts traffic,
+// today's and this month's bytes received and sent follow as the last columns.
 #pragma once
 #include <windows.h>
 #include "common/dynarray.h"

@@ -8,6 +8,8 @@
 #include "program/shell/language_menu.h"
 #include "program/shell/row_look.h"
 #include "program/engine/dialer.h"
+#include "program/engine/traffic_watch.h"
+#include "program/store/entry_traffic.h"
 #include "common/system_library.h"
 #include <shellapi.h>
 
@@ -65,6 +67,40 @@ void RetryTrayIcon()
 {
     if (s_tray.hWnd && !s_trayShown && g_Engine.TickCount % 4 == 0)
         ShowTrayIcon();
+}
+
+// The tip: the program's name, then the traffic of each connected line's call, as much as fits.
+static void TipText(char* tip, int size)
+{
+    lstrcpynA(tip, Text(2), size);
+    for (LONG i = 0; i < EntryCount(); i++) {
+        const ConnectionEntry* e = EntryAt(i);
+        const TrafficFigures* f = e && (e->DialState & DS_CONNECTED) ? EntryTraffic(i) : NULL;
+        if (!f)
+            continue;
+        char rx[TRAFFIC_TEXT_SIZE], tx[TRAFFIC_TEXT_SIZE], line[128];
+        FormatMegabytes(f->Rx[TRAFFIC_SESSION], rx);
+        FormatMegabytes(f->Tx[TRAFFIC_SESSION], tx);
+        FormatTrafficText(144, line, sizeof line, e->EntryName, rx, tx);
+        int used = lstrlenA(tip);
+        if (used + 1 < size) {
+            tip[used] = '\n';
+            lstrcpynA(tip + used + 1, line, size - used - 1);
+        }
+    }
+}
+
+void UpdateTrayTip()
+{
+    if (!s_tray.hWnd || !TrafficCounted() || g_Engine.TickCount % 4 != 0)
+        return;
+    char tip[64];   // the tip's room in the 88-byte record
+    TipText(tip, sizeof tip);
+    if (lstrcmpA(tip, s_tray.szTip) == 0)
+        return;
+    lstrcpynA(s_tray.szTip, tip, sizeof tip);
+    if (s_trayShown)
+        g_ShellNotifyIcon(NIM_MODIFY, &s_tray);
 }
 
 void OnTaskbarCreated()

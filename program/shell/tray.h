@@ -24,6 +24,9 @@ extern HRESULT (WINAPI* g_NotifyIconGetRect)(const TrayIconId* id, RECT* rect);
 void AddTrayIcon(HWND window);
 // Run on every timer tick: once a second, an icon the shell does not have yet is added again.
 void RetryTrayIcon();
+// Run on every timer tick: once a second, the tip follows the traffic of the connected lines'
+// calls (where the service counts traffic); the shell is told only of a changed tip.
+void UpdateTrayTip();
 // The registered message "TaskbarCreated" (0 before AddTrayIcon), which the shell broadcasts when
 // the taskbar is created anew; OnTaskbarCreated then adds the icon again, frame and tip as they are.
 UINT TaskbarCreatedMessage();

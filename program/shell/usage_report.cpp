@@ -428,10 +428,49 @@ static DWORD Finish(CsvText* c)
     return c->Length;
 }
 
-DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count, char* out, DWORD size)
+static const SessionTraffic* FindTraffic(const LogRecord* r, const SessionTraffic* traffic, DWORD count)
+{
+    for (DWORD k = 0; traffic && k < count; k++)
+        if (traffic[k].LogDate == r->LogDate && traffic[k].LogTime == r->LogTime)
+            return &traffic[k];
+    return NULL;
+}
+
+void AddTrafficToMonth(UsageMonth* m, const LogRecord* kept, DWORD keptCount, const SessionTraffic* traffic,
+                       DWORD trafficCount)
+{
+    for (DWORD i = 0; i < keptCount; i++) {
+        const SessionTraffic* t = FindTraffic(&kept[i], traffic, trafficCount);
+        SYSTEMTIME start;
+        if (!t || !SessionStart(&kept[i], &start) || start.wYear != m->Year || start.wMonth != m->Month ||
+            start.wDay < 1 || start.wDay > m->DayCount)
+            continue;
+        m->Days[start.wDay - 1].Rx += t->Rx;
+        m->Days[start.wDay - 1].Tx += t->Tx;
+    }
+}
+
+static void PutBytes(CsvText* c, ULONGLONG bytes)
+{
+    char text[24];
+    PutDigits(text, bytes, 1);
+    Put(c, text);
+}
+
+static void PutTraffic(CsvText* c, ULONGLONG rx, ULONGLONG tx)
+{
+    Put(c, ",");
+    PutBytes(c, rx);
+    Put(c, ",");
+    PutBytes(c, tx);
+}
+
+DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count, char* out, DWORD size,
+                  BOOL withTraffic, const SessionTraffic* traffic, DWORD trafficCount)
 {
     CsvText c = {out, size, 0};
-    Put(&c, "connection,start,end,seconds,cost\r\n");
+    Put(&c, withTraffic ? "connection,start,end,seconds,cost,rx_bytes,tx_bytes\r\n"
+                        : "connection,start,end,seconds,cost\r\n");
     for (DWORD i = 0; i < count; i++) {
         const LogRecord* r = &records[i];
         LONGLONG from, to;
@@ -449,6 +488,10 @@ DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count,
         PutNumber(&c, (unsigned long)((to - from) / 1000));
         Put(&c, ",");
         PutCost(&c, r->LogCost);
+        if (withTraffic) {
+            const SessionTraffic* t = FindTraffic(r, traffic, trafficCount);
+            PutTraffic(&c, t ? t->Rx : 0, t ? t->Tx : 0);
+        }
         Put(&c, "\r\n");
     }
     return Finish(&c);
@@ -457,7 +500,9 @@ DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count,
 DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
 {
     CsvText c = {out, size, 0};
-    Put(&c, "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost\r\n");
+    Put(&c, m->Traffic ? "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost,"
+                         "rx_bytes,tx_bytes\r\n"
+                       : "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost\r\n");
     ULONGLONG running = 0, shownCents = 0;
     for (DWORD k = 0; k < m->DayCount; k++) {
         const DayUsage& u = m->Days[k];
@@ -480,6 +525,8 @@ DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
         shownCents = cents;
         Put(&c, ",");
         PutCost(&c, running);
+        if (m->Traffic)
+            PutTraffic(&c, u.Rx, u.Tx);
         Put(&c, "\r\n");
     }
     return Finish(&c);

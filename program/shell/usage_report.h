@@ -14,6 +14,7 @@
 #pragma once
 #include <windows.h>
 #include "common/records.h"
+#include "program/store/entry_traffic.h"
 
 #define REPORT_MAX_DAYS 31
 
@@ -21,6 +22,7 @@ struct DayUsage {
     DWORD     Day, Night, Weekend;   // online time, ms (whole seconds)
     ULONGLONG Cost;                  // cost units, the sessions' costs shared out by time
     DWORD     Sessions;              // sessions with time on this day
+    ULONGLONG Rx, Tx;                // bytes of the calls that started on this day
 };
 
 struct UsageMonth {
@@ -36,6 +38,7 @@ struct UsageMonth {
     // before an earlier record of the same log ended; and the first of each (LogDate, LogTime).
     DWORD     Future, Overlapping;
     DWORD     FutureDate, FutureTime, OverlapDate, OverlapTime;
+    BOOL      Traffic;                 // the service counts traffic: the CSVs show its columns
 };
 
 // The rules by which a session's time falls into day, night or weekend time.
@@ -59,6 +62,11 @@ void  AddLogToMonth(UsageMonth* month, const LogRecord* records, DWORD count, co
 // Keeps, in their order, the records of a log that AddLogToMonth adds to `month` (the sessions
 // of its export); returns how many.
 DWORD KeepSessionsOfMonth(const UsageMonth* month, LogRecord* records, DWORD count, const SYSTEMTIME* now);
+// Adds the traffic of the calls `kept` (as KeepSessionsOfMonth keeps them) to the day each
+// started on: a call's bytes are not split at midnight, its record holds no finer figure. A call
+// is found in `traffic` by its log record's date and time; one without is no traffic.
+void  AddTrafficToMonth(UsageMonth* month, const LogRecord* kept, DWORD keptCount, const SessionTraffic* traffic,
+                        DWORD trafficCount);
 // Running sum of the days' costs up to and including `day` (1-based).
 ULONGLONG CumulativeCost(const UsageMonth* month, DWORD day);
 
@@ -72,7 +80,10 @@ int   SessionStart(const LogRecord* record, SYSTEMTIME* start);
 
 // CSV texts. Each returns the bytes the text needs without its terminator, and writes it into
 // `out` when `size` has room for it and the terminator (nothing otherwise).
-// Sessions: "connection,start,end,seconds,cost", one row per record, ISO date and time.
-DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count, char* out, DWORD size);
-// Days: "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost".
+// Sessions: "connection,start,end,seconds,cost", one row per record, ISO date and time; with
+// `withTraffic`, then "rx_bytes,tx_bytes" of each call as found in `traffic` (0 for none).
+DWORD SessionsCsv(const char* connection, const LogRecord* records, DWORD count, char* out, DWORD size,
+                  BOOL withTraffic = FALSE, const SessionTraffic* traffic = NULL, DWORD trafficCount = 0);
+// Days: "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost",
+// then "rx_bytes,tx_bytes" when the month's Traffic is set.
 DWORD DaysCsv(const UsageMonth* month, char* out, DWORD size);

@@ -53,6 +53,7 @@ static int OnTimer(HWND window, WPARAM wParam, LPARAM, LRESULT*)
         CheckTickStep(CurrentTick());   // after a sleep: lines found lost before the accounting
         OnTick(window);
         RetryTrayIcon();
+        UpdateTrayTip();
     }
     return 0;
 }

@@ -10,7 +10,8 @@
 struct CounterWrite {
     HKEY        Key;
     const char* Name;
-    DWORD       Value;
+    BOOL        Wide;    // a REG_QWORD
+    ULONGLONG   Value;
 };
 
 static CounterWrite s_queue[QUEUE_ROOM];
@@ -19,7 +20,7 @@ static BOOL s_writing;           // inside WriteSome: the writes' own accesses m
 static BOOL s_failed;
 static DWORD s_thread;           // the thread that queued the writes; no other one touches them
 
-int QueueCounterWrite(HKEY key, const char* name, DWORD value)
+static int Queue(HKEY key, const char* name, BOOL wide, ULONGLONG value)
 {
     if (!key || !name || s_queued == QUEUE_ROOM)
         return 0;
@@ -27,9 +28,20 @@ int QueueCounterWrite(HKEY key, const char* name, DWORD value)
     CounterWrite& w = s_queue[(s_first + s_queued) % QUEUE_ROOM];
     w.Key = key;
     w.Name = name;
+    w.Wide = wide;
     w.Value = value;
     s_queued++;
     return 1;
+}
+
+int QueueCounterWrite(HKEY key, const char* name, DWORD value)
+{
+    return Queue(key, name, FALSE, value);
+}
+
+int QueueCounterWriteQword(HKEY key, const char* name, ULONGLONG value)
+{
+    return Queue(key, name, TRUE, value);
 }
 
 static void WriteSome(LONG count)
@@ -39,7 +51,8 @@ static void WriteSome(LONG count)
         CounterWrite w = s_queue[s_first];
         s_first = (s_first + 1) % QUEUE_ROOM;
         s_queued--;
-        if (!WriteDword(w.Key, w.Name, w.Value, 0))
+        int ok = w.Wide ? WriteQword(w.Key, w.Name, w.Value, 0) : WriteDword(w.Key, w.Name, (DWORD)w.Value, 0);
+        if (!ok)
             s_failed = TRUE;
     }
     s_writing = FALSE;

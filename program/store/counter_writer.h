@@ -10,6 +10,8 @@
 // Queues a REG_DWORD write. `name` must stay valid (a name of the store's tables). 0 when the
 // queue is full; the caller then writes it itself.
 int  QueueCounterWrite(HKEY key, const char* name, DWORD value);
+// The same for a REG_QWORD (the traffic counters).
+int  QueueCounterWriteQword(HKEY key, const char* name, ULONGLONG value);
 // Makes a few of the queued writes: two, or more while more than a few ticks' worth wait.
 void WriteQueuedCounters();
 // Makes every queued write now; a no-op while none is queued, and on any thread but the one that

@@ -6,6 +6,7 @@
 #include "program/store/counter_writer.h"
 #include "program/store/stored_image.h"
 #include "program/store/connections.h"
+#include "program/store/entry_traffic.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
 #include <string.h>
@@ -394,6 +395,7 @@ static void SaveSettings(ConnectionEntry* e, int changedOnly)
     }
     if (wrote)
         FlushKey(key);
+    SaveEntryTraffic(e, FALSE);
 }
 
 void SaveEntrySettings(ConnectionEntry* e)
@@ -481,4 +483,5 @@ void SaveEntryCounters(ConnectionEntry* e, StoredCounters* stored)
         }
     }
     stored->Generation = s_settingsSaves;
+    SaveEntryTraffic(e, TRUE);
 }

@@ -13,6 +13,7 @@ struct StoredList {
 static const StoredList s_log    = {"LogRecords",      "rec",    sizeof(LogRecord)};
 static const StoredList s_apps   = {"RunApplications", "RunApp", sizeof(AppRecord)};
 static const StoredList s_timers = {"Timers",          "Timer",  sizeof(TimerRecord)};
+static const StoredList s_logTraffic = {"LogTraffic",  "rec",    sizeof(SessionTraffic)};
 
 static HKEY EntryKey(LONG index)
 {
@@ -139,12 +140,20 @@ static DWORD ClearList(const StoredList& list, LONG index)
 DWORD ReadLogRecords(LONG index, void* buffer) { return ReadList(s_log, index, buffer); }
 DWORD ReadAppRecords(LONG index, void* buffer) { return ReadList(s_apps, index, buffer); }
 DWORD ReadTimerRecords(LONG index, void* buffer) { return ReadList(s_timers, index, buffer); }
+DWORD ReadLogTraffic(LONG index, void* buffer) { return ReadList(s_logTraffic, index, buffer); }
 
 DWORD AppendLogRecord(LONG index, const LogRecord* r) { return AppendToList(s_log, index, r); }
 DWORD AppendAppRecord(LONG index, const AppRecord* r) { return AppendToList(s_apps, index, r); }
 DWORD AppendTimerRecord(LONG index, const TimerRecord* r) { return AppendToList(s_timers, index, r); }
+DWORD AppendLogTraffic(LONG index, const SessionTraffic* r) { return AppendToList(s_logTraffic, index, r); }
 
-DWORD ClearLogRecords(LONG index) { return ClearList(s_log, index); }
+DWORD ClearLogRecords(LONG index)
+{
+    DWORD cleared = ClearList(s_log, index);
+    if (cleared)
+        ClearList(s_logTraffic, index);   // the calls' traffic goes with the log it belongs to
+    return cleared;
+}
 DWORD ClearAppRecords(LONG index) { return ClearList(s_apps, index); }
 DWORD ClearTimerRecords(LONG index) { return ClearList(s_timers, index); }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 #include "common/records.h"
+#include "program/store/entry_traffic.h"
 
 // List readers. Without a buffer: the bytes the list needs (records x record size), 0 when it is
 // empty. With a buffer whose first 32-bit word states its byte size: 1 and the records from the
@@ -15,13 +16,17 @@
 DWORD ReadLogRecords(LONG index, void* buffer);
 DWORD ReadAppRecords(LONG index, void* buffer);
 DWORD ReadTimerRecords(LONG index, void* buffer);
+// The calls' traffic beside the session log (SessionTraffic records), read the same way.
+DWORD ReadLogTraffic(LONG index, void* buffer);
 
 // Appends one record after the last one; 1 when written.
 DWORD AppendLogRecord(LONG index, const LogRecord* record);
 DWORD AppendAppRecord(LONG index, const AppRecord* record);
 DWORD AppendTimerRecord(LONG index, const TimerRecord* record);
+DWORD AppendLogTraffic(LONG index, const SessionTraffic* record);
 
-// Deletes the whole list; 1 when it is gone. The next append starts again at index 000.
+// Deletes the whole list; 1 when it is gone. The next append starts again at index 000. The
+// session log's clear takes the calls' traffic with it.
 DWORD ClearLogRecords(LONG index);
 DWORD ClearAppRecords(LONG index);
 DWORD ClearTimerRecords(LONG index);

@@ -9,6 +9,7 @@
 #include "program/store/options.h"
 #include "common/messages.h"
 #include "program/store/entry_settings.h"
+#include "program/store/entry_traffic.h"
 #include "program/store/lists.h"
 #include "program/store/registry.h"
 #include <string.h>
@@ -240,6 +241,7 @@ void RollOverEntryCounters(LONG index, DWORD bits)
         WritePrevMonthCost(index, EntryMonthCost(e));
         ClearMonthCounters(e);
     }
+    RollOverEntryTraffic(e, bits);
     // The cleared counters and the new date are stored together at once: a program that is
     // killed later must neither roll the same day over again at its next start nor keep the
     // old month's counters under the new date.

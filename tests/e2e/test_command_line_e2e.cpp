@@ -196,16 +196,17 @@ TEST_F(CommandLineE2E, StatusLinesMatchRassimListAndTheStoredCounters)
     ASSERT_EQ(0u, Run("/status /csv")) << err;
     std::vector<std::string> csv = SplitLines(out);
     ASSERT_EQ(4u, csv.size()) << out;
-    EXPECT_EQ("name,state,today,month,cost,currency,line,ip", csv[0]);
+    // rassim counts traffic: its four columns follow the designed eight.
+    EXPECT_EQ("name,state,today,month,cost,currency,line,ip,rx_today,tx_today,rx_month,tx_month", csv[0]);
     std::vector<std::string> online = SplitFields(csv[1], ',');
-    ASSERT_EQ(8u, online.size()) << csv[1];
+    ASSERT_EQ(12u, online.size()) << csv[1];
     EXPECT_EQ("Online", online[0]);
     EXPECT_EQ("connected", online[1]);
     EXPECT_EQ(listed[2], online[6]);
     EXPECT_EQ(listed[3], online[7]);
     EXPECT_EQ("192.0.2.41", online[7]);
-    EXPECT_EQ("Second,idle,01:02:03,02:19:44,12.35,\xF0\xF3\xE1,,", csv[2]);
-    EXPECT_EQ("Refused,idle,00:00:00,00:00:00,0.00,$,,", csv[3]);
+    EXPECT_EQ("Second,idle,01:02:03,02:19:44,12.35,\xF0\xF3\xE1,,,0,0,0,0", csv[2]);
+    EXPECT_EQ("Refused,idle,00:00:00,00:00:00,0.00,$,,,0,0,0,0", csv[3]);
 
     ASSERT_EQ(0u, Run("/Status")) << err;
     std::vector<std::string> table = SplitLines(out);
@@ -746,7 +747,7 @@ TEST_F(CommandLineE2E, StatusHandsOverEveryRowAndTheLineOfADial)
     std::vector<std::string> csv = SplitLines(out);
     ASSERT_EQ(302u, csv.size()) << "header, Slow, 300 entries";
     std::vector<std::string> slow = SplitFields(csv[1], ',');
-    ASSERT_EQ(8u, slow.size()) << csv[1];
+    ASSERT_EQ(12u, slow.size()) << csv[1];   // the designed eight, then rassim's traffic
     EXPECT_EQ("dialing", slow[1]);
     EXPECT_EQ(listed[2], slow[6]) << "the device the service dials on";
     EXPECT_NE("", slow[6]);

@@ -1,0 +1,347 @@
+// A line's traffic on the real window in virtual time, with the fake service's statistics call
+// scripted here: the counters read when the line comes up, with the scan and before the hang-up,
+// a counter that wraps, a reading that fails, the date change's roll-over, the stored values, the
+// kept table after a connection is deleted, and a service without the call.
+#include "scenario.h"
+#include "support/registry_sandbox.h"
+#include "program/engine/dialer.h"
+#include "program/engine/date_change.h"
+#include "program/engine/phonebook.h"
+#include "program/engine/ras_api.h"
+#include "program/engine/traffic_watch.h"
+#include "program/engine/status_text.h"
+#include "program/engine/engine_state.h"
+#include "program/store/entry_traffic.h"
+#include "program/store/registry.h"
+#include "program/store/lists.h"
+#include "common/messages.h"
+#include "program/shell/status_report.h"
+#include "program/shell/tray.h"
+#include <shellapi.h>
+#include <memory>
+
+namespace {
+
+// What the scripted statistics call answers, for every handle.
+DWORD g_rx, g_tx, g_answer;
+int   g_calls;
+
+DWORD WINAPI ScriptedStatistics(HRASCONN conn, RAS_STATS* stats)
+{
+    g_calls++;
+    if (!conn || !stats || stats->dwSize != sizeof(RAS_STATS))
+        return (DWORD)E_INVALIDARG;
+    if (g_answer)
+        return g_answer;
+    stats->dwBytesRcved = g_rx;
+    stats->dwBytesXmited = g_tx;
+    return 0;
+}
+
+std::string g_tip;   // the tip the shell was last given
+int g_tipChanges;    // calls that gave it another one
+
+BOOL WINAPI RecordTip(DWORD message, PNOTIFYICONDATAA data)
+{
+    std::string tip(data->szTip, strnlen(data->szTip, 64));
+    if (message == NIM_MODIFY && tip != g_tip)
+        g_tipChanges++;
+    if (message == NIM_ADD || message == NIM_MODIFY)
+        g_tip = tip;
+    return TRUE;
+}
+
+std::string StatusCsv()
+{
+    char text[4096];
+    BuildStatusReport(&g_Connections, 1, 1, TRUE, text, sizeof text);
+    return text;
+}
+
+const DWORD kScanMs = 32 * ORV_TICK_MS;   // the step that reads the counters comes this often
+
+class Traffic : public Scenario {
+protected:
+    void SetUp() override
+    {
+        Scenario::SetUp();
+        sandbox_.reset(new RegistrySandbox);
+        ASSERT_TRUE(sandbox_->Active());
+        OpenStore();
+        ForgetTraffic();
+        g_Ras.GetConnectionStatistics = ScriptedStatistics;
+        g_rx = g_tx = g_answer = 0;
+        g_calls = 0;
+        g_tip.clear();
+        g_tipChanges = 0;
+        savedNotify_ = g_ShellNotifyIcon;
+        g_ShellNotifyIcon = RecordTip;
+        AddTrayIcon(Window);
+    }
+    void TearDown() override
+    {
+        RemoveTrayIcon(Window);
+        g_ShellNotifyIcon = savedNotify_;
+        ForgetTraffic();
+        CloseStore();
+        Scenario::TearDown();
+        sandbox_.reset();
+    }
+    LONG Add(const char* name)
+    {
+        LONG i = AddConnection({name, {"111"}, nullptr});
+        EXPECT_TRUE(OpenEntryKeyFor(Entry(i)));
+        return i;
+    }
+    void Connect(LONG i)
+    {
+        UserDial(i);
+        Pump();
+        Notice(RASCS_Connected);
+    }
+    ULONGLONG Stored(LONG i, const char* name)
+    {
+        ULONGLONG v = 0xDEAD;
+        DWORD type = 0, size = sizeof v;
+        RegQueryValueExA(Entry(i)->SettingsKey, name, NULL, &type, (BYTE*)&v, &size);
+        return type == REG_QWORD ? v : 0xDEAD;
+    }
+    const TrafficFigures& Figures(LONG i) { return *EntryTraffic(i); }
+    std::unique_ptr<RegistrySandbox> sandbox_;
+    BOOL (WINAPI* savedNotify_)(DWORD, PNOTIFYICONDATAA);
+};
+
+// Each reading counts what the counters moved since the last good one: modulo 2^32 across a wrap,
+// nothing for a reading that fails, and the figures go on from the next one that answers.
+TEST_F(Traffic, ReadingsCountAcrossTheWrapAndSkipFailures)
+{
+    Add("Work");
+    Layout();
+    g_rx = 0xFFFFF000;   // the base at connect
+    g_tx = 100;
+    Connect(0);
+    struct Step {
+        DWORD Rx, Tx, Answer;
+        ULONGLONG SessionRx, SessionTx;
+    } steps[] = {
+        {0x00000F00, 300, 0, 0x1F00, 200},          // received wrapped past 2^32
+        {0x00100000, 900, 6, 0x1F00, 200},          // the reading fails: nothing moves
+        {0x00101000, 1000, 0, 0x102000, 900},       // counted from the last good one
+        {0x00101000, 1000, 0, 0x102000, 900},       // no bytes: no change
+    };
+    for (const Step& s : steps) {
+        g_rx = s.Rx;
+        g_tx = s.Tx;
+        g_answer = s.Answer;
+        RunFor(kScanMs);
+        EXPECT_EQ(s.SessionRx, Figures(0).Rx[TRAFFIC_SESSION]) << std::hex << s.Rx;
+        EXPECT_EQ(s.SessionTx, Figures(0).Tx[TRAFFIC_SESSION]) << s.Tx;
+        EXPECT_EQ(Figures(0).Rx[TRAFFIC_SESSION], Figures(0).Rx[TRAFFIC_MONTH]);
+        EXPECT_EQ(Figures(0).Rx[TRAFFIC_SESSION], Figures(0).Rx[TRAFFIC_TODAY]);
+        EXPECT_EQ(Figures(0).Tx[TRAFFIC_SESSION], Figures(0).Tx[TRAFFIC_WEEK]);
+    }
+    // The reading before the hang-up takes the call's last bytes.
+    g_rx += 5000;
+    UserHangUp(0, TRUE);
+    Pump();
+    EXPECT_EQ(0x102000u + 5000, Figures(0).Rx[TRAFFIC_SESSION]);
+    EXPECT_EQ(0x102000u + 5000, Stored(0, "TrafficMonthRx"));   // stored with the hang-up
+    EXPECT_EQ(900u, Stored(0, "TrafficTodayTx"));
+
+    // A new call starts its own figures from the counters it finds; the month goes on.
+    g_rx = 7;
+    Connect(0);
+    g_rx = 1007;
+    RunFor(kScanMs);
+    EXPECT_EQ(1000u, Figures(0).Rx[TRAFFIC_SESSION]);
+    EXPECT_EQ(0x102000u + 6000, Figures(0).Rx[TRAFFIC_MONTH]);
+}
+
+// The counters are read once a scan, not once a second: one call per line and scan, plus the one
+// at connect.
+TEST_F(Traffic, OneStatisticsCallPerScan)
+{
+    Add("Work");
+    Layout();
+    Connect(0);
+    int atConnect = g_calls;
+    EXPECT_EQ(1, atConnect);
+    RunFor(8 * kScanMs);
+    EXPECT_EQ(atConnect + 8, g_calls);
+}
+
+// While a line is up the figures are stored with the counters within a minute, through the queue,
+// so a killed program loses no more traffic than time.
+TEST_F(Traffic, StoredWithThePeriodicCounterSave)
+{
+    Add("Work");
+    Layout();
+    Connect(0);
+    g_rx = 123456;
+    g_tx = 654;
+    RunFor(70000);
+    EXPECT_EQ(123456u, Stored(0, "TrafficMonthRx"));
+    EXPECT_EQ(123456u, Stored(0, "TrafficWeekRx"));
+    EXPECT_EQ(654u, Stored(0, "TrafficTodayTx"));
+    EXPECT_EQ(0u, Stored(0, "TrafficPrevMonthRx"));   // read (missing) and written back as 0
+}
+
+// The date change: today's figures start again every day, the week's at a new week, and the
+// month's become the previous month's; the stored values follow at once. Stored figures are read
+// back by a fresh table.
+TEST_F(Traffic, RollOverWithTheDateAndReadBack)
+{
+    Add("Work");
+    Layout();
+    Connect(0);
+    g_rx = 1000;
+    g_tx = 10;
+    RunFor(kScanMs);
+    struct Change {
+        DWORD Bits;
+        ULONGLONG Today, Week, Month, Prev;
+    } changes[] = {
+        {DATE_NEW_DAY, 0, 1000, 1000, 0},
+        {DATE_NEW_DAY | DATE_NEW_WEEK, 0, 0, 1000, 0},
+        {DATE_NEW_DAY | DATE_NEW_MONTH, 0, 0, 0, 1000},
+    };
+    for (const Change& c : changes) {
+        RollOverCounters(c.Bits);
+        const TrafficFigures& f = Figures(0);
+        EXPECT_EQ(c.Today, f.Rx[TRAFFIC_TODAY]) << c.Bits;
+        EXPECT_EQ(c.Week, f.Rx[TRAFFIC_WEEK]) << c.Bits;
+        EXPECT_EQ(c.Month, f.Rx[TRAFFIC_MONTH]) << c.Bits;
+        EXPECT_EQ(c.Prev, f.Rx[TRAFFIC_PREV_MONTH]) << c.Bits;
+        EXPECT_EQ(c.Month, Stored(0, "TrafficMonthRx")) << c.Bits;
+        EXPECT_EQ(c.Prev, Stored(0, "TrafficPrevMonthRx")) << c.Bits;
+        EXPECT_EQ(c.Today, Stored(0, "TrafficTodayRx")) << c.Bits;
+    }
+    EXPECT_EQ(10u, Figures(0).Tx[TRAFFIC_PREV_MONTH]);
+    EXPECT_EQ(1000u, Figures(0).Rx[TRAFFIC_SESSION]);   // the call keeps its own
+
+    // A damaged value is read as 0 and repaired; the others come back as stored.
+    HKEY key = Entry(0)->SettingsKey;
+    RegSetValueExA(key, "TrafficWeekTx", 0, REG_SZ, (const BYTE*)"x", 2);
+    ForgetTraffic();
+    EXPECT_EQ(1000u, Figures(0).Rx[TRAFFIC_PREV_MONTH]);
+    EXPECT_EQ(0u, Figures(0).Tx[TRAFFIC_WEEK]);
+    EXPECT_EQ(0u, Stored(0, "TrafficWeekTx"));
+}
+
+// The kept table follows the connection array: a deleted connection takes its figures with it,
+// the one after it keeps its own though its index moved, and a new connection of the deleted
+// name starts from zero.
+TEST_F(Traffic, KeptTableStaysInStepWhenAConnectionGoes)
+{
+    Add("Gone");
+    Add("Kept");
+    Layout();
+    for (LONG i = 0; i < 2; i++) {
+        g_rx = 0;
+        Connect(i);
+        g_rx = 3000 + 1000 * (DWORD)i;
+        RunFor(kScanMs);
+        UserHangUp(i, TRUE);
+        Pump();
+    }
+    ASSERT_EQ(3000u, Figures(0).Rx[TRAFFIC_MONTH]);
+    ASSERT_EQ(4000u, Figures(1).Rx[TRAFFIC_MONTH]);
+
+    fake_ras::SetPhonebook({{"Kept", "111", {}, ""}});
+    SyncEntries(&g_Connections);
+    ASSERT_EQ(1, EntryCount());
+    EXPECT_STREQ("Kept", Entry(0)->EntryName);
+    EXPECT_EQ(4000u, Figures(0).Rx[TRAFFIC_MONTH]);
+
+    fake_ras::SetPhonebook({{"Kept", "111", {}, ""}, {"Gone", "111", {}, ""}});
+    SyncEntries(&g_Connections);
+    ASSERT_EQ(2, EntryCount());
+    LONG gone = strcmp(Entry(0)->EntryName, "Gone") == 0 ? 0 : 1;
+    ASSERT_TRUE(OpenEntryKeyFor(Entry(gone)));
+    EXPECT_EQ(0u, Figures(gone).Rx[TRAFFIC_MONTH]);
+    EXPECT_EQ(4000u, Figures(1 - gone).Rx[TRAFFIC_MONTH]);
+}
+
+// Each logged call's bytes go beside its log record, named by its date and time; clearing the log
+// clears them too.
+TEST_F(Traffic, CallsTrafficBesideItsLogRecord)
+{
+    LONG i = AddConnection({"Work", {"111"}, [](ConnectionEntry* e) { e->LogRecords = 1; }});
+    ASSERT_TRUE(OpenEntryKeyFor(Entry(i)));
+    Layout();
+    for (DWORD call = 1; call <= 2; call++) {
+        g_rx = g_tx = 0;
+        Connect(0);
+        g_rx = 1000 * call;
+        g_tx = 10 * call;
+        RunFor(kScanMs);
+        UserHangUp(0, TRUE);
+        Pump();
+    }
+    LogRecord log[2] = {};
+    SessionTraffic traffic[2] = {};
+    *(DWORD*)log = sizeof log;
+    *(DWORD*)traffic = sizeof traffic;
+    ASSERT_EQ(1u, ReadLogRecords(0, log));
+    ASSERT_EQ(1u, ReadLogTraffic(0, traffic));
+    for (int k = 0; k < 2; k++) {
+        EXPECT_EQ(log[k].LogDate, traffic[k].LogDate);
+        EXPECT_EQ(log[k].LogTime, traffic[k].LogTime);
+        EXPECT_EQ(1000u * (k + 1), traffic[k].Rx);
+        EXPECT_EQ(10u * (k + 1), traffic[k].Tx);
+    }
+    EXPECT_EQ(1u, ClearLogRecords(0));
+    EXPECT_EQ(0u, ReadLogTraffic(0, NULL));
+}
+
+// The call's traffic in megabytes of 1 000 000 bytes, rounded down to the hundredth: in the status
+// text that says the line is up (until another text replaces it), in the tray tip, and in the
+// /status report's last columns (bytes in the CSV).
+TEST_F(Traffic, ShownInTheStatusTextTheTipAndTheStatusReport)
+{
+    Add("Work");
+    Layout();
+    Connect(0);
+    g_rx = 1509999;
+    g_tx = 250000;
+    RunFor(kScanMs + 1000);
+    EXPECT_STREQ("Номер 111 :\nПринято 1.50 МБ, передано 0.25 МБ", g_Engine.StatusText);
+    EXPECT_EQ("Orvanta\nWork: 1.50 МБ / 0.25 МБ", g_tip);
+    std::string csv = StatusCsv();
+    EXPECT_EQ(0u, csv.find("name,state,today,month,cost,currency,line,ip,rx_today,tx_today,rx_month,tx_month\n"));
+    EXPECT_NE(std::string::npos, csv.find(",1509999,250000,1509999,250000\n")) << csv;
+    char table[4096];
+    BuildStatusReport(&g_Connections, 1, 1, FALSE, table, sizeof table);
+    EXPECT_NE(std::string::npos, std::string(table).find("1.50 МБ / 0.25 МБ")) << table;
+
+    // Unchanged figures leave the tip alone; a text that replaced the status line stays.
+    int changes = g_tipChanges;
+    SetStatusText("something else");
+    g_rx += 1000000;
+    RunFor(kScanMs);
+    EXPECT_STREQ("something else", g_Engine.StatusText);
+    EXPECT_EQ(changes + 1, g_tipChanges);
+    RunFor(kScanMs);
+    EXPECT_EQ(changes + 1, g_tipChanges);
+}
+
+// A service without the statistics call: nothing is read, counted, stored or shown.
+TEST_F(Traffic, ServiceWithoutTheCallCountsNothing)
+{
+    g_Ras.GetConnectionStatistics = nullptr;
+    Add("Work");
+    Layout();
+    Connect(0);
+    RunFor(70000);
+    EXPECT_EQ(std::string::npos, std::string(g_Engine.StatusText).find("Принято"));
+    EXPECT_EQ(0, g_tipChanges);
+    EXPECT_EQ(0u, StatusCsv().find("name,state,today,month,cost,currency,line,ip\n"));
+    EXPECT_EQ(std::string::npos, StatusCsv().find("rx_"));
+    UserHangUp(0, TRUE);
+    Pump();
+    EXPECT_FALSE(TrafficCounted());
+    EXPECT_EQ(0, g_calls);
+    EXPECT_EQ(0xDEADu, Stored(0, "TrafficMonthRx"));   // never written
+}
+
+}  // namespace

@@ -24,6 +24,21 @@ static HWND WaitWindow(DWORD ms)
     return NULL;
 }
 
+// The settings dialog: a visible dialog of the program's process (its caption is in the
+// language the program chose).
+static HWND FindSettingsDialog(HWND program)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(program, &pid);
+    for (HWND d = FindWindowExA(NULL, NULL, "#32770", NULL); d; d = FindWindowExA(NULL, d, "#32770", NULL)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(d, &owner);
+        if (owner == pid && IsWindowVisible(d) && GetDlgItem(d, IDCANCEL))
+            return d;
+    }
+    return NULL;
+}
+
 static double Now()
 {
     LARGE_INTEGER t, f;
@@ -95,9 +110,7 @@ int main(int argc, char** argv)
         ClickAt(w, 30, SETTINGS_ROW_Y);
         HWND dialog = NULL;
         for (DWORD start = GetTickCount(); !dialog && GetTickCount() - start < 10000; Sleep(1)) {
-            HWND d = FindWindowA("#32770", "Orvanta customizing");
-            if (d && IsWindowVisible(d))
-                dialog = d;
+            dialog = FindSettingsDialog(w);
         }
         dialogMs = Now() - t0 - 100;   // less the pause before the click
         Sleep(500);

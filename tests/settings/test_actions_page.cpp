@@ -437,19 +437,26 @@ TEST_F(ActionsPageTest, BrowsePutsThePickedPathIntoTheFileName)
     }
 }
 
+// The page in both languages, with timers of every kind in the list.
 TEST_F(ActionsPageTest, Screenshots)
 {
     F.Main.Lists(0).Timers.push_back(Timer(TF_ONCE | TF_CONNECT, HM(10, 0), PackTimerDate(5, 3, 2027, 5), 0,
                                            30 * 60000, 10 * 60000));
     F.Main.Lists(0).Timers.push_back(Timer(TF_WEEKLY | TF_CONNECT, HM(21, 15), 7u << 28));
     F.Main.Lists(0).Timers.push_back(Timer(TF_MONTHLY, HM(8, 0), 3u << 8 | 15));
-    OpenIn(IDC_RUN_APPS_RADIO);
-    ShowWindow(F.Frame, SW_SHOWNOACTIVATE);
-    ShowWindow(F.Page, SW_SHOW);
-    UpdateWindow(F.Frame);
-    RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-apps.bmp"));
-    ClickIn(F.Page, IDC_TIMERS_RADIO);
-    RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-timers.bmp"));
+    F.Main.Lists(0).Timers.push_back(Timer(TF_DAILY, HM(23, 0), 0, 0x01 | 0x04 | 0x10));
+    for (UiLanguage language : {LANGUAGE_ENGLISH, LANGUAGE_RUSSIAN}) {
+        const std::string suffix = language == LANGUAGE_RUSSIAN ? "-ru" : "";
+        F.Language = language;
+        OpenIn(IDC_RUN_APPS_RADIO);
+        ShowWindow(F.Frame, SW_SHOWNOACTIVATE);
+        ShowWindow(F.Page, SW_SHOW);
+        UpdateWindow(F.Frame);
+        RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-apps" + suffix + ".bmp"));
+        ClickIn(F.Page, IDC_TIMERS_RADIO);
+        RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-timers" + suffix + ".bmp"));
+        F.Close();
+    }
 }

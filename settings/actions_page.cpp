@@ -22,94 +22,101 @@ static_assert(LIST_TEXT_SIZE >= TIMER_TEXT_SIZE, "a timer's texts fit a column")
 // Which list the page shows; kept while the library stays loaded.
 static int ListMode = LIST_APPS;
 
-static void PutTime(TextBuilder* out, DWORD ms)
+// A number as text, at least `minDigits` digits.
+static const char* NumberText(DWORD value, char* buffer, size_t size, int minDigits = 0)
 {
-    char time[24];
-    PrintTimeToString(ms, time, 0);
-    Put(out, time);
+    TextBuilder out = TextOver(buffer, size);
+    PutNumber(&out, value, minDigits);
+    return buffer;
 }
 
-// Weekday 1 Monday ... 7 Sunday; nothing for any other value.
-static void PutWeekday(TextBuilder* out, DWORD weekday)
+// The text `id` of weekday 1 Monday ... 7 Sunday, counted from `first`; empty for any other value.
+static const char* WeekdayText(UINT first, DWORD weekday, char* buffer, int size)
 {
-    char name[64] = "";
-    if (weekday >= 1 && weekday <= 7)
-        Put(out, LoadTableString(IDS_MONDAY + weekday - 1, name, sizeof name));
+    buffer[0] = 0;
+    return weekday >= 1 && weekday <= 7 ? LoadTableString(first + weekday - 1, buffer, size) : buffer;
+}
+
+// The days of a daily timer's mask in the form its list takes ("Mondays, Wednesdays and Sundays").
+static void DaysText(DWORD mask, char* days, int size)
+{
+    char names[7][64];
+    int n = 0;
+    for (DWORD bit = 0; bit < 7; bit++)
+        if (mask & (1u << bit))
+            WeekdayText(IDS_ON_MONDAYS, bit + 1, names[n++], sizeof names[0]);
+    days[0] = 0;
+    if (n < 2) {
+        if (n)
+            lstrcpynA(days, names[0], size);
+        return;
+    }
+    char before[TIMER_TEXT_SIZE];
+    TextBuilder out = TextOver(before, sizeof before);
+    for (int i = 0; i < n - 1; i++) {
+        if (i)
+            Put(&out, ", ");
+        Put(&out, names[i]);
+    }
+    const char* inserts[] = {before, names[n - 1]};
+    FormatTableText(IDS_LAST_DAY, days, size, inserts);
 }
 
 void DescribeTimer(const TimerRecord* timer, char* setting, char* action)
 {
     DWORD flags = timer->TimerFlags;
     DWORD date = timer->TimerDate;
-    TextBuilder out = TextOver(setting, TIMER_TEXT_SIZE);
-    Put(&out, "На ");
+    DWORD day = date & 0xFF;
+    char time[24], second[TIMER_TEXT_SIZE] = "", number[16];
+    PrintTimeToString(timer->TimerTime, time, 0);
+    const char* inserts[] = {time, second};
+    UINT text = 0;
     // The first kind bit decides, as it does when the program plans the timer.
     if (flags & TF_ONCE) {
-        PutTime(&out, timer->TimerTime);
-        Put(&out, " ");
-        if (date & 0xFF) {
-            Put(&out, " ");
-            PutNumber(&out, date & 0xFF);
-        }
-        Put(&out, " ");
-        DWORD month = (date >> 8) & 0xFF;
-        char name[64] = "";
-        if (month >= 1 && month <= 12)
-            Put(&out, LoadTableString(IDS_MONTH_BASE + month, name, sizeof name));
-        DWORD year = (date >> 16) & 0xFFF;
-        if (year) {
-            Put(&out, " ");
-            PutNumber(&out, year);
-            Put(&out, " года");
-        }
+        char dayText[16] = "", month[64] = "", year[16];
+        if (day)
+            NumberText(day, dayText, sizeof dayText);
+        DWORD monthNumber = (date >> 8) & 0xFF;
+        if (monthNumber >= 1 && monthNumber <= 12)
+            LoadTableString(IDS_MONTH_BASE + monthNumber, month, sizeof month);
+        DWORD yearNumber = (date >> 16) & 0xFFF;
+        const char* parts[] = {dayText, month, NumberText(yearNumber, year, sizeof year)};
+        FormatTableText(yearNumber ? IDS_DATE_TEXT : IDS_DAY_MONTH_TEXT, second, sizeof second, parts);
+        text = IDS_TIMER_ONCE;
     } else if (flags & TF_HOURLY) {
-        PutNumber(&out, timer->TimerTime / 60000, 2);
-        Put(&out, " минуту каждого часа");
+        inserts[0] = NumberText(timer->TimerTime / 60000, number, sizeof number, 2);
+        text = IDS_TIMER_HOURLY;
     } else if (flags & TF_DAILY) {
-        PutTime(&out, timer->TimerTime);
-        Put(&out, " ");
         DWORD mask = timer->WeekdayMask;
         if (mask != 0 && mask != 127) {
-            Put(&out, " каждого ");
-            for (DWORD bit = 0; bit < 7; bit++)
-                if (mask & (1u << bit)) {
-                    PutWeekday(&out, bit + 1);
-                    Put(&out, " ");
-                }
+            DaysText(mask, second, sizeof second);
+            text = IDS_TIMER_ON_DAYS;
         } else {
-            Put(&out, " каждого дня");
+            text = IDS_TIMER_EVERY_DAY;
         }
     } else if (flags & TF_WEEKLY) {
-        PutTime(&out, timer->TimerTime);
-        Put(&out, " ");
-        Put(&out, " каждого ");
-        PutWeekday(&out, date >> 28);
+        WeekdayText(IDS_EVERY_MONDAY, date >> 28, second, sizeof second);
+        text = IDS_TIMER_WEEKLY;
     } else if (flags & TF_MONTHLY) {
-        PutTime(&out, timer->TimerTime);
-        Put(&out, " ");
-        Put(&out, " в");
-        if (date & 0xFF) {
-            Put(&out, " ");
-            PutNumber(&out, date & 0xFF);
-        }
-        Put(&out, " день каждого месяца");
+        inserts[1] = NumberText(day, number, sizeof number);
+        text = day ? IDS_TIMER_MONTHLY : IDS_TIMER_MONTHLY_NO_DAY;
     } else if (flags & TF_PERIODIC) {
-        out = TextOver(setting, TIMER_TEXT_SIZE);
-        Put(&out, "Через каждые ");
-        PutTime(&out, timer->TimerTime);
+        text = IDS_TIMER_PERIODIC;
     }
+    setting[0] = 0;
+    if (text)
+        FormatTableText(text, setting, TIMER_TEXT_SIZE, inserts);
 
-    out = TextOver(action, TIMER_TEXT_SIZE);
-    Put(&out, (flags & TF_CONNECT) ? "Открыть сеанс связи" : "Закрыть сеанс связи");
-    if (timer->TryToConnect) {
-        Put(&out, ", пытаться открыть ");
-        PutNumber(&out, timer->TryToConnect / 60000);
-        Put(&out, " минут(ы)");
-    }
-    if (timer->DisconnectAfter) {
-        Put(&out, ", закрыть через ");
-        PutNumber(&out, timer->DisconnectAfter / 60000);
-        Put(&out, " минут(ы)");
+    LoadTableString((flags & TF_CONNECT) ? IDS_TIMER_CONNECT : IDS_TIMER_DISCONNECT, action, TIMER_TEXT_SIZE);
+    const struct { DWORD Ms; UINT Text; } limits[] = {
+        {timer->TryToConnect, IDS_TIMER_TRY}, {timer->DisconnectAfter, IDS_TIMER_CLOSE_AFTER}};
+    for (const auto& limit : limits) {
+        if (!limit.Ms)
+            continue;
+        char before[TIMER_TEXT_SIZE];
+        lstrcpynA(before, action, sizeof before);
+        const char* parts[] = {before, NumberText(limit.Ms / 60000, number, sizeof number)};
+        FormatTableText(limit.Text, action, TIMER_TEXT_SIZE, parts);
     }
 }
 

@@ -90,3 +90,21 @@
 #define CALENDAR_CELL_ID(k) ((k) < 7 ? IDC_CALENDAR_FIRST_ROW + (k) : IDC_CALENDAR_LATER_ROWS - 7 + (k))
 #define IDS_PROGRAM_FILTER      421     // the application dialog's file filter, parts split by '|'
 #define IDS_DATE_TEXT           424     // a date: %1 day, %2 month name, %3 year
+
+// The timer list's texts. A setting's %1 is its time (hh:mm, or the minute of an hourly timer).
+#define IDS_TIMER_ONCE          430     // %2 the date: IDS_DATE_TEXT, or IDS_DAY_MONTH_TEXT without a year
+#define IDS_DAY_MONTH_TEXT      431     // a date without its year: %1 day, %2 month name
+#define IDS_TIMER_HOURLY        432
+#define IDS_TIMER_EVERY_DAY     433
+#define IDS_TIMER_ON_DAYS       434     // %2 the days, joined by ", " and IDS_LAST_DAY
+#define IDS_TIMER_WEEKLY        435     // %2 one of IDS_EVERY_MONDAY
+#define IDS_TIMER_MONTHLY       436     // %2 the day of the month
+#define IDS_TIMER_MONTHLY_NO_DAY 437
+#define IDS_TIMER_PERIODIC      438
+#define IDS_LAST_DAY            439     // the last of several days: %1 the ones before, %2 the last
+#define IDS_ON_MONDAYS          440     // 440 + (weekday - 1): the day in IDS_TIMER_ON_DAYS's list
+#define IDS_EVERY_MONDAY        450     // 450 + (weekday - 1): "every Monday" of a weekly timer
+#define IDS_TIMER_CONNECT       460     // a timer's action
+#define IDS_TIMER_DISCONNECT    461
+#define IDS_TIMER_TRY           462     // %1 the action so far, %2 minutes of trying to connect
+#define IDS_TIMER_CLOSE_AFTER   463     // %1 the action so far, %2 minutes until disconnecting

@@ -36,38 +36,81 @@ static AppRecord App(const char* file, DWORD flags, const char* arguments = "")
 
 #define HM(h, m) ((h) * 3600000u + (m) * 60000u)
 
-TEST(ActionsPageDescribe, EveryKindAndLimit)
+struct DescribeCase { TimerRecord Timer; const char* Setting; const char* Action; };
+
+static void ExpectDescribed(UiLanguage language, const DescribeCase* cases, size_t count)
 {
-    struct Case { TimerRecord Timer; const char* Setting; const char* Action; };
-    const Case cases[] = {
+    g_Prop.Language = language;
+    for (size_t i = 0; i < count; i++) {
+        const DescribeCase& c = cases[i];
+        char setting[TIMER_TEXT_SIZE], action[TIMER_TEXT_SIZE];
+        DescribeTimer(&c.Timer, setting, action);
+        EXPECT_STREQ(c.Setting, setting) << "row " << i;
+        EXPECT_STREQ(c.Action, action) << "row " << i;
+    }
+    g_Prop.Language = LANGUAGE_ENGLISH;
+}
+
+TEST(ActionsPageDescribe, EveryKindAndLimitInEnglish)
+{
+    const DescribeCase cases[] = {
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 127), "At 07:30 every day", "Connect"},
+        {Timer(TF_DAILY, HM(7, 30), 0, 0), "At 07:30 every day", "Disconnect"},
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 0x01 | 0x04 | 0x40), "At 07:30 on Mondays, Wednesdays and Sundays",
+         "Connect"},
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 0x01 | 0x02), "At 07:30 on Mondays and Tuesdays", "Connect"},
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 0x04), "At 07:30 on Wednesdays", "Connect"},
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 127, 30 * 60000, 10 * 60000), "At 07:30 every day",
+         "Connect, keep trying for 10 minute(s), disconnect after 30 minute(s)"},
+        {Timer(TF_ONCE | TF_CONNECT, HM(10, 0), PackTimerDate(5, 3, 2027, 5)), "At 10:00 on 5 March 2027", "Connect"},
+        {Timer(TF_ONCE, HM(23, 59), PackTimerDate(31, 12, 0, 0)), "At 23:59 on 31 December", "Disconnect"},
+        {Timer(TF_HOURLY | TF_CONNECT, HM(0, 45)), "At minute 45 of every hour", "Connect"},
+        {Timer(TF_HOURLY | TF_CONNECT, HM(0, 5)), "At minute 05 of every hour", "Connect"},
+        {Timer(TF_WEEKLY | TF_CONNECT, HM(21, 15), 7u << 28), "At 21:15 every Sunday", "Connect"},
+        {Timer(TF_WEEKLY, HM(6, 0), 1u << 28), "At 06:00 every Monday", "Disconnect"},
+        {Timer(TF_WEEKLY, HM(6, 0), 3u << 28), "At 06:00 every Wednesday", "Disconnect"},
+        {Timer(TF_MONTHLY | TF_CONNECT, HM(8, 0), 3u << 8 | 15), "At 08:00 on day 15 of every month", "Connect"},
+        {Timer(TF_MONTHLY | TF_CONNECT, HM(8, 0), 0), "At 08:00 on a day of every month", "Connect"},
+        {Timer(TF_PERIODIC | TF_CONNECT, HM(2, 30)), "Every 02:30", "Connect"},
+        {Timer(TF_PERIODIC, 0, 0, 0, 5 * 60000), "Every 00:00", "Disconnect, disconnect after 5 minute(s)"},
+    };
+    ExpectDescribed(LANGUAGE_ENGLISH, cases, sizeof cases / sizeof cases[0]);
+}
+
+// The Russian texts as they were designed, except the weekdays, which read "по понедельникам"
+// in a daily timer's list of days and "каждый понедельник" of a weekly timer.
+TEST(ActionsPageDescribe, EveryKindAndLimitInRussian)
+{
+    const DescribeCase cases[] = {
         {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 127), "На 07:30  каждого дня", "Открыть сеанс связи"},
         {Timer(TF_DAILY, HM(7, 30), 0, 0), "На 07:30  каждого дня", "Закрыть сеанс связи"},
-        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 0x01 | 0x04 | 0x40), "На 07:30  каждого Monday Wednesday Sunday ",
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 0x01 | 0x04 | 0x40),
+         "На 07:30  по понедельникам, средам и воскресеньям", "Открыть сеанс связи"},
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 0x01 | 0x02), "На 07:30  по понедельникам и вторникам",
          "Открыть сеанс связи"},
+        {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 0x04), "На 07:30  по средам", "Открыть сеанс связи"},
         {Timer(TF_DAILY | TF_CONNECT, HM(7, 30), 0, 127, 30 * 60000, 10 * 60000), "На 07:30  каждого дня",
          "Открыть сеанс связи, пытаться открыть 10 минут(ы), закрыть через 30 минут(ы)"},
-        {Timer(TF_ONCE | TF_CONNECT, HM(10, 0), PackTimerDate(5, 3, 2027, 5)), "На 10:00  5 March 2027 года",
+        {Timer(TF_ONCE | TF_CONNECT, HM(10, 0), PackTimerDate(5, 3, 2027, 5)), "На 10:00  5 марта 2027 года",
          "Открыть сеанс связи"},
-        {Timer(TF_ONCE, HM(23, 59), PackTimerDate(31, 12, 0, 0)), "На 23:59  31 December", "Закрыть сеанс связи"},
+        {Timer(TF_ONCE, HM(23, 59), PackTimerDate(31, 12, 0, 0)), "На 23:59  31 декабря", "Закрыть сеанс связи"},
         {Timer(TF_HOURLY | TF_CONNECT, HM(0, 45)), "На 45 минуту каждого часа", "Открыть сеанс связи"},
         {Timer(TF_HOURLY | TF_CONNECT, HM(0, 5)), "На 05 минуту каждого часа", "Открыть сеанс связи"},
-        {Timer(TF_WEEKLY | TF_CONNECT, HM(21, 15), 7u << 28), "На 21:15  каждого Sunday", "Открыть сеанс связи"},
-        {Timer(TF_WEEKLY, HM(6, 0), 1u << 28), "На 06:00  каждого Monday", "Закрыть сеанс связи"},
+        {Timer(TF_WEEKLY | TF_CONNECT, HM(21, 15), 7u << 28), "На 21:15  каждое воскресенье", "Открыть сеанс связи"},
+        {Timer(TF_WEEKLY, HM(6, 0), 1u << 28), "На 06:00  каждый понедельник", "Закрыть сеанс связи"},
+        {Timer(TF_WEEKLY, HM(6, 0), 3u << 28), "На 06:00  каждую среду", "Закрыть сеанс связи"},
         {Timer(TF_MONTHLY | TF_CONNECT, HM(8, 0), 3u << 8 | 15), "На 08:00  в 15 день каждого месяца", "Открыть сеанс связи"},
         {Timer(TF_MONTHLY | TF_CONNECT, HM(8, 0), 0), "На 08:00  в день каждого месяца", "Открыть сеанс связи"},
         {Timer(TF_PERIODIC | TF_CONNECT, HM(2, 30)), "Через каждые 02:30", "Открыть сеанс связи"},
         {Timer(TF_PERIODIC, 0, 0, 0, 5 * 60000), "Через каждые 00:00", "Закрыть сеанс связи, закрыть через 5 минут(ы)"},
     };
-    for (const Case& c : cases) {
-        char setting[TIMER_TEXT_SIZE], action[TIMER_TEXT_SIZE];
-        DescribeTimer(&c.Timer, setting, action);
-        EXPECT_STREQ(c.Setting, setting) << "flags " << c.Timer.TimerFlags;
-        EXPECT_STREQ(c.Action, action) << "flags " << c.Timer.TimerFlags;
-    }
+    ExpectDescribed(LANGUAGE_RUSSIAN, cases, sizeof cases / sizeof cases[0]);
     // The texts are single-byte CP1251: "На " is CD E0 20.
     char setting[TIMER_TEXT_SIZE], action[TIMER_TEXT_SIZE];
     TimerRecord daily = Timer(TF_DAILY, HM(7, 30), 0, 127);
+    g_Prop.Language = LANGUAGE_RUSSIAN;
     DescribeTimer(&daily, setting, action);
+    g_Prop.Language = LANGUAGE_ENGLISH;
     EXPECT_EQ(0, memcmp(setting, "\xCD\xE0\x20", 3));
 }
 
@@ -151,15 +194,15 @@ TEST_F(ActionsPageTest, TwoListsBehindTheRadiosWithTheirColumns)
     ClickIn(F.Page, IDC_TIMERS_RADIO);
     EXPECT_EQ("Timer setting", Column(0, &width));
     EXPECT_GE(width, w / 2);
-    EXPECT_GE(width, (int)SendMessageA(List(), LVM_GETSTRINGWIDTHA, 0, (LPARAM)"На 45 минуту каждого часа"));
+    EXPECT_GE(width, (int)SendMessageA(List(), LVM_GETSTRINGWIDTHA, 0, (LPARAM)"At minute 45 of every hour"));
     EXPECT_EQ("Action", Column(1, &width));
     EXPECT_EQ(w / 2, width);
     EXPECT_EQ("<none>", Column(2, &width));
     ASSERT_EQ(3, Rows());
-    EXPECT_EQ("На 07:30  каждого дня", Cell(0, 0));
-    EXPECT_EQ("Открыть сеанс связи", Cell(0, 1));
-    EXPECT_EQ("На 45 минуту каждого часа", Cell(1, 0));
-    EXPECT_EQ("Через каждые 02:30", Cell(2, 0));
+    EXPECT_EQ("At 07:30 every day", Cell(0, 0));
+    EXPECT_EQ("Connect", Cell(0, 1));
+    EXPECT_EQ("At minute 45 of every hour", Cell(1, 0));
+    EXPECT_EQ("Every 02:30", Cell(2, 0));
     EXPECT_FALSE(F.ApplyEnabled());
 
     // The mode outlives the page: it comes back showing the timers.
@@ -245,7 +288,7 @@ TEST_F(ActionsPageTest, ProgramsTimerChangeReloadsEveryTimerList)
     F.Main.Lists(1).Timers = {Timer(TF_HOURLY, 0)};
     SendMessageA(F.Page, MSG_PAGE_STATE, LIST_TIMERS_CHANGED, 0);
     ASSERT_EQ(1, Rows());
-    EXPECT_EQ("На 21:15  каждого Sunday", Cell(0, 0));
+    EXPECT_EQ("At 21:15 every Sunday", Cell(0, 0));
     EXPECT_EQ(sizeof(TimerRecord), BlockSize(&TimerLists, 1));
     EXPECT_EQ(3u * sizeof(AppRecord), BlockSize(&AppLists, 0));   // applications untouched
 
@@ -394,19 +437,26 @@ TEST_F(ActionsPageTest, BrowsePutsThePickedPathIntoTheFileName)
     }
 }
 
+// The page in both languages, with timers of every kind in the list.
 TEST_F(ActionsPageTest, Screenshots)
 {
     F.Main.Lists(0).Timers.push_back(Timer(TF_ONCE | TF_CONNECT, HM(10, 0), PackTimerDate(5, 3, 2027, 5), 0,
                                            30 * 60000, 10 * 60000));
     F.Main.Lists(0).Timers.push_back(Timer(TF_WEEKLY | TF_CONNECT, HM(21, 15), 7u << 28));
     F.Main.Lists(0).Timers.push_back(Timer(TF_MONTHLY, HM(8, 0), 3u << 8 | 15));
-    OpenIn(IDC_RUN_APPS_RADIO);
-    ShowWindow(F.Frame, SW_SHOWNOACTIVATE);
-    ShowWindow(F.Page, SW_SHOW);
-    UpdateWindow(F.Frame);
-    RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-apps.bmp"));
-    ClickIn(F.Page, IDC_TIMERS_RADIO);
-    RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-timers.bmp"));
+    F.Main.Lists(0).Timers.push_back(Timer(TF_DAILY, HM(23, 0), 0, 0x01 | 0x04 | 0x10));
+    for (UiLanguage language : {LANGUAGE_ENGLISH, LANGUAGE_RUSSIAN}) {
+        const std::string suffix = language == LANGUAGE_RUSSIAN ? "-ru" : "";
+        F.Language = language;
+        OpenIn(IDC_RUN_APPS_RADIO);
+        ShowWindow(F.Frame, SW_SHOWNOACTIVATE);
+        ShowWindow(F.Page, SW_SHOW);
+        UpdateWindow(F.Frame);
+        RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-apps" + suffix + ".bmp"));
+        ClickIn(F.Page, IDC_TIMERS_RADIO);
+        RedrawWindow(F.Frame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(CaptureWindow(F.Page, ArtifactFolder() + "\\settings-actions-page-timers" + suffix + ".bmp"));
+        F.Close();
+    }
 }

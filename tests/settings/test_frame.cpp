@@ -123,7 +123,7 @@ TEST(FrameOpening, ShowsTheConnectionsTabsAndFirstPage)
     EXPECT_NE(std::string::npos, f.HelpText().find("Orvanta"));
     for (int id : {1032, 1012, 1082})
         EXPECT_NE(0, SendMessageA(f.Item(id), BM_GETIMAGE, IMAGE_ICON, 0)) << "icon on " << id;
-    EXPECT_EQ("ОК", WindowText(f.Item(IDOK)));
+    EXPECT_EQ("OK", WindowText(f.Item(IDOK)));
 
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     SetWindowPos(frame, HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -42,12 +42,12 @@ TEST(FrameTemplate, HoldsTheFramesControlsWhereTheyBelong)
     struct Expected { int Id; const char* Class; const char* Text; short X, Y, Cx, Cy; } expected[] = {
         {-1, "#0082", "Connections", 5, 16, 90, 9},
         {1000, "SysListView32", "", 5, 25, 90, 92},
-        {1032, "Button", "Новое", 5, 123, 27, 17},
-        {1012, "Button", "Удалить", 37, 123, 26, 17},
+        {1032, "Button", "New", 5, 123, 27, 17},
+        {1012, "Button", "Delete", 37, 123, 26, 17},
         {1082, "Button", "Button8", 68, 123, 27, 17},
         {1168, "#0082", nullptr, 5, 145, 90, 54},
         {1094, "SysTabControl32", "", 100, 5, 215, 170},
-        {1, "#0080", "ОК", 120, 180, 45, 15},
+        {1, "#0080", "OK", 120, 180, 45, 15},
         {2, "#0080", "Cancel", 170, 180, 45, 15},
         {1009, "#0080", "Apply", 220, 180, 45, 15},
         {1010, "#0080", "Reset", 270, 180, 45, 15},
@@ -74,6 +74,14 @@ TEST(FrameTemplate, HoldsTheFramesControlsWhereTheyBelong)
         EXPECT_TRUE(t.Items[i].Style & BS_ICON) << t.Items[i].Id;
     EXPECT_EQ((DWORD)SS_CENTER, t.Items[5].Style & SS_TYPEMASK) << "HelpText is centred";
     EXPECT_EQ(0u, t.Items[5].Text.find("Orvanta 1.0"));
+
+    // The Russian frame keeps the Cyrillic texts of New, Delete and OK.
+    DialogTemplate ru;
+    ASSERT_TRUE(ReadTemplate(128, &ru, LANGUAGE_RUSSIAN));
+    ASSERT_EQ(t.Items.size(), ru.Items.size());
+    EXPECT_EQ("Новое", ru.Items[2].Text);
+    EXPECT_EQ("Удалить", ru.Items[3].Text);
+    EXPECT_EQ("ОК", ru.Items[7].Text);
 }
 
 TEST(FrameTemplate, FrameTextsOfTheStringTable)

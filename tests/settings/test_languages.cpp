@@ -217,17 +217,8 @@ std::string EnglishShown(HWND window)
 }
 
 // Whether `text` holds a Cyrillic letter (code page 1251) that the English dialog may not show.
-// The English frame's designed texts keep three Cyrillic ones ("ОК" on OK, and the hidden texts
-// of the New and Delete icon buttons), and the timer's descriptions are written in Russian.
 bool ForeignInEnglish(const std::string& text)
 {
-    static const std::set<std::string> kDesigned = {"ОК", "Новое", "Удалить"};
-    static const char* const kTimerWords[] = {"На ", "Через каждые ", "Открыть сеанс", "Закрыть сеанс"};
-    if (kDesigned.count(text))
-        return false;
-    for (const char* words : kTimerWords)
-        if (text.find(words) != std::string::npos)
-            return false;
     for (unsigned char c : text)
         if (c >= 0xC0 || c == 0xA8 || c == 0xB8)
             return true;

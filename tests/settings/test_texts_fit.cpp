@@ -8,6 +8,7 @@
 #include <string>
 #include "frame_fixture.h"
 #include "page_fixture.h"
+#include "support/actions_modal.h"
 #include "settings/actions.h"
 #include "common/messages.h"
 #include "tools/screenshot/screen_capture.h"
@@ -170,34 +171,46 @@ TEST(TextsFit, EveryDialogTemplate)
     }
 }
 
-// The timer list: each setting and action whole in its column (the list scrolls sideways).
+// The timer list in both languages: each setting and action whole in its column (the list scrolls
+// sideways), and each column at least as wide as its header's text.
 TEST(TextsFit, TheTimerListsCells)
 {
-    PageFixture f;
-    f.Main.AddEntry("Office");
-    f.Main.Lists(0).Timers = {
-        Timer(TF_ONCE | TF_CONNECT, PackTimerDate(25, 9, 2027, 6), 10 * 3600000, 5 * 60000, 90 * 60000),
-        Timer(TF_MONTHLY, PackTimerDate(15, 0, 0, 0), 8 * 3600000, 0, 0),
-        Timer(TF_HOURLY | TF_CONNECT, 0, 45 * 60000, 0, 0),
-        Timer(TF_DAILY | TF_CONNECT, 0, 7 * 3600000, 0, 0),
-    };
-    f.Open(ActionsPage, 0);
-    SendMessageA(f.Page, WM_COMMAND, MAKEWPARAM(IDC_TIMERS_RADIO, BN_CLICKED), 0);
-    CheckDlgButton(f.Page, IDC_TIMERS_RADIO, BST_CHECKED);
-    SendMessageA(f.Page, WM_COMMAND, MAKEWPARAM(IDC_TIMERS_RADIO, BN_CLICKED), (LPARAM)f.Item(IDC_TIMERS_RADIO));
-    HWND list = f.Item(IDC_ACTIONS_LIST);
-    int rows = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-    ASSERT_EQ(4, rows);
-    for (int row = 0; row < rows; row++)
-        for (int column = 0; column < 2; column++) {
-            char text[256] = "";
-            LVITEMA item = {};
-            item.iSubItem = column;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessageA(list, LVM_GETITEMTEXTA, row, (LPARAM)&item);
-            int needed = (int)SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, (LPARAM)text) + 12;
-            int width = (int)SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0);
-            EXPECT_LE(needed, width) << row << ", " << column << ": " << text;
-        }
+    for (UiLanguage language : {LANGUAGE_ENGLISH, LANGUAGE_RUSSIAN}) {
+        PageFixture f;
+        f.Language = language;
+        f.Main.AddEntry("Office");
+        f.Main.Lists(0).Timers = {
+            Timer(TF_ONCE | TF_CONNECT, PackTimerDate(25, 9, 2027, 6), 10 * 3600000, 5 * 60000, 90 * 60000),
+            Timer(TF_MONTHLY, PackTimerDate(15, 0, 0, 0), 8 * 3600000, 0, 0),
+            Timer(TF_HOURLY | TF_CONNECT, 0, 45 * 60000, 0, 0),
+            Timer(TF_DAILY | TF_CONNECT, 0, 7 * 3600000, 0, 0),
+            Timer(TF_WEEKLY, 3u << 28, 6 * 3600000, 0, 0),
+        };
+        f.Main.Lists(0).Timers[3].WeekdayMask = 0x01 | 0x04 | 0x10;
+        f.Open(ActionsPage, 0);
+        ClickIn(f.Page, IDC_TIMERS_RADIO);
+        HWND list = f.Item(IDC_ACTIONS_LIST);
+        int rows = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+        ASSERT_EQ(5, rows) << Code(language);
+        for (int row = -1; row < rows; row++)
+            for (int column = 0; column < 2; column++) {
+                char text[256] = "";
+                if (row < 0) {
+                    LVCOLUMNA header = {};
+                    header.mask = LVCF_TEXT;
+                    header.pszText = text;
+                    header.cchTextMax = sizeof text;
+                    SendMessageA(list, LVM_GETCOLUMNA, column, (LPARAM)&header);
+                } else {
+                    LVITEMA item = {};
+                    item.iSubItem = column;
+                    item.pszText = text;
+                    item.cchTextMax = sizeof text;
+                    SendMessageA(list, LVM_GETITEMTEXTA, row, (LPARAM)&item);
+                }
+                int needed = (int)SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, (LPARAM)text) + 12;
+                int width = (int)SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0);
+                EXPECT_LE(needed, width) << Code(language) << " " << row << ", " << column << ": " << text;
+            }
+    }
 }

@@ -4,10 +4,12 @@
 #include "settings/limits_dialog.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
+#include "settings/shown_amount.h"
 #include "settings/resources/connection_ids.h"   // IDS_INPUT_ERROR
 #include "settings/resources/rates_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
+#include "common/month_cost.h"
 #include "common/text_builder.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
@@ -262,10 +264,19 @@ static void ShowField(HWND page, const RateEdit& f, const ConnectionEntry* e)
             SetTextQuietly(page, id, text);
 }
 
+// The preview of the month's amount payable; once the designed field is at its ceiling, the
+// amount the selected connection's counters give under the rates of `e`.
 static void ShowMonthCost(HWND page, const ConnectionEntry* e)
 {
-    char text[16];
-    PrintCostToString(e->MonthCost, text);
+    ULONGLONG cost = e->MonthCost;
+    const ConnectionEntry* live = SelectedLiveEntry();
+    if (cost == 0xFFFFFFFFu && live) {
+        ULONGLONG wide = WideMonthCostOf(live, e);
+        if (wide > cost)
+            cost = wide;
+    }
+    char text[AMOUNT_TEXT_SIZE];
+    PrintShownAmount(cost, text);
     SetTextQuietly(page, IDC_MONTH_COST, text);
 }
 

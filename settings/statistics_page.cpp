@@ -5,10 +5,12 @@
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "settings/help.h"
+#include "settings/shown_amount.h"
 #include "settings/resources/limits_ids.h"   // IDS_REPORT_BUTTON_HELP
 #include "settings/resources/statistics_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
+#include "common/month_cost.h"
 #include "formats/orvanta1.h"
 #include <commctrl.h>
 #include <string.h>
@@ -73,8 +75,8 @@ static void ShowTime(HWND page, int id, ULONGLONG ms)
 
 static void ShowCost(HWND page, int id, ULONGLONG amount)
 {
-    char text[32];
-    PrintCostToString(Saturated(amount), text);
+    char text[AMOUNT_TEXT_SIZE];
+    PrintShownAmount(amount, text);
     SetDlgItemTextA(page, id, text);
 }
 
@@ -106,7 +108,7 @@ static void ShowPair(HWND page)
 
 // Adds one connection's amount payable to the pair of its symbol, opening a pair for a symbol
 // not seen yet while fewer than ten exist; past ten the amount is in no total.
-static void AddToCurrency(const char* symbol, DWORD amount)
+static void AddToCurrency(const char* symbol, ULONGLONG amount)
 {
     for (int i = 0; i < s_totalCount; i++) {
         if (strncmp(s_totals[i].Symbol, symbol, SYMBOL_SIZE) == 0) {
@@ -164,7 +166,12 @@ static bool ShowPreviousMonth(HWND page)
     ShowPeriod(page, prev.PrevDayCounter, prev.PrevNightCounter, prev.PrevWeekendCounter, prev.PrevDayCost,
                prev.PrevNightCost, prev.PrevWeekendCost,
                (ULONGLONG)prev.PrevDayCost + prev.PrevNightCost + prev.PrevWeekendCost);
-    ShowCost(page, IDC_PAYABLE, prev.PrevMonthCost);
+    // The record holds the cost saturated; the program gives it in full on request.
+    ULONGLONG payable = prev.PrevMonthCost;
+    ULONGLONG wide = 0;
+    if (SendMessageA(g_Prop.MainWindow, MSG_READ_PREV_MONTH_COST64, (WPARAM)g_Prop.SelectedEntry, (LPARAM)&wide))
+        payable = wide;
+    ShowCost(page, IDC_PAYABLE, payable);
     ShowConnectionSymbol(page, prev.PrevCurrencySymbol);
     return true;
 }
@@ -195,7 +202,7 @@ static void Refresh(HWND page)
         if (!copy)
             continue;
         ComputePeriodCosts(counters, copy, NULL);
-        AddToCurrency(copy->CurrencySymbol, copy->MonthCost);
+        AddToCurrency(copy->CurrencySymbol, WideMonthCostOf(counters, copy));
     }
     PeriodCosts costs;
     ComputePeriodCosts(live, tariff, &costs);
@@ -217,7 +224,7 @@ static void Refresh(HWND page)
         ShowPeriod(page, Counter(live, row.Day), Counter(live, row.Night), Counter(live, row.Weekend), f.Day,
                    f.Night, f.Weekend, f.Total);
     }
-    ShowCost(page, IDC_PAYABLE, tariff->MonthCost);
+    ShowCost(page, IDC_PAYABLE, WideMonthCostOf(live, tariff));
     ShowConnectionSymbol(page, tariff->CurrencySymbol);
     if (IsDlgButtonChecked(page, IDC_PERIOD_PREV) == BST_CHECKED)
         ShowPreviousMonth(page);

@@ -44,16 +44,16 @@ static const ControlHelp kPeriodRadios[] = {
 struct PeriodRow {
     int Radio;
     size_t Day, Night, Weekend;          // offsets of the counters in ConnectionEntry
-    PeriodFigures PeriodCosts::*Costs;
+    WidePeriodFigures WidePeriodCosts::*Costs;
 };
 
 static const PeriodRow kPeriods[] = {
     {IDC_PERIOD_DAY, offsetof(ConnectionEntry, TodayDayCounter), offsetof(ConnectionEntry, TodayNightCounter),
-     offsetof(ConnectionEntry, TodayWeekendCounter), &PeriodCosts::Today},
+     offsetof(ConnectionEntry, TodayWeekendCounter), &WidePeriodCosts::Today},
     {IDC_PERIOD_WEEK, offsetof(ConnectionEntry, WeekDayCounter), offsetof(ConnectionEntry, WeekNightCounter),
-     offsetof(ConnectionEntry, WeekWeekendCounter), &PeriodCosts::Week},
+     offsetof(ConnectionEntry, WeekWeekendCounter), &WidePeriodCosts::Week},
     {IDC_PERIOD_MONTH, offsetof(ConnectionEntry, DayCounter), offsetof(ConnectionEntry, NightCounter),
-     offsetof(ConnectionEntry, WeekendCounter), &PeriodCosts::Month},
+     offsetof(ConnectionEntry, WeekendCounter), &WidePeriodCosts::Month},
 };
 
 static DWORD Counter(const ConnectionEntry* e, size_t offset)
@@ -204,8 +204,9 @@ static void Refresh(HWND page)
         ComputePeriodCosts(counters, copy, NULL);
         AddToCurrency(copy->CurrencySymbol, WideMonthCostOf(counters, copy));
     }
-    PeriodCosts costs;
-    ComputePeriodCosts(live, tariff, &costs);
+    ComputePeriodCosts(live, tariff, NULL);
+    WidePeriodCosts costs;
+    WidePeriodCostsOf(live, tariff, &costs);
 
     HWND spin = GetDlgItem(page, IDC_CURRENCY_SPIN);
     SendMessageA(spin, UDM_SETRANGE32, 0, s_totalCount > 0 ? s_totalCount - 1 : 0);
@@ -220,7 +221,7 @@ static void Refresh(HWND page)
     for (const PeriodRow& row : kPeriods) {
         if (IsDlgButtonChecked(page, row.Radio) != BST_CHECKED)
             continue;
-        const PeriodFigures& f = costs.*row.Costs;
+        const WidePeriodFigures& f = costs.*row.Costs;
         ShowPeriod(page, Counter(live, row.Day), Counter(live, row.Night), Counter(live, row.Weekend), f.Day,
                    f.Night, f.Weekend, f.Total);
     }

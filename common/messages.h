@@ -33,6 +33,11 @@
 #define MSG_WRITE_SOUNDS      (WM_APP + 24)
 #define MSG_CLEAR_SOUNDS      (WM_APP + 25)
 static_assert(MSG_TRAY_NOTIFY == 0x8001 && MSG_CLEAR_SOUNDS == 0x8019, "private message range");
+// Past the designed range: the previous month's amount payable in 64 bits, which the
+// PrevMonthStat of MSG_READ_PREV_MONTH holds only saturated at 4 294.967295. wParam: connection
+// index; lParam: a ULONGLONG. Result 1 when a previous month is stored, else 0 (a program that
+// does not know the request answers 0 too: the caller then shows the record's own figure).
+#define MSG_READ_PREV_MONTH_COST64 (WM_APP + 0x43)
 
 // Bits of MSG_DATE_CHANGED wParam.
 #define DATE_NEW_DAY    1

@@ -12,19 +12,31 @@ static ULONGLONG Cost(DWORD counter, DWORD rate)
     return (ULONGLONG)(counter / 1000) * rate;
 }
 
-static PeriodFigures Figures(DWORD day, DWORD night, DWORD weekend, const ConnectionEntry* t)
+static WidePeriodFigures Figures(DWORD day, DWORD night, DWORD weekend, const ConnectionEntry* t)
 {
     ULONGLONG d = Cost(day, t->DayRate), n = Cost(night, t->NightRate), w = Cost(weekend, t->WeekendRate);
-    PeriodFigures f = {Saturate(d), Saturate(n), Saturate(w), Saturate(d + n + w)};
+    WidePeriodFigures f = {d, n, w, d + n + w};
     return f;
+}
+
+static PeriodFigures Narrowed(const WidePeriodFigures& f)
+{
+    PeriodFigures n = {Saturate(f.Day), Saturate(f.Night), Saturate(f.Weekend), Saturate(f.Total)};
+    return n;
+}
+
+void WidePeriodCostsOf(const ConnectionEntry* c, const ConnectionEntry* t, WidePeriodCosts* costs)
+{
+    costs->Today = Figures(c->TodayDayCounter, c->TodayNightCounter, c->TodayWeekendCounter, t);
+    costs->Week = Figures(c->WeekDayCounter, c->WeekNightCounter, c->WeekWeekendCounter, t);
+    costs->Month = Figures(c->DayCounter, c->NightCounter, c->WeekendCounter, t);
 }
 
 void ComputePeriodCosts(const ConnectionEntry* c, ConnectionEntry* t, PeriodCosts* costs)
 {
-    PeriodCosts p;
-    p.Today = Figures(c->TodayDayCounter, c->TodayNightCounter, c->TodayWeekendCounter, t);
-    p.Week = Figures(c->WeekDayCounter, c->WeekNightCounter, c->WeekWeekendCounter, t);
-    p.Month = Figures(c->DayCounter, c->NightCounter, c->WeekendCounter, t);
+    WidePeriodCosts wide;
+    WidePeriodCostsOf(c, t, &wide);
+    PeriodCosts p = {Narrowed(wide.Today), Narrowed(wide.Week), Narrowed(wide.Month)};
     t->MonthCost = MonthCostOf(c, t);
     if (costs)
         *costs = p;

@@ -4,10 +4,12 @@
 #include "settings/limits_dialog.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
+#include "settings/shown_amount.h"
 #include "settings/resources/connection_ids.h"   // IDS_INPUT_ERROR
 #include "settings/resources/rates_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
+#include "common/month_cost.h"
 #include "common/text_builder.h"
 #include "formats/orvanta1.h"
 #include <stddef.h>
@@ -262,10 +264,38 @@ static void ShowField(HWND page, const RateEdit& f, const ConnectionEntry* e)
             SetTextQuietly(page, id, text);
 }
 
+static bool TextFits(HWND control, const char* text)
+{
+    RECT r;
+    HDC dc = GetDC(control);
+    if (!dc || !GetClientRect(control, &r))
+        return true;
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx <= r.right - r.left;
+}
+
+// The preview of the month's amount payable; once the designed field is at its ceiling, the
+// amount the selected connection's counters give under the rates of `e`.
 static void ShowMonthCost(HWND page, const ConnectionEntry* e)
 {
-    char text[16];
-    PrintCostToString(e->MonthCost, text);
+    ULONGLONG cost = e->MonthCost;
+    const ConnectionEntry* live = SelectedLiveEntry();
+    if (cost == 0xFFFFFFFFu && live) {
+        ULONGLONG wide = WideMonthCostOf(live, e);
+        if (wide > cost)
+            cost = wide;
+    }
+    char text[AMOUNT_TEXT_SIZE];
+    PrintShownAmount(cost, text);
+    // The designed field holds about five characters: an amount whose cents do not fit loses
+    // them (whole units, as the designed text shows them) rather than its leading digits.
+    char* point = strchr(text, '.');
+    if (point && !TextFits(GetDlgItem(page, IDC_MONTH_COST), text))
+        *point = 0;
     SetTextQuietly(page, IDC_MONTH_COST, text);
 }
 

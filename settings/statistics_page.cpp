@@ -5,10 +5,12 @@
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "settings/help.h"
+#include "settings/shown_amount.h"
 #include "settings/resources/limits_ids.h"   // IDS_REPORT_BUTTON_HELP
 #include "settings/resources/statistics_ids.h"
 #include "common/messages.h"
 #include "common/period_costs.h"
+#include "common/month_cost.h"
 #include "formats/orvanta1.h"
 #include <commctrl.h>
 #include <string.h>
@@ -42,16 +44,16 @@ static const ControlHelp kPeriodRadios[] = {
 struct PeriodRow {
     int Radio;
     size_t Day, Night, Weekend;          // offsets of the counters in ConnectionEntry
-    PeriodFigures PeriodCosts::*Costs;
+    WidePeriodFigures WidePeriodCosts::*Costs;
 };
 
 static const PeriodRow kPeriods[] = {
     {IDC_PERIOD_DAY, offsetof(ConnectionEntry, TodayDayCounter), offsetof(ConnectionEntry, TodayNightCounter),
-     offsetof(ConnectionEntry, TodayWeekendCounter), &PeriodCosts::Today},
+     offsetof(ConnectionEntry, TodayWeekendCounter), &WidePeriodCosts::Today},
     {IDC_PERIOD_WEEK, offsetof(ConnectionEntry, WeekDayCounter), offsetof(ConnectionEntry, WeekNightCounter),
-     offsetof(ConnectionEntry, WeekWeekendCounter), &PeriodCosts::Week},
+     offsetof(ConnectionEntry, WeekWeekendCounter), &WidePeriodCosts::Week},
     {IDC_PERIOD_MONTH, offsetof(ConnectionEntry, DayCounter), offsetof(ConnectionEntry, NightCounter),
-     offsetof(ConnectionEntry, WeekendCounter), &PeriodCosts::Month},
+     offsetof(ConnectionEntry, WeekendCounter), &WidePeriodCosts::Month},
 };
 
 static DWORD Counter(const ConnectionEntry* e, size_t offset)
@@ -73,8 +75,8 @@ static void ShowTime(HWND page, int id, ULONGLONG ms)
 
 static void ShowCost(HWND page, int id, ULONGLONG amount)
 {
-    char text[32];
-    PrintCostToString(Saturated(amount), text);
+    char text[AMOUNT_TEXT_SIZE];
+    PrintShownAmount(amount, text);
     SetDlgItemTextA(page, id, text);
 }
 
@@ -106,7 +108,7 @@ static void ShowPair(HWND page)
 
 // Adds one connection's amount payable to the pair of its symbol, opening a pair for a symbol
 // not seen yet while fewer than ten exist; past ten the amount is in no total.
-static void AddToCurrency(const char* symbol, DWORD amount)
+static void AddToCurrency(const char* symbol, ULONGLONG amount)
 {
     for (int i = 0; i < s_totalCount; i++) {
         if (strncmp(s_totals[i].Symbol, symbol, SYMBOL_SIZE) == 0) {
@@ -164,7 +166,12 @@ static bool ShowPreviousMonth(HWND page)
     ShowPeriod(page, prev.PrevDayCounter, prev.PrevNightCounter, prev.PrevWeekendCounter, prev.PrevDayCost,
                prev.PrevNightCost, prev.PrevWeekendCost,
                (ULONGLONG)prev.PrevDayCost + prev.PrevNightCost + prev.PrevWeekendCost);
-    ShowCost(page, IDC_PAYABLE, prev.PrevMonthCost);
+    // The record holds the cost saturated; the program gives it in full on request.
+    ULONGLONG payable = prev.PrevMonthCost;
+    ULONGLONG wide = 0;
+    if (SendMessageA(g_Prop.MainWindow, MSG_READ_PREV_MONTH_COST64, (WPARAM)g_Prop.SelectedEntry, (LPARAM)&wide))
+        payable = wide;
+    ShowCost(page, IDC_PAYABLE, payable);
     ShowConnectionSymbol(page, prev.PrevCurrencySymbol);
     return true;
 }
@@ -195,10 +202,11 @@ static void Refresh(HWND page)
         if (!copy)
             continue;
         ComputePeriodCosts(counters, copy, NULL);
-        AddToCurrency(copy->CurrencySymbol, copy->MonthCost);
+        AddToCurrency(copy->CurrencySymbol, WideMonthCostOf(counters, copy));
     }
-    PeriodCosts costs;
-    ComputePeriodCosts(live, tariff, &costs);
+    ComputePeriodCosts(live, tariff, NULL);
+    WidePeriodCosts costs;
+    WidePeriodCostsOf(live, tariff, &costs);
 
     HWND spin = GetDlgItem(page, IDC_CURRENCY_SPIN);
     SendMessageA(spin, UDM_SETRANGE32, 0, s_totalCount > 0 ? s_totalCount - 1 : 0);
@@ -213,11 +221,11 @@ static void Refresh(HWND page)
     for (const PeriodRow& row : kPeriods) {
         if (IsDlgButtonChecked(page, row.Radio) != BST_CHECKED)
             continue;
-        const PeriodFigures& f = costs.*row.Costs;
+        const WidePeriodFigures& f = costs.*row.Costs;
         ShowPeriod(page, Counter(live, row.Day), Counter(live, row.Night), Counter(live, row.Weekend), f.Day,
                    f.Night, f.Weekend, f.Total);
     }
-    ShowCost(page, IDC_PAYABLE, tariff->MonthCost);
+    ShowCost(page, IDC_PAYABLE, WideMonthCostOf(live, tariff));
     ShowConnectionSymbol(page, tariff->CurrencySymbol);
     if (IsDlgButtonChecked(page, IDC_PERIOD_PREV) == BST_CHECKED)
         ShowPreviousMonth(page);

@@ -173,6 +173,17 @@ static LRESULT OnReadPrevMonth(HWND, WPARAM index, LPARAM buffer)
     return ReadPrevMonth((LONG)index, (PrevMonthStat*)buffer) ? 1 : 0;
 }
 
+int OnReadPrevMonthCost64(HWND, WPARAM index, LPARAM cost, LRESULT* result)
+{
+    *result = 0;
+    PrevMonthStat stat;
+    if (HasEntry(index) && cost && ReadPrevMonth((LONG)index, &stat)) {
+        *(ULONGLONG*)cost = ReadPrevMonthCost((LONG)index, &stat);
+        *result = 1;
+    }
+    return 1;
+}
+
 static LRESULT OnPlayEventSound(HWND, WPARAM which, LPARAM record)
 {
     if (ConnectionEntry* e = LiveEntry(record))

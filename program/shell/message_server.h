@@ -8,6 +8,8 @@
 
 // Returns 1 when the message was answered (result in *result), 0 for default processing.
 int HandlePrivateMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// MSG_READ_PREV_MONTH_COST64: the stored previous month's cost in 64 bits; always answered.
+int OnReadPrevMonthCost64(HWND window, WPARAM index, LPARAM cost, LRESULT* result);
 
 // CMD_SETTINGS: brings an open dialog to the front, or loads the settings library beside the
 // program and creates the dialog. Failures are shown in the last display row.

@@ -88,6 +88,7 @@ static const HandlerEntry kHandlers[] = {
     {MSG_READ_LIMITS, OnReadLimits},
     {MSG_WRITE_LIMITS, OnWriteLimits},
     {MSG_SHOW_REPORT, OnShowReport},
+    {MSG_READ_PREV_MONTH_COST64, OnReadPrevMonthCost64},
 };
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -16,6 +16,24 @@ namespace {
 const DWORD kHour = 3600000;
 const DWORD kFeeRate = 2778;   // a fee of 10.00
 
+// Amounts as counters and rates that give them exactly (counter / 1000 x rate), and their texts:
+// below 1 000.00 the designed text, from there on with the cents.
+struct AmountCase {
+    ULONGLONG Amount;
+    DWORD Counter, Rate;
+    const char* Text;
+    const char* Wide;   // what the rates page's narrow preview shows
+};
+const AmountCase kAmounts[] = {
+    {0, 1000000, 0, "0.00", "0.00"},
+    {999990000, 1000000, 999990, "999.99", "999.99"},
+    {1000000000, 1000000, 1000000, "1000.00", "1000"},
+    {4294970000, 1000000, 4294970, "4294.97", "4294"},
+    {4294980000, 1000000, 4294980, "4294.98", "4294"},
+    {6000000000, 1000000, 6000000, "6000.00", "6000"},
+    {10000000000000, 1000000000, 10000000, "10000000.00", "10000000"},
+};
+
 class RatesPageTest : public ::testing::Test {
 protected:
     PageFixture f;
@@ -582,5 +600,20 @@ TEST_F(RatesPageTest, WholeMinutelyPricesTypedKeyByKey)
         ASSERT_TRUE(ReadRateFromString(c.PerHour, &expected));
         EXPECT_EQ(expected, Work()->DayRate) << c.Keys;
         EXPECT_EQ(c.Keys, f.Text(1008)) << "the typed price stays while the field has the focus";
+    }
+}
+
+// The preview of the month's amount past the designed field's ceiling: 4 294.98 was "4294". The
+// field (22 DLU) holds no cents past 999.99, so it shows whole units there, never a text cut at
+// its left ("6000.00" drawn as "000.00").
+TEST(RatesPageAmounts, MonthCostPastTheDesignedCeiling)
+{
+    for (const AmountCase& c : kAmounts) {
+        PageFixture f;
+        ConnectionEntry* e = f.Main.AddEntry("Line");
+        e->DayRate = c.Rate;
+        e->DayCounter = c.Counter;
+        f.Open(RatesPage);
+        EXPECT_EQ(c.Wide, f.Text(1031)) << c.Amount;
     }
 }

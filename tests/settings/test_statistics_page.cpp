@@ -12,6 +12,41 @@ static const DWORD kHour = 3600000;
 static const DWORD kUnit = 1000000;
 static const DWORD kRate = 1000;
 
+// Amounts as counters and rates that give them exactly (counter / 1000 x rate), and their texts:
+// below 1 000.00 the designed text, from there on with the cents.
+struct AmountCase {
+    ULONGLONG Amount;
+    DWORD Counter, Rate;
+    const char* Text;
+};
+const AmountCase kAmounts[] = {
+    {0, 1000000, 0, "0.00"},
+    {999990000, 1000000, 999990, "999.99"},
+    {1000000000, 1000000, 1000000, "1000.00"},
+    {4294970000, 1000000, 4294970, "4294.97"},
+    {4294980000, 1000000, 4294980, "4294.98"},
+    {6000000000, 1000000, 6000000, "6000.00"},
+    {10000000000000, 1000000000, 10000000, "10000000.00"},
+};
+
+static int TextWidth(HWND control, const char* text)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+static int ClientWidth(HWND control)
+{
+    RECT r;
+    GetClientRect(control, &r);
+    return r.right - r.left;
+}
+
 static ConnectionEntry* AddPriced(PageFixture& f, const char* name, const char* symbol, DWORD dayUnits)
 {
     ConnectionEntry* e = f.Main.AddEntry(name);
@@ -234,4 +269,60 @@ TEST(StatisticsPage, Screenshot)
     AddPriced(f, "Other", "EUR", 1);
     f.Open(StatisticsPage, 0);
     EXPECT_TRUE(CapturePage(f.Frame, f.Page, "settings-stats-page.bmp"));
+}
+
+// The current month's amount payable, its period figures and the currency total past the
+// designed 32-bit ceiling.
+TEST(StatisticsPage, CurrentMonthAmountsWithTheirCents)
+{
+    for (const AmountCase& c : kAmounts) {
+        PageFixture f;
+        ConnectionEntry* e = f.Main.AddEntry("A");
+        e->DayRate = c.Rate;
+        e->DayCounter = c.Counter;
+        f.Open(StatisticsPage, 0);
+        EXPECT_EQ(c.Text, f.Text(1071)) << c.Amount;
+        EXPECT_EQ(c.Text, f.Text(1061)) << c.Amount;
+        EXPECT_EQ(c.Text, f.Text(1070)) << c.Amount << " the month's day cost";
+        EXPECT_EQ(c.Text, f.Text(1067)) << c.Amount << " the month's sum";
+    }
+    // Every amount field holds the largest amount in its own font.
+    {
+        PageFixture f;
+        f.Main.AddEntry("A");
+        f.Open(StatisticsPage, 0);
+        for (int id : {1061, 1070, 1068, 1069, 1067, 1071})
+            EXPECT_LE(TextWidth(f.Item(id), "10000000.00"), ClientWidth(f.Item(id))) << id;
+    }
+    // Two connections of one currency, each past the ceiling: the total is their sum.
+    PageFixture f;
+    for (const char* name : {"A", "B"}) {
+        ConnectionEntry* e = f.Main.AddEntry(name);
+        e->DayRate = 6000000;
+        e->DayCounter = 1000000;
+    }
+    f.Open(StatisticsPage, 0);
+    EXPECT_EQ("12000.00", f.Text(1061));
+}
+
+// The previous month's amount payable: the program's 64-bit figure when it answers the request,
+// else the designed record's own (saturated) figure.
+TEST(StatisticsPage, PreviousMonthAmountInSixtyFourBitsOrTheRecordsOwn)
+{
+    for (bool answered : {true, false}) {
+        for (const AmountCase& c : kAmounts) {
+            PageFixture f;
+            f.Main.AddEntry("A");
+            f.Main.Lists(0).HasPrevMonth = true;
+            f.Main.Lists(0).PrevMonth.PrevMonthCost = c.Amount > 0xFFFFFFFFu ? 0xFFFFFFFFu : (DWORD)c.Amount;
+            f.Main.Lists(0).HasPrevMonthCost64 = answered;
+            f.Main.Lists(0).PrevMonthCost64 = c.Amount;
+            f.Open(StatisticsPage, 0);
+            ClickPeriod(f, 1153);
+            f.Main.Pump();
+            ASSERT_EQ(IsDlgButtonChecked(f.Page, 1153), BST_CHECKED);
+            const char* shown = answered || c.Amount < 0xFFFFFFFFu ? c.Text : "4294.97";
+            EXPECT_EQ(shown, f.Text(1071)) << c.Amount << (answered ? " answered" : " not answered");
+        }
+    }
 }

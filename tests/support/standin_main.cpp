@@ -73,7 +73,8 @@ LRESULT CALLBACK StandInMain::WindowProc(HWND w, UINT message, WPARAM wParam, LP
         SetWindowLongPtrA(w, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
     StandInMain* self = (StandInMain*)GetWindowLongPtrA(w, GWLP_USERDATA);
     if (self && ((message > WM_APP && message <= MSG_CLEAR_SOUNDS) || message == MSG_READ_LIMITS ||
-                 message == MSG_WRITE_LIMITS || message == MSG_SHOW_REPORT))
+                 message == MSG_WRITE_LIMITS || message == MSG_SHOW_REPORT ||
+                 message == MSG_READ_PREV_MONTH_COST64))
         return self->Handle(message, wParam, lParam);
     return DefWindowProcA(w, message, wParam, lParam);
 }
@@ -134,6 +135,11 @@ LRESULT StandInMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (!known || !lParam || !Lists(i).HasPrevMonth)
             return 0;
         *(PrevMonthStat*)lParam = Lists(i).PrevMonth;
+        return 1;
+    case MSG_READ_PREV_MONTH_COST64:
+        if (!known || !lParam || !Lists(i).HasPrevMonth || !Lists(i).HasPrevMonthCost64)
+            return 0;
+        *(ULONGLONG*)lParam = Lists(i).PrevMonthCost64;
         return 1;
     case MSG_FIND_PHONE:
         return wParam && lParam ? HasPhone((ConnectionEntry*)wParam, (char*)lParam) : 0;

@@ -24,6 +24,8 @@ struct StandInLists {
     std::string              OpenSound, CloseSound;
     bool                     HasPrevMonth = false;
     PrevMonthStat            PrevMonth = {};
+    bool                     HasPrevMonthCost64 = false;   // MSG_READ_PREV_MONTH_COST64
+    ULONGLONG                PrevMonthCost64 = 0;
     EntryLimits              Limits = {};   // MSG_READ_LIMITS / MSG_WRITE_LIMITS
 };
 

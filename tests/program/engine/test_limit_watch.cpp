@@ -512,6 +512,11 @@ TEST_F(Limits, AmountsPastTheDesignedCeilingAreCountedComparedAndPrinted)
     ASSERT_EQ(1u, ReadPrevMonth(0, &prev));
     EXPECT_EQ(0xFFFFFFFFu, prev.PrevMonthCost);
     EXPECT_EQ(march, ReadPrevMonthCost(0, &prev));
+    // The settings dialog's request for it gives it in full.
+    ULONGLONG asked = 0;
+    EXPECT_EQ(1, SendMessageA(Window, MSG_READ_PREV_MONTH_COST64, 0, (LPARAM)&asked));
+    EXPECT_GT(asked, 0xFFFFFFFFull);
+    EXPECT_EQ(march, asked);
 }
 
 std::vector<std::string> g_balloons;

@@ -22,6 +22,7 @@ const Request kIndexedRequests[] = {
     {MSG_READ_TIMERS, "MSG_READ_TIMERS"},   {MSG_CLEAR_TIMERS, "MSG_CLEAR_TIMERS"},
     {MSG_READ_PREV_MONTH, "MSG_READ_PREV_MONTH"}, {MSG_READ_SOUNDS, "MSG_READ_SOUNDS"},
     {MSG_WRITE_SOUNDS, "MSG_WRITE_SOUNDS"}, {MSG_CLEAR_SOUNDS, "MSG_CLEAR_SOUNDS"},
+    {MSG_READ_PREV_MONTH_COST64, "MSG_READ_PREV_MONTH_COST64"},
 };
 
 // A 2048-byte request buffer: the size word, then a fill pattern that must survive.
@@ -91,6 +92,16 @@ TEST_F(Messages, RequestForAMissingConnectionAnswersZeroAndTouchesNothing)
             EXPECT_EQ(0, SendMessageA(Window, r.Message, index, 0)) << r.Name << " size query";
         }
     }
+}
+
+// The previous month's 64-bit cost before any previous month is stored: answered 0, the
+// caller's figure left as it was (the caller then shows the designed record's).
+TEST_F(Messages, PreviousMonthCostNotYetStored)
+{
+    ULONGLONG cost = 0x1234;
+    EXPECT_EQ(0, SendMessageA(Window, MSG_READ_PREV_MONTH_COST64, 0, (LPARAM)&cost));
+    EXPECT_EQ(0x1234u, cost);
+    EXPECT_EQ(0, SendMessageA(Window, MSG_READ_PREV_MONTH_COST64, 0, 0));
 }
 
 TEST_F(Messages, EmptyListsAnswerZeroAndLeaveTheBuffer)

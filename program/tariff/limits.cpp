@@ -7,14 +7,14 @@
 
 DWORD MakeLimitState(DWORD bits, DWORD month, DWORD year)
 {
-    return (bits & LIMIT_STATE_BITS) | (month & 0xFF) << 8 | year << 16;
+    return (bits & LIMIT_ALL_STATE_BITS) | (month & 0xFF) << 8 | year << 16;
 }
 
 DWORD LimitStateBits(DWORD state, DWORD month, DWORD year)
 {
     if ((state >> 8 & 0xFF) != month || state >> 16 != year)
         return 0;
-    return state & LIMIT_STATE_BITS;
+    return state & LIMIT_ALL_STATE_BITS;
 }
 
 DWORD FreeTimeLeft(const ConnectionEntry* e)
@@ -83,7 +83,7 @@ LimitStep DecideLimitStep(const ConnectionEntry* e, const EntryLimits* l, DWORD 
                           const MonthTraffic* t)
 {
     LimitStep step;
-    step.Warn = ReachedLimits(e, l, t) & ~warned & LIMIT_THRESHOLDS;
+    step.Warn = ReachedLimits(e, l, t) & ~warned & LIMIT_ALL_THRESHOLDS;
     step.HangUp = BudgetBlocks(e, l, warned, t) || CapBlocks(t, warned);
     return step;
 }

@@ -11,14 +11,17 @@
 #define LIMIT_BUDGET_80    1   // 80 % of the month budget
 #define LIMIT_BUDGET_FULL  2   // the budget itself
 #define LIMIT_FREE_LEAD    4   // the lead before the month's free hours are used up
-#define LIMIT_TRAFFIC_80   16  // 80 % of the month's traffic cap
-#define LIMIT_TRAFFIC_FULL 32  // the cap itself
-#define LIMIT_THRESHOLDS   (LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL | LIMIT_FREE_LEAD | \
-                            LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL)
+#define LIMIT_THRESHOLDS   (LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL | LIMIT_FREE_LEAD)
 // State only: the user chose to dial past the budget or the cap; no refusal or hang-up for the
 // month.
 #define LIMIT_DIAL_ANYWAY  8
 #define LIMIT_STATE_BITS   (LIMIT_THRESHOLDS | LIMIT_DIAL_ANYWAY)
+// The traffic cap's thresholds, kept in the same state beside the budget's.
+#define LIMIT_TRAFFIC_80   16  // 80 % of the month's traffic cap
+#define LIMIT_TRAFFIC_FULL 32  // the cap itself
+#define LIMIT_TRAFFIC_BITS (LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL)
+#define LIMIT_ALL_THRESHOLDS (LIMIT_THRESHOLDS | LIMIT_TRAFFIC_BITS)
+#define LIMIT_ALL_STATE_BITS (LIMIT_STATE_BITS | LIMIT_TRAFFIC_BITS)
 
 // The stored form of a month's warned state: the bits, month << 8, year << 16 (as LogDate).
 DWORD MakeLimitState(DWORD bits, DWORD month, DWORD year);

@@ -43,3 +43,24 @@ ULONGLONG EntryMonthCost(const ConnectionEntry* e)
     ULONGLONG wide = WideMonthCostOf(e, e);
     return wide > e->MonthCost ? wide : e->MonthCost;
 }
+
+static ULONGLONG StartedMegabytes(ULONGLONG bytes)
+{
+    return bytes / TRAFFIC_BYTES_PER_MB + (bytes % TRAFFIC_BYTES_PER_MB != 0);
+}
+
+static ULONGLONG Priced(ULONGLONG megabytes, DWORD price)
+{
+    return price && megabytes > ~0ull / price ? ~0ull : megabytes * price;
+}
+
+ULONGLONG TrafficCostOf(ULONGLONG rx, ULONGLONG tx, const TrafficLimits* p)
+{
+    ULONGLONG included = (ULONGLONG)p->IncludedMb * TRAFFIC_BYTES_PER_MB;
+    ULONGLONG fromRx = rx < included ? rx : included;
+    included -= fromRx;
+    ULONGLONG fromTx = tx < included ? tx : included;
+    ULONGLONG rxCost = Priced(StartedMegabytes(rx - fromRx), p->RxPrice);
+    ULONGLONG txCost = Priced(StartedMegabytes(tx - fromTx), p->TxPrice);
+    return rxCost > ~0ull - txCost ? ~0ull : rxCost + txCost;
+}

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include "common/records.h"
+#include "common/limits.h"
 
 // The month's cost from the month counters of `counters` and the rates, cost mode, free-time
 // settings and free time used of `tariff` (the two may be the same record):
@@ -20,3 +21,8 @@ DWORD     MonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* ta
 // ceiling (4 294.967295), the amount its month counters give (at least the ceiling). What is shown, printed and
 // compared with a budget takes this one.
 ULONGLONG EntryMonthCost(const ConnectionEntry* entry);
+
+// The month's traffic cost: the included megabytes are taken from the bytes received first, then
+// from those sent; what is left of each direction is charged per megabyte started at its price.
+// Saturates at the largest 64-bit amount instead of wrapping.
+ULONGLONG TrafficCostOf(ULONGLONG rxBytes, ULONGLONG txBytes, const TrafficLimits* prices);

@@ -6,6 +6,8 @@
 #include "program/tariff/calendar.h"
 #include "common/month_cost.h"
 #include "program/store/entry_limits.h"
+#include "program/store/entry_traffic.h"
+#include "program/engine/traffic_watch.h"
 #include "program/store/registry.h"
 #include "program/engine/engine_state.h"
 #include "program/engine/texts.h"
@@ -17,6 +19,7 @@
 struct KeptLimits {
     char        EntryName[RAS_MaxEntryName + 1];
     EntryLimits Limits;
+    TrafficLimits Traffic;
     DWORD       State;     // stored form: bits, month, year
     BOOL        Refused;   // a dial was refused since the last dial
 };
@@ -69,7 +72,32 @@ static KeptLimits* Kept(LONG index)
     memset(k, 0, sizeof *k);
     lstrcpynA(k->EntryName, e->EntryName, sizeof k->EntryName);
     LoadEntryLimits(e, &k->Limits, &k->State);
+    LoadTrafficLimits(e, &k->Traffic);
     return k;
+}
+
+// The month's traffic of connection `index` with its price and cap; without figures (a service
+// that does not report traffic, a connection no longer there) none.
+static MonthTraffic TrafficOf(LONG index, const KeptLimits* k)
+{
+    MonthTraffic t = {0, 0, NULL};
+    const TrafficFigures* f = TrafficCounted() ? EntryTraffic(index) : NULL;
+    if (f) {
+        t.Rx = f->Rx[TRAFFIC_MONTH];
+        t.Tx = f->Tx[TRAFFIC_MONTH];
+        t.Limits = &k->Traffic;
+    }
+    return t;
+}
+
+ULONGLONG EntryCostWithTraffic(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    KeptLimits* k = e ? Kept(index) : NULL;
+    if (!k)
+        return e ? EntryMonthCost(e) : 0;
+    MonthTraffic t = TrafficOf(index, k);
+    return MonthCostWithTraffic(e, &t);
 }
 
 // The warned state is that of the month the counters belong to: between the midnight that ends
@@ -126,6 +154,40 @@ int SetEntryLimits(LONG index, const EntryLimits* limits)
     return 1;
 }
 
+int GetTrafficLimits(LONG index, TrafficLimits* limits)
+{
+    KeptLimits* k = Kept(index);
+    if (!k || !limits || limits->Size != sizeof *limits)
+        return 0;
+    *limits = k->Traffic;
+    return 1;
+}
+
+int SetTrafficLimits(LONG index, const TrafficLimits* limits)
+{
+    KeptLimits* k = Kept(index);
+    if (!k || !limits || limits->Size != sizeof *limits || limits->RxPrice > MAX_TRAFFIC_PRICE ||
+        limits->TxPrice > MAX_TRAFFIC_PRICE || limits->IncludedMb > MAX_TRAFFIC_MB ||
+        limits->CapMb > MAX_TRAFFIC_MB || limits->CapAction > BUDGET_HANG_UP)
+        return 0;
+    if (!SaveTrafficLimits(EntryAt(index), limits)) {
+        SaveTrafficLimits(EntryAt(index), &k->Traffic);
+        return 0;
+    }
+    // A changed price changes the month's cost, so the budget warns afresh as for a new budget;
+    // a changed cap warns afresh of the cap.
+    DWORD bits = MonthBits(k);
+    if (limits->RxPrice != k->Traffic.RxPrice || limits->TxPrice != k->Traffic.TxPrice ||
+        limits->IncludedMb != k->Traffic.IncludedMb)
+        bits &= ~(LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL);
+    if (limits->CapMb != k->Traffic.CapMb || limits->CapAction != k->Traffic.CapAction)
+        bits &= ~(LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL | LIMIT_DIAL_ANYWAY);
+    k->Traffic = *limits;
+    k->Refused = FALSE;
+    StoreBits(index, k, bits);
+    return 1;
+}
+
 DWORD LimitWarnings(LONG index)
 {
     KeptLimits* k = Kept(index);
@@ -144,11 +206,30 @@ static EngineNotice BudgetNotice(NoticeKind kind, LONG index, int textId, const 
                                  BudgetInserts* texts)
 {
     const ConnectionEntry* e = EntryAt(index);
-    PrintAmountToString(EntryMonthCost(e), texts->Cost);
+    MonthTraffic t = TrafficOf(index, k);
+    PrintAmountToString(MonthCostWithTraffic(e, &t), texts->Cost);
     PrintAmountToString(k->Limits.MonthBudget, texts->Budget);
     memcpy(texts->Symbol, e->CurrencySymbol, sizeof e->CurrencySymbol);
     texts->Symbol[sizeof e->CurrencySymbol] = 0;
     EngineNotice n = {kind, index, 0, textId, 4, {e->EntryName, texts->Cost, texts->Budget, texts->Symbol}};
+    return n;
+}
+
+// A notice of the traffic cap with its inserts: the entry name, the month's megabytes (both
+// directions, started ones) and the cap, the last two written into `texts`.
+struct CapInserts {
+    char Used[24], Cap[16];
+};
+
+static EngineNotice CapNotice(NoticeKind kind, LONG index, int textId, const KeptLimits* k,
+                              CapInserts* texts)
+{
+    const ConnectionEntry* e = EntryAt(index);
+    MonthTraffic t = TrafficOf(index, k);
+    ULONGLONG bytes = t.Rx + t.Tx;
+    wsprintfA(texts->Used, "%I64u", bytes / TRAFFIC_BYTES_PER_MB + (bytes % TRAFFIC_BYTES_PER_MB != 0));
+    wsprintfA(texts->Cap, "%lu", k->Traffic.CapMb);
+    EngineNotice n = {kind, index, 0, textId, 3, {e->EntryName, texts->Used, texts->Cap}};
     return n;
 }
 
@@ -159,7 +240,10 @@ void CheckLimits(LONG index)
     if (!k)
         return;
     DWORD bits = MonthBits(k);
-    LimitStep step = DecideLimitStep(e, &k->Limits, bits);
+    MonthTraffic traffic = TrafficOf(index, k);
+    LimitStep step = DecideLimitStep(e, &k->Limits, bits, &traffic);
+    // The budget is the reason of a hang-up when it blocks; otherwise the cap is.
+    BOOL byCap = step.HangUp && !BudgetBlocks(e, &k->Limits, bits, &traffic);
     BOOL hangUp = step.HangUp && (e->DialState & DS_CONNECTED);
     if (step.Warn)
         StoreBits(index, k, bits | step.Warn);
@@ -183,6 +267,15 @@ void CheckLimits(LONG index)
         g_View.Notice(&n);
         return;
     }
+    if ((shown & (LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL)) || (!shown && byCap) ||
+        (hangUp && byCap)) {
+        CapInserts capTexts;
+        int capId = hangUp ? TEXT_CAP_HUNG_UP : shown == LIMIT_TRAFFIC_FULL ? TEXT_CAP_FULL : TEXT_CAP_80;
+        EngineNotice n = CapNotice(shown ? NOTICE_LIMIT_WARNING : NOTICE_DIAL_REFUSED, index, capId, k, &capTexts);
+        n.Threshold = !shown ? 0 : hangUp ? LIMIT_TRAFFIC_FULL : shown;
+        g_View.Notice(&n);
+        return;
+    }
     // Not shown: spent before this call (an adopted line), so the reason only.
     BudgetInserts texts;
     int textId = hangUp ? TEXT_BUDGET_HUNG_UP : shown == LIMIT_BUDGET_FULL ? TEXT_BUDGET_FULL : TEXT_BUDGET_80;
@@ -191,11 +284,26 @@ void CheckLimits(LONG index)
     g_View.Notice(&n);
 }
 
-static void SayRefused(LONG index, KeptLimits* k)
+// 0 when nothing blocks a dial, else 1 for the budget or 2 for the traffic cap.
+static int Blocking(LONG index, const ConnectionEntry* e, const KeptLimits* k, DWORD bits)
 {
+    MonthTraffic t = TrafficOf(index, k);
+    if (BudgetBlocks(e, &k->Limits, bits, &t))
+        return 1;
+    return CapBlocks(&t, bits) ? 2 : 0;
+}
+
+static void SayRefused(LONG index, KeptLimits* k, int blocking)
+{
+    k->Refused = TRUE;
+    if (blocking == 2) {
+        CapInserts texts;
+        EngineNotice n = CapNotice(NOTICE_DIAL_REFUSED, index, TEXT_CAP_REFUSED, k, &texts);
+        g_View.Notice(&n);
+        return;
+    }
     BudgetInserts texts;
     EngineNotice n = BudgetNotice(NOTICE_DIAL_REFUSED, index, TEXT_BUDGET_REFUSED, k, &texts);
-    k->Refused = TRUE;
     g_View.Notice(&n);
 }
 
@@ -205,11 +313,12 @@ int AllowDial(LONG index)
     KeptLimits* k = e ? Kept(index) : NULL;
     if (!k)
         return 1;
-    if (!BudgetBlocks(e, &k->Limits, MonthBits(k))) {
+    int blocking = Blocking(index, e, k, MonthBits(k));
+    if (!blocking) {
         k->Refused = FALSE;
         return 1;
     }
-    SayRefused(index, k);
+    SayRefused(index, k, blocking);
     return 0;
 }
 
@@ -220,14 +329,18 @@ int AllowUserDial(LONG index)
     if (!k)
         return 1;
     DWORD bits = MonthBits(k);
-    if (!BudgetBlocks(e, &k->Limits, bits))
+    int blocking = Blocking(index, e, k, bits);
+    if (!blocking)
         return 1;
     if (!k->Refused) {
-        SayRefused(index, k);
+        SayRefused(index, k, blocking);
         return 0;
     }
     BudgetInserts texts;
-    EngineNotice question = BudgetNotice(QUESTION_DIAL_ANYWAY, index, TEXT_ASK_DIAL_ANYWAY, k, &texts);
+    CapInserts capTexts;
+    EngineNotice question = blocking == 2
+        ? CapNotice(QUESTION_DIAL_ANYWAY, index, TEXT_CAP_ASK_DIAL_ANYWAY, k, &capTexts)
+        : BudgetNotice(QUESTION_DIAL_ANYWAY, index, TEXT_ASK_DIAL_ANYWAY, k, &texts);
     if (!g_View.Ask(&question))
         return 0;
     // The record may have moved while the question was open; the table has not.

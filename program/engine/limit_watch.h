@@ -15,6 +15,16 @@ int  GetEntryLimits(LONG index, EntryLimits* limits);
 // as they were, when there is no such connection, a value is out of range or the store refused
 // them (no settings key, a failed write).
 int  SetEntryLimits(LONG index, const EntryLimits* limits);
+// The traffic's price and cap of connection `index`; the record's Size must be set. 0 when
+// there is no such connection or the Size is another.
+int  GetTrafficLimits(LONG index, TrafficLimits* limits);
+// Stores and then applies them; a changed price warns afresh of the budget, a changed cap of the
+// cap (and clears the choice to dial past it). 0, with them as they were, when there is no such
+// connection, the Size is another, a value is past its largest or the store refused them.
+int  SetTrafficLimits(LONG index, const TrafficLimits* limits);
+// The month's cost of connection `index` with its traffic cost: what is shown, printed and
+// compared with the budget.
+ULONGLONG EntryCostWithTraffic(LONG index);
 // The month's warned state bits of connection `index` (LIMIT_... of tariff/limits.h).
 DWORD LimitWarnings(LONG index);
 // Drops what is kept, so everything is read from the store again (store closed or reopened).

@@ -18,6 +18,11 @@
 #define TEXT_BUDGET_REFUSED    104   // the entry, the month's cost, the budget, the currency
 #define TEXT_ASK_DIAL_ANYWAY   105   // the same
 #define TEXT_ENTRY_LEFT_OUT    106   // the entry left out, the entry kept
+#define TEXT_CAP_80            146   // the entry, the month's megabytes, the cap in megabytes
+#define TEXT_CAP_FULL          147   // the same
+#define TEXT_CAP_HUNG_UP       148   // the same, and the line hung up
+#define TEXT_CAP_REFUSED       149   // the same, and the dial cancelled
+#define TEXT_CAP_ASK_DIAL_ANYWAY 150 // the same
 
 // Slot k holds text k, or null.
 extern char* g_Texts[ORV_MAX_TEXTS];

@@ -83,6 +83,18 @@ int OnWriteLimits(HWND, WPARAM index, LPARAM limits, LRESULT* result)
     return 1;
 }
 
+int OnReadTrafficLimits(HWND, WPARAM index, LPARAM limits, LRESULT* result)
+{
+    *result = GetTrafficLimits((LONG)index, (TrafficLimits*)limits);
+    return 1;
+}
+
+int OnWriteTrafficLimits(HWND, WPARAM index, LPARAM limits, LRESULT* result)
+{
+    *result = SetTrafficLimits((LONG)index, (const TrafficLimits*)limits);
+    return 1;
+}
+
 int OnShowReport(HWND, WPARAM index, LPARAM, LRESULT* result)
 {
     *result = OpenReportWindow((LONG)index);

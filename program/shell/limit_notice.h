@@ -11,8 +11,11 @@ void ShowNoticeStatus(const char* text);
 // Shows a balloon from the tray icon where the shell has them (version 5 and later).
 void ShowTrayBalloon(const char* title, const char* text);
 
-// MSG_READ_LIMITS, MSG_WRITE_LIMITS, MSG_SHOW_REPORT.
+// MSG_READ_LIMITS, MSG_WRITE_LIMITS, MSG_READ_TRAFFIC_LIMITS,
+// MSG_WRITE_TRAFFIC_LIMITS, MSG_SHOW_REPORT.
 int OnReadLimits(HWND, WPARAM, LPARAM, LRESULT*);
 int OnWriteLimits(HWND, WPARAM, LPARAM, LRESULT*);
+int OnReadTrafficLimits(HWND, WPARAM, LPARAM, LRESULT*);
+int OnWriteTrafficLimits(HWND, WPARAM, LPARAM, LRESULT*);
 int OnShowReport(HWND, WPARAM, LPARAM, LRESULT*);
 

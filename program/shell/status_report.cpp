@@ -6,6 +6,7 @@
 #include "common/amount_text.h"
 #include "common/month_cost.h"
 #include "program/engine/traffic_watch.h"
+#include "program/engine/limit_watch.h"
 #include "program/store/entry_traffic.h"
 #include <stdio.h>
 #include <string.h>
@@ -78,7 +79,9 @@ void ReadLine(DynArray* connections, LONG index, StatusLine* s)
         s->State = 0;
     PrintTimeToString(e->TodayDayCounter + e->TodayNightCounter + e->TodayWeekendCounter, s->Today, 1);
     PrintTimeToString(e->DayCounter + e->NightCounter + e->WeekendCounter, s->Month, 1);
-    PrintAmountToString(EntryMonthCost(e), s->Cost);
+    // The traffic's cost joins the month's cost where the program counts traffic.
+    PrintAmountToString(connections == &g_Connections ? EntryCostWithTraffic(index) : EntryMonthCost(e),
+                        s->Cost);
     CopyField(s->Currency, sizeof s->Currency, e->CurrencySymbol, sizeof e->CurrencySymbol);
     s->Line[0] = s->Ip[0] = 0;
     if (e->RasConn) {

@@ -87,6 +87,8 @@ static const HandlerEntry kHandlers[] = {
     {MSG_COMMAND_DONE, OnCommandDone},
     {MSG_READ_LIMITS, OnReadLimits},
     {MSG_WRITE_LIMITS, OnWriteLimits},
+    {MSG_READ_TRAFFIC_LIMITS, OnReadTrafficLimits},
+    {MSG_WRITE_TRAFFIC_LIMITS, OnWriteTrafficLimits},
     {MSG_SHOW_REPORT, OnShowReport},
     {MSG_READ_PREV_MONTH_COST64, OnReadPrevMonthCost64},
 };

@@ -2,12 +2,18 @@
 // range-checked, and written beside the connection's other values.
 #include "program/store/entry_limits.h"
 #include "program/store/registry.h"
+#include <string.h>
 
 static const char kBudget[] = "MonthBudget";     // the budget as a DWORD, at most 0xFFFFFFFF
 static const char kWideBudget[] = "MonthBudget64";  // the budget itself
 static const char kAction[] = "BudgetAction";
 static const char kLead[]   = "FreeHoursWarning";
 static const char kState[]  = "LimitWarnings";
+static const char kRxPrice[] = "TrafficPriceRx";
+static const char kTxPrice[] = "TrafficPriceTx";
+static const char kIncluded[] = "TrafficIncluded";
+static const char kCap[] = "TrafficCap";
+static const char kCapAction[] = "TrafficCapAction";
 
 // A DWORD that the repairing reader took but that is outside its range goes back to the default
 // and is written back, as a value of the wrong type would.
@@ -48,7 +54,7 @@ void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* s
     ReadRangedDword(key, kLead, &limits->FreeHoursLead, MAX_FREE_HOURS_LEAD);
     ReadDwordOrDefault(key, kState, state, 0);
     DWORD month = *state >> 8 & 0xFF;
-    if (*state != 0 && (month < 1 || month > 12 || (*state & 0xF0) != 0)) {
+    if (*state != 0 && (month < 1 || month > 12 || (*state & 0xC0) != 0)) {
         *state = 0;
         WriteDword(key, kState, 0, 0);
     }
@@ -72,4 +78,32 @@ void SaveLimitState(const ConnectionEntry* entry, DWORD state)
     HKEY key = entry ? entry->SettingsKey : NULL;
     if (key)
         WriteDword(key, kState, state, 1);
+}
+
+void LoadTrafficLimits(const ConnectionEntry* entry, TrafficLimits* limits)
+{
+    memset(limits, 0, sizeof *limits);
+    limits->Size = sizeof *limits;
+    HKEY key = entry ? entry->SettingsKey : NULL;
+    if (!key)
+        return;
+    ReadRangedDword(key, kRxPrice, &limits->RxPrice, MAX_TRAFFIC_PRICE);
+    ReadRangedDword(key, kTxPrice, &limits->TxPrice, MAX_TRAFFIC_PRICE);
+    ReadRangedDword(key, kIncluded, &limits->IncludedMb, MAX_TRAFFIC_MB);
+    ReadRangedDword(key, kCap, &limits->CapMb, MAX_TRAFFIC_MB);
+    ReadRangedDword(key, kCapAction, &limits->CapAction, BUDGET_HANG_UP);
+}
+
+BOOL SaveTrafficLimits(const ConnectionEntry* entry, const TrafficLimits* limits)
+{
+    HKEY key = entry ? entry->SettingsKey : NULL;
+    if (!key)
+        return FALSE;
+    BOOL stored = WriteDword(key, kRxPrice, limits->RxPrice, 0) &&
+                  WriteDword(key, kTxPrice, limits->TxPrice, 0) &&
+                  WriteDword(key, kIncluded, limits->IncludedMb, 0) &&
+                  WriteDword(key, kCap, limits->CapMb, 0) &&
+                  WriteDword(key, kCapAction, limits->CapAction, 0);
+    FlushKey(key);
+    return stored;
 }

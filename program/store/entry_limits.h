@@ -1,7 +1,8 @@
 // A connection's month limits and the month's warned state, stored in the connection's subkey
 // beside its settings under value names of their own: "MonthBudget" (a DWORD, saturated) with
 // "MonthBudget64" (REG_QWORD, the budget itself), "BudgetAction", "FreeHoursWarning" and
-// "LimitWarnings".
+// "LimitWarnings"; the traffic's price and cap as DWORDs "TrafficPriceRx", "TrafficPriceTx",
+// "TrafficIncluded", "TrafficCap" and "TrafficCapAction".
 #pragma once
 #include <windows.h>
 #include "common/records.h"
@@ -18,3 +19,9 @@ void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* s
 BOOL SaveEntryLimits(const ConnectionEntry* entry, const EntryLimits* limits);
 // Writes the warned state and flushes the key.
 void SaveLimitState(const ConnectionEntry* entry, DWORD state);
+// Reads the traffic's price and cap (Size set); a missing or damaged value, or one past its
+// largest (MAX_TRAFFIC_PRICE, MAX_TRAFFIC_MB, an action other than 0 and 1), is 0 and is written
+// back. Without the record's SettingsKey, all are 0 and nothing is written.
+void LoadTrafficLimits(const ConnectionEntry* entry, TrafficLimits* limits);
+// Writes them and flushes the key; FALSE when the record has no SettingsKey or a write failed.
+BOOL SaveTrafficLimits(const ConnectionEntry* entry, const TrafficLimits* limits);

@@ -7,14 +7,14 @@
 
 DWORD MakeLimitState(DWORD bits, DWORD month, DWORD year)
 {
-    return (bits & LIMIT_STATE_BITS) | (month & 0xFF) << 8 | year << 16;
+    return (bits & LIMIT_ALL_STATE_BITS) | (month & 0xFF) << 8 | year << 16;
 }
 
 DWORD LimitStateBits(DWORD state, DWORD month, DWORD year)
 {
     if ((state >> 8 & 0xFF) != month || state >> 16 != year)
         return 0;
-    return state & LIMIT_STATE_BITS;
+    return state & LIMIT_ALL_STATE_BITS;
 }
 
 DWORD FreeTimeLeft(const ConnectionEntry* e)
@@ -25,14 +25,34 @@ DWORD FreeTimeLeft(const ConnectionEntry* e)
     return used >= e->FreeHours ? 0 : (DWORD)(e->FreeHours - used);
 }
 
-DWORD ReachedLimits(const ConnectionEntry* e, const EntryLimits* l)
+ULONGLONG MonthCostWithTraffic(const ConnectionEntry* e, const MonthTraffic* t)
+{
+    ULONGLONG cost = EntryMonthCost(e);
+    if (!t || !t->Limits)
+        return cost;
+    ULONGLONG traffic = TrafficCostOf(t->Rx, t->Tx, t->Limits);
+    return traffic > ~0ull - cost ? ~0ull : cost + traffic;
+}
+
+static ULONGLONG MonthBytes(const MonthTraffic* t)
+{
+    return t->Rx + t->Tx;
+}
+
+BOOL CapBlocks(const MonthTraffic* t, DWORD warned)
+{
+    return t && t->Limits && t->Limits->CapAction == BUDGET_HANG_UP && t->Limits->CapMb != 0 &&
+           MonthBytes(t) >= t->Limits->CapMb * TRAFFIC_BYTES_PER_MB && !(warned & LIMIT_DIAL_ANYWAY);
+}
+
+DWORD ReachedLimits(const ConnectionEntry* e, const EntryLimits* l, const MonthTraffic* t)
 {
     DWORD reached = 0;
     if (l->MonthBudget != 0) {
-        // A month of 32-bit counters at 32-bit rates costs less than 2^56 and a budget is at
-        // most MAX_MONTH_BUDGET: neither product wraps.
-        ULONGLONG cost = EntryMonthCost(e);
-        if (cost * 5 >= l->MonthBudget * 4)
+        // A budget is at most MAX_MONTH_BUDGET, so 4 x budget does not wrap; a cost past a fifth
+        // of the 64-bit range is past every budget.
+        ULONGLONG cost = MonthCostWithTraffic(e, t);
+        if (cost >= ~0ull / 5 || cost * 5 >= l->MonthBudget * 4)
             reached |= LIMIT_BUDGET_80;
         if (cost >= l->MonthBudget)
             reached |= LIMIT_BUDGET_FULL;
@@ -42,20 +62,29 @@ DWORD ReachedLimits(const ConnectionEntry* e, const EntryLimits* l)
         if (left != 0 && left <= (ULONGLONG)l->FreeHoursLead * MS_PER_MINUTE)
             reached |= LIMIT_FREE_LEAD;
     }
+    if (t && t->Limits && t->Limits->CapMb != 0) {
+        // A cap of at most MAX_TRAFFIC_MB megabytes: 4 x its bytes stays far below 2^64.
+        ULONGLONG cap = t->Limits->CapMb * TRAFFIC_BYTES_PER_MB, bytes = MonthBytes(t);
+        if (bytes >= ~0ull / 5 || bytes * 5 >= cap * 4)
+            reached |= LIMIT_TRAFFIC_80;
+        if (bytes >= cap)
+            reached |= LIMIT_TRAFFIC_FULL;
+    }
     return reached;
 }
 
-BOOL BudgetBlocks(const ConnectionEntry* e, const EntryLimits* l, DWORD warned)
+BOOL BudgetBlocks(const ConnectionEntry* e, const EntryLimits* l, DWORD warned, const MonthTraffic* t)
 {
     return l->BudgetAction == BUDGET_HANG_UP && l->MonthBudget != 0 &&
-           EntryMonthCost(e) >= l->MonthBudget && !(warned & LIMIT_DIAL_ANYWAY);
+           MonthCostWithTraffic(e, t) >= l->MonthBudget && !(warned & LIMIT_DIAL_ANYWAY);
 }
 
-LimitStep DecideLimitStep(const ConnectionEntry* e, const EntryLimits* l, DWORD warned)
+LimitStep DecideLimitStep(const ConnectionEntry* e, const EntryLimits* l, DWORD warned,
+                          const MonthTraffic* t)
 {
     LimitStep step;
-    step.Warn = ReachedLimits(e, l) & ~warned & LIMIT_THRESHOLDS;
-    step.HangUp = BudgetBlocks(e, l, warned);
+    step.Warn = ReachedLimits(e, l, t) & ~warned & LIMIT_ALL_THRESHOLDS;
+    step.HangUp = BudgetBlocks(e, l, warned, t) || CapBlocks(t, warned);
     return step;
 }
 
@@ -65,5 +94,9 @@ DWORD MostSevereLimit(DWORD thresholds)
         return LIMIT_BUDGET_FULL;
     if (thresholds & LIMIT_BUDGET_80)
         return LIMIT_BUDGET_80;
+    if (thresholds & LIMIT_TRAFFIC_FULL)
+        return LIMIT_TRAFFIC_FULL;
+    if (thresholds & LIMIT_TRAFFIC_80)
+        return LIMIT_TRAFFIC_80;
     return thresholds & LIMIT_FREE_LEAD;
 }

@@ -17,6 +17,12 @@
 #include "common/messages.h"
 #include "program/shell/status_report.h"
 #include "program/shell/tray.h"
+#include "program/engine/limit_watch.h"
+#include "program/engine/view.h"
+#include "program/engine/texts.h"
+#include "program/tariff/limits.h"
+#include "common/limits.h"
+#include "common/month_cost.h"
 #include <shellapi.h>
 #include <memory>
 
@@ -342,6 +348,72 @@ TEST_F(Traffic, ServiceWithoutTheCallCountsNothing)
     EXPECT_FALSE(TrafficCounted());
     EXPECT_EQ(0, g_calls);
     EXPECT_EQ(0xDEADu, Stored(0, "TrafficMonthRx"));   // never written
+}
+
+std::vector<std::pair<DWORD, std::string>> g_capNotices;   // threshold (0: a refusal), text
+
+void RecordCapNotice(const EngineNotice* n)
+{
+    char text[1024];
+    FormatNoticeText(n, text, sizeof text);
+    if (n->Kind == NOTICE_LIMIT_WARNING || n->Kind == NOTICE_DIAL_REFUSED)
+        g_capNotices.push_back({n->Kind == NOTICE_LIMIT_WARNING ? n->Threshold : 0, text});
+}
+
+// A line receiving one megabyte per counter step against a 10 MB cap that hangs up, priced at
+// 0.500000 per megabyte received past 2 included: 80 % warned once at 8 MB, the cap warned and
+// the line hung up at 10 MB, the cost at the price, and the next dial refused.
+TEST_F(Traffic, TheCapWarnsHangsUpAndRefusesAndThePriceJoinsTheCost)
+{
+    Add("Work");
+    Layout();
+    g_capNotices.clear();
+    g_View.Notice = RecordCapNotice;
+    TrafficLimits l = {sizeof l, 500000, 0, 2, 10, BUDGET_HANG_UP};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&l));
+    TrafficLimits bad = l;
+    bad.Size = sizeof bad - 4;
+    EXPECT_EQ(0, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&bad)) << "another size";
+    bad = l;
+    bad.CapMb = MAX_TRAFFIC_MB + 1;
+    EXPECT_EQ(0, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&bad));
+    TrafficLimits back = {sizeof back};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_TRAFFIC_LIMITS, 0, (LPARAM)&back));
+    EXPECT_EQ(0, memcmp(&l, &back, sizeof l));
+
+    Connect(0);
+    std::vector<ULONGLONG> warnedAt;
+    for (int step = 0; step < 20 && (Entry(0)->DialState & DS_CONNECTED); step++) {
+        g_rx += 1000000;
+        size_t before = g_capNotices.size();
+        RunFor(kScanMs);
+        if (g_capNotices.size() != before)
+            warnedAt.push_back(Figures(0).Rx[TRAFFIC_MONTH]);
+    }
+    EXPECT_FALSE(Entry(0)->DialState & DS_CONNECTED) << "hung up at the cap";
+    ASSERT_EQ(2u, g_capNotices.size());
+    EXPECT_EQ((DWORD)LIMIT_TRAFFIC_80, g_capNotices[0].first);
+    EXPECT_EQ(8000000ull, warnedAt[0]) << "in the step that reached 80 %";
+    EXPECT_NE(std::string::npos, g_capNotices[0].second.find("8 из 10 МБ")) << g_capNotices[0].second;
+    EXPECT_EQ((DWORD)LIMIT_TRAFFIC_FULL, g_capNotices[1].first);
+    EXPECT_EQ(10000000ull, warnedAt[1]);
+    EXPECT_NE(std::string::npos, g_capNotices[1].second.find("разорвано")) << g_capNotices[1].second;
+    EXPECT_EQ((DWORD)(LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL), LimitWarnings(0));
+    // 8 billable megabytes at 0.500000 beside the time's cost (no rates: 0).
+    EXPECT_EQ(EntryMonthCost(Entry(0)) + 4000000ull, EntryCostWithTraffic(0));
+    EXPECT_NE(std::string::npos, StatusCsv().find("4.00")) << StatusCsv();
+
+    SendMessageA(Window, MSG_ENTRY_COMMAND, CMD_DIAL, 0);
+    Pump();
+    ASSERT_EQ(3u, g_capNotices.size());
+    EXPECT_EQ(0u, g_capNotices[2].first);
+    EXPECT_NE(std::string::npos, g_capNotices[2].second.find("набор отменен")) << g_capNotices[2].second;
+    EXPECT_FALSE(Entry(0)->DialState & (DS_DIALING | DS_CONNECTED));
+    // A larger cap warns afresh and lets the line dial again.
+    l.CapMb = 100;
+    ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&l));
+    EXPECT_EQ(0u, LimitWarnings(0) & (LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL));
+    EXPECT_EQ(1, AllowDial(0));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(EntryLimitsStore, LoadTakesGoodValuesAndRepairsTheOthers)
              PutDword(k, "FreeHoursWarning", MAX_FREE_HOURS_LEAD + 1);
              PutDword(k, "LimitWarnings", MakeLimitState(1, 13, 2024));
          }, {7, 0, 0, 0}, 0},
-        {"state with unknown bits", [](HKEY k) { PutDword(k, "LimitWarnings", kMarch | 0x10); },
+        {"state with unknown bits", [](HKEY k) { PutDword(k, "LimitWarnings", kMarch | 0x40); },
          {0, 0, 0, 0}, 0},
     };
     for (const StoredCase& c : cases) {
@@ -75,6 +75,55 @@ TEST_F(EntryLimitsStore, LoadTakesGoodValuesAndRepairsTheOthers)
             EXPECT_EQ(v.second, raw.Dword()) << v.first;
         }
     }
+}
+
+// The traffic's price and cap: good values taken, and the cap's warned bits kept in the state;
+// a value of another type or past its largest is 0, written back.
+TEST_F(EntryLimitsStore, TrafficPriceAndCapAreReadWithTheRepairingReaders)
+{
+    const char* const kNames[] = {"TrafficPriceRx", "TrafficPriceTx", "TrafficIncluded", "TrafficCap",
+                                  "TrafficCapAction"};
+    struct Case {
+        const char* Name;
+        DWORD Put[5];
+        DWORD Loaded[5];
+    } cases[] = {
+        {"stored", {250000, 0, 100, MAX_TRAFFIC_MB, 1}, {250000, 0, 100, MAX_TRAFFIC_MB, 1}},
+        {"past the largest", {MAX_TRAFFIC_PRICE + 1, MAX_TRAFFIC_PRICE, MAX_TRAFFIC_MB + 1, 0xFFFFFFFF, 2},
+         {0, MAX_TRAFFIC_PRICE, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DynClear(&g_Connections);
+        LONG i = AddEntry(c.Name);
+        HKEY key = EntryAt(i)->SettingsKey;
+        for (int v = 0; v < 5; v++)
+            PutDword(key, kNames[v], c.Put[v]);
+        TrafficLimits t;
+        LoadTrafficLimits(EntryAt(i), &t);
+        EXPECT_EQ(sizeof t, t.Size);
+        const DWORD got[5] = {t.RxPrice, t.TxPrice, t.IncludedMb, t.CapMb, t.CapAction};
+        for (int v = 0; v < 5; v++) {
+            EXPECT_EQ(c.Loaded[v], got[v]) << kNames[v];
+            EXPECT_EQ(c.Loaded[v], ReadRaw(key, kNames[v]).Dword()) << kNames[v];
+        }
+    }
+    LONG i = AddEntry("wrong type");
+    PutText(EntryAt(i)->SettingsKey, "TrafficCap", "100");
+    TrafficLimits t;
+    LoadTrafficLimits(EntryAt(i), &t);
+    EXPECT_EQ(0u, t.CapMb);
+    EXPECT_EQ((DWORD)REG_DWORD, ReadRaw(EntryAt(i)->SettingsKey, "TrafficCap").Type);
+    TrafficLimits saved = {sizeof saved, 1, 2, 3, 4, 1};
+    ASSERT_TRUE(SaveTrafficLimits(EntryAt(i), &saved));
+    LoadTrafficLimits(EntryAt(i), &t);
+    EXPECT_EQ(0, memcmp(&saved, &t, sizeof t));
+    const DWORD capState = MakeLimitState(LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL, 3, 2024);
+    PutDword(EntryAt(i)->SettingsKey, "LimitWarnings", capState);
+    EntryLimits l;
+    DWORD state;
+    LoadEntryLimits(EntryAt(i), &l, &state);
+    EXPECT_EQ(capState, state);
 }
 
 // A budget past the DWORD's reach is the 64-bit value beside it, while the DWORD is its

@@ -47,5 +47,5 @@ static_assert(sizeof(TrafficLimits) == 24, "traffic limits record");
 // Opens the usage report window; wParam: connection index, or -1 for all connections.
 #define MSG_SHOW_REPORT   (WM_APP + 0x42)
 // wParam: connection index; lParam: a TrafficLimits with its Size set. Result 1 on success, else 0.
-#define MSG_READ_TRAFFIC_LIMITS   (WM_APP + 0x43)
-#define MSG_WRITE_TRAFFIC_LIMITS  (WM_APP + 0x44)
+#define MSG_READ_TRAFFIC_LIMITS   (WM_APP + 0x45)
+#define MSG_WRITE_TRAFFIC_LIMITS  (WM_APP + 0x46)

@@ -63,7 +63,7 @@ struct HandlerEntry {
     MessageHandler Handler;
 };
 
-static const HandlerEntry kHandlers[] = {
+static constexpr HandlerEntry kHandlers[] = {
     {WM_DESTROY, OnDestroy},
     {WM_ENDSESSION, OnEndSession},
     {WM_TIMECHANGE, OnTimeChange},
@@ -92,6 +92,19 @@ static const HandlerEntry kHandlers[] = {
     {MSG_SHOW_REPORT, OnShowReport},
     {MSG_READ_PREV_MONTH_COST64, OnReadPrevMonthCost64},
 };
+
+// A message listed twice would leave its second handler never called: the requests past the
+// designed range are numbered by hand in several headers.
+static constexpr bool EveryMessageOnce()
+{
+    const int n = sizeof kHandlers / sizeof kHandlers[0];
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++)
+            if (kHandlers[i].Message == kHandlers[j].Message)
+                return false;
+    return true;
+}
+static_assert(EveryMessageOnce(), "two handlers for one message");
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -1,7 +1,8 @@
-// The limits dialog: the selected connection's month budget with its action and
-// the warning ahead of the end of the free hours. Opened modally from the rates page; it reads
-// and stores the limits through the program (MSG_READ_LIMITS, MSG_WRITE_LIMITS) when OK is
-// chosen, apart from the frame's Apply.
+// The limits dialog: the selected connection's month budget with its action, the warning ahead
+// of the end of the free hours, and the traffic prices and cap with its action. Opened modally
+// from the rates page; it reads and stores the limits through the program (MSG_READ_LIMITS,
+// MSG_WRITE_LIMITS, MSG_READ_TRAFFIC_LIMITS, MSG_WRITE_TRAFFIC_LIMITS) when OK is chosen, apart
+// from the frame's Apply.
 #pragma once
 #include <windows.h>
 

@@ -118,6 +118,22 @@ protected:
         Settle();
         return modal.AllRan() && modal.Unexpected == 0;
     }
+    // Runs `keys` on the dialog, expecting a refusal: takes the box's text, closes it, tells
+    // whether the dialog stayed open, and leaves it with Esc. The keys go through the dialog's
+    // own loop: the script returns after each batch.
+    bool RunRefused(ModalScript::Step keys, std::string* boxText, bool* stillOpen)
+    {
+        return RunDialog({keys,
+                          [&](HWND box) {
+                              *boxText = TextOf(box, 0xFFFF);
+                              Press(VK_RETURN);
+                          },
+                          [&](HWND d) {
+                              *stillOpen = IsWindowVisible(d) != FALSE;
+                              Press(VK_ESCAPE);
+                          }},
+                         {"Limits", TableString(6), "Limits"});
+    }
 };
 
 TEST_F(LimitsDialogTest, KeysSetTheBudgetItsActionAndTheLeadAndEnterStoresThem)
@@ -154,22 +170,12 @@ TEST_F(LimitsDialogTest, RefusedInputKeepsTheDialogAndEscStoresNothing)
     std::string shownBudget;
     bool hangUp = false;
     bool stillOpen = false;
-    // The keys go through the dialog's own loop: the script returns after each batch.
-    ASSERT_TRUE(RunDialog({
-        [&](HWND d) {
-            shownBudget = TextOf(d, IDC_LIMITS_BUDGET);
-            hangUp = IsDlgButtonChecked(d, IDC_LIMITS_HANG_UP) == BST_CHECKED;
-            TypeKeys("10000000.01");
-            Press(VK_RETURN);
-        },
-        [&](HWND box) {
-            boxText = TextOf(box, 0xFFFF);
-            Press(VK_RETURN);
-        },
-        [&](HWND d) {
-            stillOpen = IsWindowVisible(d) != FALSE;
-            Press(VK_ESCAPE);
-        }}, {"Limits", TableString(6), "Limits"}));
+    ASSERT_TRUE(RunRefused([&](HWND d) {
+        shownBudget = TextOf(d, IDC_LIMITS_BUDGET);
+        hangUp = IsDlgButtonChecked(d, IDC_LIMITS_HANG_UP) == BST_CHECKED;
+        TypeKeys("10000000.01");
+        Press(VK_RETURN);
+    }, &boxText, &stillOpen));
     EXPECT_EQ("10.00", shownBudget);
     EXPECT_TRUE(hangUp);
     EXPECT_TRUE(stillOpen);
@@ -231,7 +237,12 @@ TEST_F(LimitsDialogTest, EveryHelpSentenceFitsItsField)
         GetClientRect(help, &field);
         HDC dc = GetDC(help);
         HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(help, WM_GETFONT, 0, 0));
-        for (UINT id = IDS_LIMITS_HELP_BASE; id <= IDS_LIMITS_HELP_BASE + 5; id++) {
+        std::vector<UINT> ids;
+        for (UINT id = IDS_LIMITS_HELP_BASE; id <= IDS_LIMITS_HELP_BASE + 5; id++)
+            ids.push_back(id);
+        for (UINT id = IDS_LIMITS_TRAFFIC_HELP_BASE; id <= IDS_LIMITS_TRAFFIC_HELP_BASE + 5; id++)
+            ids.push_back(id);
+        for (UINT id : ids) {
             std::string text = TableString(id);
             RECT r = {0, 0, field.right, 0};
             DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
@@ -267,12 +278,22 @@ TEST_F(LimitsDialogTest, HelpSentenceFollowsTheKeyboardOntoTheRadiosAndButtons)
         Press(VK_TAB);     // "Warn only"
         Press(VK_DOWN);    // "Warn and hang up"
         Press(VK_TAB);     // the lead
+        Press(VK_TAB);     // the price received
+        Press(VK_TAB);     // the price sent
+        Press(VK_TAB);     // the megabytes included
+        Press(VK_TAB);     // the cap
+        Press(VK_TAB);     // the cap's "Warn only"
+        Press(VK_DOWN);    // its "Warn and hang up"
         Press(VK_TAB);     // OK
         Press(VK_TAB);     // Cancel
         Press(VK_ESCAPE);
     }}));
     std::vector<std::string> expected;
-    for (UINT id = IDS_LIMITS_HELP_BASE + 1; id <= IDS_LIMITS_HELP_BASE + 5; id++)
+    for (UINT id = IDS_LIMITS_HELP_BASE + 1; id <= IDS_LIMITS_HELP_BASE + 3; id++)
+        expected.push_back(TableString(id));
+    for (UINT id = IDS_LIMITS_TRAFFIC_HELP_BASE; id <= IDS_LIMITS_TRAFFIC_HELP_BASE + 5; id++)
+        expected.push_back(TableString(id));
+    for (UINT id = IDS_LIMITS_HELP_BASE + 4; id <= IDS_LIMITS_HELP_BASE + 5; id++)
         expected.push_back(TableString(id));
     size_t next = 0;
     for (const std::string& shown : g_helpShown)
@@ -280,6 +301,93 @@ TEST_F(LimitsDialogTest, HelpSentenceFollowsTheKeyboardOntoTheRadiosAndButtons)
             next++;
     EXPECT_EQ(expected.size(), next) << "stopped before sentence " << next + 1 << " of " << g_helpShown.size()
                                      << " shown";
+}
+
+TrafficLimits& StoredTraffic(PageFixture& f) { return f.Main.Lists(0).Traffic; }
+
+TEST_F(LimitsDialogTest, KeysSetTheTrafficPriceAndCapAndEnterStoresThemWithTheBudget)
+{
+    std::string shownRx, shownCap;
+    bool capWarnOnly = false;
+    ASSERT_TRUE(RunDialog({[&](HWND d) {
+        shownRx = TextOf(d, IDC_LIMITS_RX_PRICE);
+        shownCap = TextOf(d, IDC_LIMITS_CAP);
+        capWarnOnly = IsDlgButtonChecked(d, IDC_LIMITS_CAP_WARN) == BST_CHECKED;
+        Press('R', VK_MENU);              // "Price per MB &received": its edit, text selected
+        TypeKeys("0,25");
+        Press(VK_TAB);                    // the price sent
+        Press(VK_TAB);                    // the megabytes included
+        Press(VK_TAB);                    // the cap
+        TypeKeys("5000");
+        Press(VK_TAB);                    // the cap's "Warn only"
+        Press(VK_DOWN);                   // "Warn and hang up"
+        Press(VK_RETURN);
+    }}));
+    EXPECT_EQ("0.00", shownRx);
+    EXPECT_EQ("0", shownCap);
+    EXPECT_TRUE(capWarnOnly);
+    const TrafficLimits& t = StoredTraffic(f);
+    EXPECT_EQ(sizeof(TrafficLimits), t.Size);
+    EXPECT_EQ(250000u, t.RxPrice);
+    EXPECT_EQ(0u, t.TxPrice);
+    EXPECT_EQ(0u, t.IncludedMb);
+    EXPECT_EQ(5000u, t.CapMb);
+    EXPECT_EQ((DWORD)BUDGET_HANG_UP, t.CapAction);
+    EXPECT_EQ(1u, f.Main.MessagesOf(MSG_WRITE_TRAFFIC_LIMITS).size());
+    EXPECT_EQ(1u, f.Main.MessagesOf(MSG_WRITE_LIMITS).size()) << "the budget goes with the traffic";
+}
+
+// A value past the largest is refused with the largest named, and nothing at all is written.
+TEST_F(LimitsDialogTest, TrafficPastTheLargestIsRefusedAndNothingIsWritten)
+{
+    char largestPrice[AMOUNT_TEXT_SIZE];
+    PrintAmountToString(MAX_TRAFFIC_PRICE, largestPrice);
+    struct Case {
+        WORD Mnemonic;
+        const char* Typed;
+        UINT Refusal;
+        std::string Largest;
+    } cases[] = {
+        {'R', "1000.01", IDS_LIMITS_BAD_PRICE, largestPrice},
+        {'S', "1001", IDS_LIMITS_BAD_PRICE, largestPrice},
+        {'C', "100000000", IDS_LIMITS_BAD_MB, std::to_string(MAX_TRAFFIC_MB)},
+    };
+    StoredTraffic(f) = {sizeof(TrafficLimits), 1500000, 0, 100, 0, BUDGET_WARN_ONLY};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        std::string boxText;
+        bool stillOpen = false;
+        ASSERT_TRUE(RunRefused([&](HWND) {
+            Press(c.Mnemonic, VK_MENU);
+            TypeKeys(c.Typed);
+            Press(VK_RETURN);
+        }, &boxText, &stillOpen));
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(TableString(c.Refusal), boxText);
+        EXPECT_NE(std::string::npos, boxText.find(c.Largest)) << "the refusal names the largest value";
+    }
+    EXPECT_TRUE(f.Main.MessagesOf(MSG_WRITE_TRAFFIC_LIMITS).empty());
+    EXPECT_TRUE(f.Main.MessagesOf(MSG_WRITE_LIMITS).empty());
+    EXPECT_EQ(1500000u, StoredTraffic(f).RxPrice);
+}
+
+// A program that keeps no traffic limits: the fields are hidden and OK stores the budget alone.
+TEST_F(LimitsDialogTest, TrafficFieldsHiddenWhenTheProgramDoesNotAnswer)
+{
+    f.Main.Lists(0).HasTraffic = false;
+    std::vector<int> shown;
+    ASSERT_TRUE(RunDialog({[&](HWND d) {
+        for (int id : {IDC_LIMITS_RX_LABEL, IDC_LIMITS_RX_PRICE, IDC_LIMITS_TX_PRICE, IDC_LIMITS_INCLUDED,
+                       IDC_LIMITS_CAP, IDC_LIMITS_CAP_GROUP, IDC_LIMITS_CAP_WARN, IDC_LIMITS_CAP_HANG_UP})
+            if (IsWindowVisible(GetDlgItem(d, id)))
+                shown.push_back(id);
+        TypeKeys("12");
+        Press(VK_RETURN);
+    }}));
+    EXPECT_TRUE(shown.empty()) << "control " << (shown.empty() ? 0 : shown[0]) << " shown";
+    EXPECT_EQ(12000000u, Stored().MonthBudget);
+    EXPECT_EQ(1u, f.Main.MessagesOf(MSG_WRITE_LIMITS).size());
+    EXPECT_TRUE(f.Main.MessagesOf(MSG_WRITE_TRAFFIC_LIMITS).empty());
 }
 
 TEST(AmountText, ReadsTheFormsOfAnAmount)

@@ -74,7 +74,8 @@ LRESULT CALLBACK StandInMain::WindowProc(HWND w, UINT message, WPARAM wParam, LP
     StandInMain* self = (StandInMain*)GetWindowLongPtrA(w, GWLP_USERDATA);
     if (self && ((message > WM_APP && message <= MSG_CLEAR_SOUNDS) || message == MSG_READ_LIMITS ||
                  message == MSG_WRITE_LIMITS || message == MSG_SHOW_REPORT ||
-                 message == MSG_READ_PREV_MONTH_COST64))
+                 message == MSG_READ_PREV_MONTH_COST64 || message == MSG_READ_TRAFFIC_LIMITS ||
+                 message == MSG_WRITE_TRAFFIC_LIMITS))
         return self->Handle(message, wParam, lParam);
     return DefWindowProcA(w, message, wParam, lParam);
 }
@@ -152,6 +153,16 @@ LRESULT StandInMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (!known || !lParam)
             return 0;
         Lists(i).Limits = *(const EntryLimits*)lParam;
+        return 1;
+    case MSG_READ_TRAFFIC_LIMITS:
+        if (!known || !lParam || !Lists(i).HasTraffic || ((const TrafficLimits*)lParam)->Size != sizeof(TrafficLimits))
+            return 0;
+        *(TrafficLimits*)lParam = Lists(i).Traffic;
+        return 1;
+    case MSG_WRITE_TRAFFIC_LIMITS:
+        if (!known || !lParam || !Lists(i).HasTraffic || ((const TrafficLimits*)lParam)->Size != sizeof(TrafficLimits))
+            return 0;
+        Lists(i).Traffic = *(const TrafficLimits*)lParam;
         return 1;
     case MSG_SHOW_REPORT:
         return 1;

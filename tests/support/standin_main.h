@@ -27,6 +27,8 @@ struct StandInLists {
     bool                     HasPrevMonthCost64 = false;   // MSG_READ_PREV_MONTH_COST64
     ULONGLONG                PrevMonthCost64 = 0;
     EntryLimits              Limits = {};   // MSG_READ_LIMITS / MSG_WRITE_LIMITS
+    bool                     HasTraffic = true;   // MSG_READ_/MSG_WRITE_TRAFFIC_LIMITS answered
+    TrafficLimits            Traffic = {sizeof(TrafficLimits), 0, 0, 0, 0, 0};
 };
 
 class StandInMain {

@@ -12,7 +12,7 @@
 #include "program/engine/engine_state.h"
 #include "program/engine/texts.h"
 #include "program/engine/view.h"
-#include "common/heap_table.h"
+#include "program/store/named_table.h"
 #include "formats/orvanta1.h"
 #include <string.h>
 
@@ -24,24 +24,16 @@ struct KeptLimits {
     BOOL        Refused;   // a dial was refused since the last dial
 };
 
-static KeptLimits*      s_kept;
-static LONG             s_keptCount, s_keptRoom;
+static NamedTable s_kept = {NULL, 0, 0, sizeof(KeptLimits)};
 
 void ForgetLimits()
 {
-    s_keptCount = 0;
+    s_kept.Count = 0;
 }
 
 void ForgetEntryLimits(const char* name)
 {
-    for (LONG k = 0; k < s_keptCount;) {
-        if (SameKeyName(s_kept[k].EntryName, name)) {
-            memmove(&s_kept[k], &s_kept[k + 1], (size_t)(s_keptCount - k - 1) * sizeof *s_kept);
-            s_keptCount--;
-        } else {
-            k++;
-        }
-    }
+    ForgetNamed(&s_kept, name);
 }
 
 static KeptLimits* Kept(LONG index)
@@ -52,25 +44,12 @@ static KeptLimits* Kept(LONG index)
     // Looked up after every accounting step of every connected line: the exact name, usually kept
     // at the connection's own index, is found without folding the letter case. The folded
     // comparison finds the limits of a connection renamed in case only.
-    if (index >= 0 && index < s_keptCount && strcmp(s_kept[index].EntryName, e->EntryName) == 0)
-        return &s_kept[index];
-    for (LONG k = 0; k < s_keptCount; k++)
-        if (strcmp(s_kept[k].EntryName, e->EntryName) == 0)
-            return &s_kept[k];
-    for (LONG k = 0; k < s_keptCount; k++)
-        if (SameKeyName(s_kept[k].EntryName, e->EntryName))
-            return &s_kept[k];
-    if (s_keptCount == s_keptRoom) {
-        LONG room = s_keptRoom ? s_keptRoom * 2 : 8;
-        void* table = s_kept;
-        if (!GrowHeapTable(&table, (DWORD)room * sizeof(KeptLimits)))
-            return NULL;
-        s_kept = (KeptLimits*)table;
-        s_keptRoom = room;
-    }
-    KeptLimits* k = &s_kept[s_keptCount++];
-    memset(k, 0, sizeof *k);
-    lstrcpynA(k->EntryName, e->EntryName, sizeof k->EntryName);
+    KeptLimits* k = (KeptLimits*)FindNamed(&s_kept, e->EntryName, index, FALSE);
+    if (k)
+        return k;
+    k = (KeptLimits*)AddNamed(&s_kept, e->EntryName);
+    if (!k)
+        return NULL;
     LoadEntryLimits(e, &k->Limits, &k->State);
     LoadTrafficLimits(e, &k->Traffic);
     return k;

@@ -5,7 +5,7 @@
 #include "program/store/connections.h"
 #include "program/store/counter_writer.h"
 #include "program/store/registry.h"
-#include "common/heap_table.h"
+#include "program/store/named_table.h"
 #include "common/messages.h"
 #include <string.h>
 
@@ -26,41 +26,16 @@ struct KeptTraffic {
     TrafficReading Last;
 };
 
-static KeptTraffic* s_kept;
-static LONG         s_keptCount, s_keptRoom;
+static NamedTable s_kept = {NULL, 0, 0, sizeof(KeptTraffic)};
 
 void ForgetTraffic()
 {
-    s_keptCount = 0;
+    s_kept.Count = 0;
 }
 
 void ForgetEntryTraffic(const char* name)
 {
-    for (LONG k = 0; k < s_keptCount;) {
-        if (SameKeyName(s_kept[k].EntryName, name)) {
-            memmove(&s_kept[k], &s_kept[k + 1], (size_t)(s_keptCount - k - 1) * sizeof *s_kept);
-            s_keptCount--;
-        } else {
-            k++;
-        }
-    }
-}
-
-// The kept figures of the record, or NULL. The exact name is looked for at the record's own
-// index first; the folded comparison finds a connection renamed in case only (same subkey).
-static KeptTraffic* Find(const ConnectionEntry* e, LONG index)
-{
-    if (index >= 0 && index < s_keptCount && strcmp(s_kept[index].EntryName, e->EntryName) == 0)
-        return &s_kept[index];
-    for (LONG k = 0; k < s_keptCount; k++)
-        if (strcmp(s_kept[k].EntryName, e->EntryName) == 0)
-            return &s_kept[k];
-    for (LONG k = 0; k < s_keptCount; k++)
-        if (SameKeyName(s_kept[k].EntryName, e->EntryName)) {
-            lstrcpynA(s_kept[k].EntryName, e->EntryName, sizeof s_kept[k].EntryName);
-            return &s_kept[k];
-        }
-    return NULL;
+    ForgetNamed(&s_kept, name);
 }
 
 static void Load(const ConnectionEntry* e, KeptTraffic* k)
@@ -81,20 +56,12 @@ static KeptTraffic* Kept(LONG index)
     const ConnectionEntry* e = EntryAt(index);
     if (!e)
         return NULL;
-    KeptTraffic* k = Find(e, index);
-    if (!k) {
-        if (s_keptCount == s_keptRoom) {
-            LONG room = s_keptRoom ? s_keptRoom * 2 : 8;
-            void* table = s_kept;
-            if (!GrowHeapTable(&table, (DWORD)room * sizeof(KeptTraffic)))
-                return NULL;
-            s_kept = (KeptTraffic*)table;
-            s_keptRoom = room;
-        }
-        k = &s_kept[s_keptCount++];
-        memset(k, 0, sizeof *k);
-        lstrcpynA(k->EntryName, e->EntryName, sizeof k->EntryName);
-    }
+    // The folded match takes the new name: a connection renamed in case only keeps its figures.
+    KeptTraffic* k = (KeptTraffic*)FindNamed(&s_kept, e->EntryName, index, TRUE);
+    if (!k)
+        k = (KeptTraffic*)AddNamed(&s_kept, e->EntryName);
+    if (!k)
+        return NULL;
     Load(e, k);
     return k;
 }
@@ -168,7 +135,7 @@ void SaveEntryTraffic(const ConnectionEntry* e, BOOL queued)
 {
     if (!e || !e->SettingsKey)
         return;
-    KeptTraffic* k = Find(e, -1);
+    KeptTraffic* k = (KeptTraffic*)FindNamed(&s_kept, e->EntryName, -1, TRUE);
     if (!k || !k->Loaded)
         return;
     BOOL wrote = FALSE;

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <string.h>
 #include "page_fixture.h"
+#include "amount_cases.h"
 #include "support/real_input.h"
 #include "common/messages.h"
 #include "tools/screenshot/screen_capture.h"
@@ -15,23 +16,6 @@ namespace {
 
 const DWORD kHour = 3600000;
 const DWORD kFeeRate = 2778;   // a fee of 10.00
-
-// Amounts as counters and rates that give them exactly (counter / 1000 x rate), and their texts:
-// below 1 000.00 the designed text, from there on with the cents.
-struct AmountCase {
-    ULONGLONG Amount;
-    DWORD Counter, Rate;
-    const char* Text;
-};
-const AmountCase kAmounts[] = {
-    {0, 1000000, 0, "0.00"},
-    {999990000, 1000000, 999990, "999.99"},
-    {1000000000, 1000000, 1000000, "1000.00"},
-    {4294970000, 1000000, 4294970, "4294.97"},
-    {4294980000, 1000000, 4294980, "4294.98"},
-    {6000000000, 1000000, 6000000, "6000.00"},
-    {10000000000000, 1000000000, 10000000, "10000000.00"},
-};
 
 class RatesPageTest : public ::testing::Test {
 protected:
@@ -619,15 +603,7 @@ TEST(RatesPageAmounts, MonthCostShownWholeWithItsCents)
             const char* in = language == LANGUAGE_RUSSIAN ? ", ru" : ", en";
             EXPECT_EQ(c.Text, f.Text(1031)) << c.Amount << in;
             HWND field = f.Item(1031);
-            RECT client;
-            GetClientRect(field, &client);
-            HDC dc = GetDC(field);
-            HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(field, WM_GETFONT, 0, 0));
-            SIZE extent = {};
-            GetTextExtentPoint32A(dc, c.Text, lstrlenA(c.Text), &extent);
-            SelectObject(dc, old);
-            ReleaseDC(field, dc);
-            EXPECT_LE(extent.cx, client.right) << c.Text << in;
+            EXPECT_LE(TextWidth(field, c.Text), ClientWidth(field)) << c.Text << in;
             if (c.Amount == kAmounts[sizeof kAmounts / sizeof kAmounts[0] - 1].Amount) {
                 // The wider field takes no room of its label or its currency symbol.
                 RECT at;

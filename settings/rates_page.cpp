@@ -291,8 +291,9 @@ static void ShowMonthCost(HWND page, const ConnectionEntry* e)
     }
     char text[AMOUNT_TEXT_SIZE];
     PrintShownAmount(cost, text);
-    // The designed field holds about five characters: an amount whose cents do not fit loses
-    // them (whole units, as the designed text shows them) rather than its leading digits.
+    // The field holds the budget's largest amount, 10000000.00, in the page's font; should a
+    // wider font not fit an amount with its cents, it loses them (whole units, as the designed
+    // text shows them) rather than its leading digits.
     char* point = strchr(text, '.');
     if (point && !TextFits(GetDlgItem(page, IDC_MONTH_COST), text))
         *point = 0;

@@ -202,3 +202,43 @@ TEST(HelpHook, RealPagesShowTheirOwnTexts)
         EXPECT_EQ(TableString(103), f.HelpText()) << id;
     }
 }
+
+// The rates page's "Limits…" button pointed at, in both languages: its sentence names what the
+// Limits dialog sets, the traffic's prices, included megabytes and cap beside the budget and the
+// free hours' warning, and is shown whole in the help field.
+TEST(HelpHook, TheLimitsButtonNamesEverythingTheDialogSets)
+{
+    struct Case { UiLanguage Language; const char* Words[5]; } cases[] = {
+        {LANGUAGE_ENGLISH, {"budget", "free hours", "traffic prices", "included megabytes", "traffic cap"}},
+        {LANGUAGE_RUSSIAN, {"бюджет", "бесплатных часов", "цены трафика", "включённые мегабайты", "лимит трафика"}},
+    };
+    for (const Case& c : cases) {
+        FrameFixture f;
+        f.Speak(c.Language);
+        f.Main.AddEntry("Home");
+        ASSERT_NE(nullptr, f.Open(false, true));
+        f.ChooseTab(2);
+        HWND limits = GetDlgItem(g_Prop.CurrentPage, 1190);
+        ASSERT_NE(nullptr, limits) << "the rates page's \"Limits…\"";
+        PointAt(limits, 2, 2);   // a move even where the previous case left the pointer
+        PointAt(limits);
+        const std::string text = f.HelpText();
+        EXPECT_EQ(TableString(416), text);
+        for (const char* word : c.Words)
+            EXPECT_NE(std::string::npos, text.find(word)) << word << " in: " << text;
+        HWND field = f.Item(1168);
+        RECT client, need;
+        GetClientRect(field, &client);
+        need = client;
+        HDC dc = GetDC(field);
+        HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(field, WM_GETFONT, 0, 0));
+        DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+        SelectObject(dc, old);
+        ReleaseDC(field, dc);
+        EXPECT_LE(need.bottom, client.bottom) << text;
+        EXPECT_LE(need.right, client.right) << text;
+        std::string shot = ArtifactFolder() + "\\settings-limits-button-help" +
+                           (c.Language == LANGUAGE_RUSSIAN ? "-ru" : "") + ".bmp";
+        EXPECT_TRUE(CaptureWindow(f.Frame, shot)) << shot;
+    }
+}

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <string.h>
 #include "page_fixture.h"
+#include "amount_cases.h"
 #include "support/real_input.h"
 #include "common/messages.h"
 #include "tools/screenshot/screen_capture.h"
@@ -15,24 +16,6 @@ namespace {
 
 const DWORD kHour = 3600000;
 const DWORD kFeeRate = 2778;   // a fee of 10.00
-
-// Amounts as counters and rates that give them exactly (counter / 1000 x rate), and their texts:
-// below 1 000.00 the designed text, from there on with the cents.
-struct AmountCase {
-    ULONGLONG Amount;
-    DWORD Counter, Rate;
-    const char* Text;
-    const char* Wide;   // what the rates page's narrow preview shows
-};
-const AmountCase kAmounts[] = {
-    {0, 1000000, 0, "0.00", "0.00"},
-    {999990000, 1000000, 999990, "999.99", "999.99"},
-    {1000000000, 1000000, 1000000, "1000.00", "1000"},
-    {4294970000, 1000000, 4294970, "4294.97", "4294"},
-    {4294980000, 1000000, 4294980, "4294.98", "4294"},
-    {6000000000, 1000000, 6000000, "6000.00", "6000"},
-    {10000000000000, 1000000000, 10000000, "10000000.00", "10000000"},
-};
 
 class RatesPageTest : public ::testing::Test {
 protected:
@@ -603,17 +586,40 @@ TEST_F(RatesPageTest, WholeMinutelyPricesTypedKeyByKey)
     }
 }
 
-// The preview of the month's amount past the designed field's ceiling: 4 294.98 was "4294". The
-// field (22 DLU) holds no cents past 999.99, so it shows whole units there, never a text cut at
-// its left ("6000.00" drawn as "000.00").
-TEST(RatesPageAmounts, MonthCostPastTheDesignedCeiling)
+// The preview of the month's amount with its cents up to the budget's maximum, whole on screen in
+// both languages: the text's extent in the field's font within the field's client width, and the
+// field clear of every other control. The field once held 22 DLU: past 999.99 it showed whole
+// units, and "100000" was cut at its left.
+TEST(RatesPageAmounts, MonthCostShownWholeWithItsCents)
 {
-    for (const AmountCase& c : kAmounts) {
-        PageFixture f;
-        ConnectionEntry* e = f.Main.AddEntry("Line");
-        e->DayRate = c.Rate;
-        e->DayCounter = c.Counter;
-        f.Open(RatesPage);
-        EXPECT_EQ(c.Wide, f.Text(1031)) << c.Amount;
-    }
+    for (UiLanguage language : {LANGUAGE_ENGLISH, LANGUAGE_RUSSIAN})
+        for (const AmountCase& c : kAmounts) {
+            PageFixture f;
+            f.Language = language;
+            ConnectionEntry* e = f.Main.AddEntry("Line");
+            e->DayRate = c.Rate;
+            e->DayCounter = c.Counter;
+            f.Open(RatesPage);
+            const char* in = language == LANGUAGE_RUSSIAN ? ", ru" : ", en";
+            EXPECT_EQ(c.Text, f.Text(1031)) << c.Amount << in;
+            HWND field = f.Item(1031);
+            EXPECT_LE(TextWidth(field, c.Text), ClientWidth(field)) << c.Text << in;
+            if (c.Amount == kAmounts[sizeof kAmounts / sizeof kAmounts[0] - 1].Amount) {
+                // The wider field takes no room of its label or its currency symbol.
+                RECT at;
+                GetWindowRect(field, &at);
+                for (HWND other = GetWindow(f.Page, GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+                    RECT r, both;
+                    GetWindowRect(other, &r);
+                    EXPECT_TRUE(other == field || !IntersectRect(&both, &at, &r))
+                        << "control " << GetDlgCtrlID(other) << " overlaps the amount" << in;
+                }
+                ShowWindow(f.Frame, SW_SHOWNORMAL);
+                ShowWindow(f.Page, SW_SHOW);
+                UpdateWindow(f.Frame);
+                std::string shot = ArtifactFolder() + "\\settings-rates-largest-amount" +
+                                   (language == LANGUAGE_RUSSIAN ? "-ru" : "") + ".bmp";
+                EXPECT_TRUE(CaptureWindow(f.Page, shot)) << shot;
+            }
+        }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "page_fixture.h"
 #include "logs_support.h"
+#include "amount_cases.h"
 #include "common/messages.h"
 #include <commctrl.h>
 #include <string.h>
@@ -11,41 +12,6 @@ static const DWORD kHour = 3600000;
 // Prices that come out exact: 1000 seconds at the rate 1000 (3.60 an hour) cost 1.00.
 static const DWORD kUnit = 1000000;
 static const DWORD kRate = 1000;
-
-// Amounts as counters and rates that give them exactly (counter / 1000 x rate), and their texts:
-// below 1 000.00 the designed text, from there on with the cents.
-struct AmountCase {
-    ULONGLONG Amount;
-    DWORD Counter, Rate;
-    const char* Text;
-};
-const AmountCase kAmounts[] = {
-    {0, 1000000, 0, "0.00"},
-    {999990000, 1000000, 999990, "999.99"},
-    {1000000000, 1000000, 1000000, "1000.00"},
-    {4294970000, 1000000, 4294970, "4294.97"},
-    {4294980000, 1000000, 4294980, "4294.98"},
-    {6000000000, 1000000, 6000000, "6000.00"},
-    {10000000000000, 1000000000, 10000000, "10000000.00"},
-};
-
-static int TextWidth(HWND control, const char* text)
-{
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
-    SIZE size = {};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return size.cx;
-}
-
-static int ClientWidth(HWND control)
-{
-    RECT r;
-    GetClientRect(control, &r);
-    return r.right - r.left;
-}
 
 static ConnectionEntry* AddPriced(PageFixture& f, const char* name, const char* symbol, DWORD dayUnits)
 {

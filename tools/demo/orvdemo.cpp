@@ -2,8 +2,9 @@
 // shows its window as a tray click would, dials the first entry, waits until the connection is
 // up and its time runs, and saves a screenshot of the window; with a second path it also opens
 // the settings dialog with a real click on the settings row and saves a screenshot of it; with a
-// third, one of the whole desktop beside the window's (before the dialog opens). Prints the BMP paths it wrote, and how long the dialog took
-// to appear after the click and, with --exit, the program to end after its Exit command.
+// third, one of the whole desktop beside the window's (before the dialog opens). Prints the BMP
+// paths it wrote, and how long the dialog took to appear after the click and, with --exit, the
+// program to end after its Exit command. Exits with 1 and a message when a step fails.
 //   orvdemo WINDOW.bmp SECONDS [--exit|--stay] [SETTINGS.bmp [DESKTOP.bmp]]
 // ORVDEMO_TRAY=X,Y is the screen point of the program's tray icon: the window is then shown by a
 // real click there, as a user's, instead of by the tray message the click would bring.
@@ -129,10 +130,15 @@ int main(int argc, char** argv)
         HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
         double t0 = Now();
         PostMessageA(w, WM_COMMAND, IDM_EXIT, 0);
-        if (process && WaitForSingleObject(process, 15000) == WAIT_OBJECT_0)
+        bool gone = process && WaitForSingleObject(process, 15000) == WAIT_OBJECT_0;
+        if (gone)
             printf("program gone %.0f ms after its Exit command\n", Now() - t0);
         if (process)
             CloseHandle(process);
+        if (!gone) {
+            fprintf(stderr, "orvdemo: the program did not end after its Exit command\n");
+            return 1;
+        }
     }
     return 0;
 }

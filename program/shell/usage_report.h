@@ -76,7 +76,8 @@ DWORD KeepSessionsOfMonth(const UsageMonth* month, LogRecord* records, DWORD cou
 // A call is found in `traffic` by its log record's date and time; one without is no traffic. With
 // the connection's `prices`, each day's cost also gains what TrafficCostOf of the connection's
 // bytes up to that day grew by since the day before (called once per connection: the included
-// megabytes are each connection's own). The month's cost stays at most REPORT_MAX_COST.
+// megabytes are each connection's own). The traffic adds no more than brings the month's cost
+// to REPORT_MAX_COST.
 void  AddTrafficToMonth(UsageMonth* month, const LogRecord* kept, DWORD keptCount, const SessionTraffic* traffic,
                         DWORD trafficCount, const TrafficLimits* prices = NULL);
 // The ceiling of a month's cost in the report, 1 000 000 000.00: a hundred times the largest

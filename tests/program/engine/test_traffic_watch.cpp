@@ -23,6 +23,7 @@
 #include "program/tariff/limits.h"
 #include "common/limits.h"
 #include "common/month_cost.h"
+#include "common/timesource.h"
 #include <shellapi.h>
 #include <memory>
 
@@ -272,7 +273,22 @@ TEST_F(Traffic, MonthChangeStoresTheCostOfTimeAndTraffic)
         ULONGLONG time = EntryMonthCost(Entry(0));
         ASSERT_GT(time, 0u);
         ASSERT_EQ(time + c.Traffic, EntryCostWithTraffic(0));
-        RollOverCounters(DATE_NEW_DAY | DATE_NEW_MONTH);
+        // The clock on to the next month's first day: the midnight pass posts the roll-over.
+        SYSTEMTIME now, then;
+        CurrentLocalTime(&now);
+        then = now;
+        then.wYear = now.wMonth == 12 ? now.wYear + 1 : now.wYear;
+        then.wMonth = now.wMonth % 12 + 1;
+        then.wDay = 1;
+        then.wHour = 10;
+        then.wMinute = then.wSecond = then.wMilliseconds = 0;
+        FILETIME from, to;
+        SystemTimeToFileTime(&now, &from);
+        SystemTimeToFileTime(&then, &to);
+        AdvanceSimulatedClock((DWORD)((((ULONGLONG)to.dwHighDateTime << 32 | to.dwLowDateTime) -
+                                       ((ULONGLONG)from.dwHighDateTime << 32 | from.dwLowDateTime)) / 10000));
+        RunFor(2000);
+        ASSERT_EQ(then.wMonth, g_Options.CurrentMonth);
         PrevMonthStat prev = {};
         ASSERT_EQ(1u, ReadPrevMonth(0, &prev));
         DWORD narrow = c.PrevMonthCost ? c.PrevMonthCost : (DWORD)(time + c.Traffic);

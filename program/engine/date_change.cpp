@@ -2,6 +2,7 @@
 // the connections, timers first.
 #include "program/engine/date_change.h"
 #include "program/engine/engine_state.h"
+#include "program/engine/limit_watch.h"
 #include "program/engine/scheduler.h"
 #include "program/engine/texts.h"
 #include "program/engine/view.h"
@@ -30,7 +31,8 @@ void RollOverCounters(DWORD bits)
         if (!EntryAt(i))
             continue;
         RePlanTimersForNewDay(i);
-        RollOverEntryCounters(i, bits);
+        // The month's cost with its traffic, priced before the roll-over moves the traffic on.
+        RollOverEntryCounters(i, bits, EntryCostWithTraffic(i));
     }
     SaveGlobalOptions();
     if (bits & DATE_NEW_YEAR) {

@@ -186,8 +186,11 @@ static void LoadFigures()
         DWORD trafficCount;
         SessionTraffic* traffic = ReadTraffic(i, &trafficCount);
         if (traffic) {
+            // The calls' traffic, priced at the connection's traffic prices into the days' costs.
             DWORD kept = KeepSessionsOfMonth(&m, records, count, &now);
-            AddTrafficToMonth(&m, records, kept, traffic, trafficCount);
+            TrafficLimits prices = {sizeof prices, 0, 0, 0, 0, 0};
+            BOOL priced = GetTrafficLimits(i, &prices);
+            AddTrafficToMonth(&m, records, kept, traffic, trafficCount, priced ? &prices : NULL);
             HeapFree(GetProcessHeap(), 0, traffic);
         }
         if (records)

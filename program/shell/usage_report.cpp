@@ -3,6 +3,7 @@
 // they fall in; and the CSV texts of sessions and days.
 #include "program/shell/usage_report.h"
 #include "formats/orvanta1.h"
+#include "common/month_cost.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -436,17 +437,42 @@ static const SessionTraffic* FindTraffic(const LogRecord* r, const SessionTraffi
     return NULL;
 }
 
-void AddTrafficToMonth(UsageMonth* m, const LogRecord* kept, DWORD keptCount, const SessionTraffic* traffic,
-                       DWORD trafficCount)
+static ULONGLONG SaturatedSum(ULONGLONG a, ULONGLONG b)
 {
+    return a > ~0ull - b ? ~0ull : a + b;
+}
+
+void AddTrafficToMonth(UsageMonth* m, const LogRecord* kept, DWORD keptCount, const SessionTraffic* traffic,
+                       DWORD trafficCount, const TrafficLimits* prices)
+{
+    // This connection's bytes by day, then priced as the month's running total.
+    ULONGLONG rx[REPORT_MAX_DAYS] = {}, tx[REPORT_MAX_DAYS] = {};
     for (DWORD i = 0; i < keptCount; i++) {
         const SessionTraffic* t = FindTraffic(&kept[i], traffic, trafficCount);
         SYSTEMTIME start;
         if (!t || !SessionStart(&kept[i], &start) || start.wYear != m->Year || start.wMonth != m->Month ||
             start.wDay < 1 || start.wDay > m->DayCount)
             continue;
-        m->Days[start.wDay - 1].Rx += t->Rx;
-        m->Days[start.wDay - 1].Tx += t->Tx;
+        rx[start.wDay - 1] = SaturatedSum(rx[start.wDay - 1], t->Rx);
+        tx[start.wDay - 1] = SaturatedSum(tx[start.wDay - 1], t->Tx);
+    }
+    ULONGLONG before = CumulativeCost(m, m->DayCount);
+    ULONGLONG room = before < REPORT_MAX_COST ? REPORT_MAX_COST - before : 0;
+    ULONGLONG sumRx = 0, sumTx = 0, priced = 0;
+    for (DWORD k = 0; k < m->DayCount; k++) {
+        DayUsage& u = m->Days[k];
+        u.Rx = SaturatedSum(u.Rx, rx[k]);
+        u.Tx = SaturatedSum(u.Tx, tx[k]);
+        if (!prices)
+            continue;
+        sumRx = SaturatedSum(sumRx, rx[k]);
+        sumTx = SaturatedSum(sumTx, tx[k]);
+        ULONGLONG cost = TrafficCostOf(sumRx, sumTx, prices);
+        if (cost > room)
+            cost = room;
+        u.TrafficCost += cost - priced;
+        u.Cost += cost - priced;
+        priced = cost;
     }
 }
 
@@ -501,12 +527,13 @@ DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
 {
     CsvText c = {out, size, 0};
     Put(&c, m->Traffic ? "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost,"
-                         "rx_bytes,tx_bytes\r\n"
+                         "rx_bytes,tx_bytes,traffic_cost\r\n"
                        : "date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost\r\n");
-    ULONGLONG running = 0, shownCents = 0;
+    ULONGLONG running = 0, shownCents = 0, runningTraffic = 0, shownTrafficCents = 0;
     for (DWORD k = 0; k < m->DayCount; k++) {
         const DayUsage& u = m->Days[k];
         running += u.Cost;
+        runningTraffic += u.TrafficCost;
         PutIsoDate(&c, m->Year, m->Month, k + 1);
         Put(&c, ",");
         PutNumber(&c, u.Day / 1000);
@@ -525,8 +552,14 @@ DWORD DaysCsv(const UsageMonth* m, char* out, DWORD size)
         shownCents = cents;
         Put(&c, ",");
         PutCost(&c, running);
-        if (m->Traffic)
+        if (m->Traffic) {
             PutTraffic(&c, u.Rx, u.Tx);
+            Put(&c, ",");
+            // Rounded as the day's cost is, so the column adds up to the month's traffic cost.
+            ULONGLONG trafficCents = Cents(runningTraffic);
+            PutCost(&c, (trafficCents - shownTrafficCents) * 10000);
+            shownTrafficCents = trafficCents;
+        }
         Put(&c, "\r\n");
     }
     return Finish(&c);

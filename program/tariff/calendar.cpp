@@ -3,7 +3,6 @@
 // connection's today's, this week's and this month's counters.
 #include "program/tariff/calendar.h"
 #include "program/tariff/accounting.h"
-#include "common/month_cost.h"
 #include "common/timesource.h"
 #include "program/store/connections.h"
 #include "program/store/options.h"
@@ -210,7 +209,7 @@ void KeepCountersDate()
     g_Options.CurrentYear = s_countersDate.Year;
 }
 
-static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
+static void FillPrevMonth(const ConnectionEntry* e, ULONGLONG payable, PrevMonthStat* stat)
 {
     memset(stat, 0, sizeof *stat);
     stat->PrevDayCounter = e->DayCounter;
@@ -218,7 +217,7 @@ static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
     stat->PrevWeekendCounter = e->WeekendCounter;
     ULONGLONG freeUsed = (ULONGLONG)e->DayFreeHours + e->NightFreeHours + e->WeekendFreeHours;
     stat->PrevFreeTimeUsed = freeUsed > 0xFFFFFFFF ? 0xFFFFFFFF : (DWORD)freeUsed;
-    stat->PrevMonthCost = e->MonthCost;
+    stat->PrevMonthCost = payable > 0xFFFFFFFFull ? 0xFFFFFFFFu : (DWORD)payable;
     stat->PrevDayCost = PeriodCost(e->DayCounter, e->DayFreeHours, e->DayRate);
     stat->PrevNightCost = PeriodCost(e->NightCounter, e->NightFreeHours, e->NightRate);
     stat->PrevWeekendCost = PeriodCost(e->WeekendCounter, e->WeekendFreeHours, e->WeekendRate);
@@ -226,7 +225,7 @@ static void FillPrevMonth(const ConnectionEntry* e, PrevMonthStat* stat)
         stat->PrevCurrencySymbol[i] = e->CurrencySymbol[i];
 }
 
-void RollOverEntryCounters(LONG index, DWORD bits)
+void RollOverEntryCounters(LONG index, DWORD bits, ULONGLONG monthPayable)
 {
     ConnectionEntry* e = EntryAt(index);
     if (!e)
@@ -236,9 +235,9 @@ void RollOverEntryCounters(LONG index, DWORD bits)
         e->WeekDayCounter = e->WeekNightCounter = e->WeekWeekendCounter = 0;
     if (bits & DATE_NEW_MONTH) {
         PrevMonthStat stat;
-        FillPrevMonth(e, &stat);
+        FillPrevMonth(e, monthPayable, &stat);
         WritePrevMonth(index, &stat);
-        WritePrevMonthCost(index, EntryMonthCost(e));
+        WritePrevMonthCost(index, monthPayable);
         ClearMonthCounters(e);
     }
     RollOverEntryTraffic(e, bits);

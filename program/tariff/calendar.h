@@ -17,9 +17,12 @@ DWORD TimeOfDayAt(DWORD tick);
 // the DATE_... bits of the change, otherwise 0. An earlier date (a clock set back) is left alone,
 // so no day is rolled over twice. The engine's CheckDateChange posts the bits.
 DWORD TakeDateChange();
-// One connection's part of the roll-over: today's, this week's and this month's counters, the
-// previous month's record, stored at once.
-void  RollOverEntryCounters(LONG index, DWORD changeBits);
+// One connection's part of the roll-over: today's, this week's and this month's counters and
+// traffic, the previous month's record, stored at once. `monthPayable` is the month's amount
+// payable, time and traffic (EntryMonthCost, plus the traffic's cost where the service counts
+// it), priced before the month's traffic becomes the previous month's: the record keeps it
+// saturated at 0xFFFFFFFF, "PrevMonthCost64" in full.
+void  RollOverEntryCounters(LONG index, DWORD changeBits, ULONGLONG monthPayable);
 // Before the options are stored at shutdown: while a posted roll-over has not run, the kept date
 // goes back to the day the counters still belong to, so that the store never holds the new date
 // with the old day's counters and the next start rolls them over.

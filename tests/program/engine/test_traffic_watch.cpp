@@ -23,6 +23,7 @@
 #include "program/tariff/limits.h"
 #include "common/limits.h"
 #include "common/month_cost.h"
+#include "common/timesource.h"
 #include <shellapi.h>
 #include <memory>
 
@@ -232,6 +233,72 @@ TEST_F(Traffic, RollOverWithTheDateAndReadBack)
     EXPECT_EQ(1000u, Figures(0).Rx[TRAFFIC_PREV_MONTH]);
     EXPECT_EQ(0u, Figures(0).Tx[TRAFFIC_WEEK]);
     EXPECT_EQ(0u, Stored(0, "TrafficWeekTx"));
+}
+
+// The month change stores the month's amount payable with its traffic, priced before the month's
+// bytes become the previous month's: the record's designed field (saturated at 0xFFFFFFFF) and
+// "PrevMonthCost64" in full, which the settings dialog shows as the previous month's payable.
+TEST_F(Traffic, MonthChangeStoresTheCostOfTimeAndTraffic)
+{
+    Add("Work");
+    Entry(0)->DayRate = 1000;   // 0.001 a second
+    Layout();
+    // 1 MB included; 2.5 MB received past it start 3 at 1.00, 0.2 MB sent start 1 at 0.50.
+    TrafficLimits prices = {sizeof prices, 1000000, 500000, 1, 0, 0};
+    ASSERT_EQ(1, SetTrafficLimits(0, &prices));
+    struct Month {
+        DWORD Rx, Tx;           // the month's bytes
+        ULONGLONG Traffic;      // their cost
+        DWORD PrevMonthCost;    // the record's field
+    } months[] = {
+        {3500000, 200000, 3500000, 0},
+        // 5 000 MB received: 4 999 MB past the included at 1.00, past the 32-bit field.
+        {5000000000u % 0x100000000u, 0, 4999000000ull, 0xFFFFFFFFu},
+    };
+    for (const Month& c : months) {
+        SCOPED_TRACE(c.Rx);
+        g_rx = g_tx = 0;
+        Connect(0);
+        RunFor(10000);
+        g_rx = c.Rx;
+        g_tx = c.Tx;
+        if (c.PrevMonthCost == 0xFFFFFFFFu) {
+            // The counters wrap once on the way to 5 000 MB.
+            g_rx = 0xF0000000u;
+            RunFor(kScanMs);
+            g_rx = c.Rx;
+        }
+        UserHangUp(0, TRUE);
+        Pump();
+        ULONGLONG time = EntryMonthCost(Entry(0));
+        ASSERT_GT(time, 0u);
+        ASSERT_EQ(time + c.Traffic, EntryCostWithTraffic(0));
+        // The clock on to the next month's first day: the midnight pass posts the roll-over.
+        SYSTEMTIME now, then;
+        CurrentLocalTime(&now);
+        then = now;
+        then.wYear = now.wMonth == 12 ? now.wYear + 1 : now.wYear;
+        then.wMonth = now.wMonth % 12 + 1;
+        then.wDay = 1;
+        then.wHour = 10;
+        then.wMinute = then.wSecond = then.wMilliseconds = 0;
+        FILETIME from, to;
+        SystemTimeToFileTime(&now, &from);
+        SystemTimeToFileTime(&then, &to);
+        AdvanceSimulatedClock((DWORD)((((ULONGLONG)to.dwHighDateTime << 32 | to.dwLowDateTime) -
+                                       ((ULONGLONG)from.dwHighDateTime << 32 | from.dwLowDateTime)) / 10000));
+        RunFor(2000);
+        ASSERT_EQ(then.wMonth, g_Options.CurrentMonth);
+        PrevMonthStat prev = {};
+        ASSERT_EQ(1u, ReadPrevMonth(0, &prev));
+        DWORD narrow = c.PrevMonthCost ? c.PrevMonthCost : (DWORD)(time + c.Traffic);
+        EXPECT_EQ(narrow, prev.PrevMonthCost);
+        EXPECT_EQ(time + c.Traffic, ReadPrevMonthCost(0, &prev));
+        ULONGLONG asked = 0;
+        EXPECT_EQ(1, SendMessageA(Window, MSG_READ_PREV_MONTH_COST64, 0, (LPARAM)&asked));
+        EXPECT_EQ(time + c.Traffic, asked);
+        EXPECT_EQ(0u, EntryCostWithTraffic(0)) << "the new month starts from nothing";
+    }
 }
 
 // The kept table follows the connection array: a deleted connection takes its figures with it,

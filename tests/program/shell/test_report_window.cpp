@@ -21,6 +21,10 @@
 #include "program/shell/startup.h"
 #include "program/shell/usage_report.h"
 #include "program/store/registry.h"
+#include "program/store/lists.h"
+#include "program/engine/ras_api.h"
+#include "program/engine/texts.h"
+#include "program/engine/text_numbers.h"
 
 namespace {
 
@@ -223,6 +227,155 @@ TEST_F(ReportWindowTest, AllConnectionsDrawTheSumOfBudgetsPast32Bits)
     SetEntryLimits(1, &none);
     CloseReportWindow();
     ForgetLimits();
+    CloseStore();
+}
+
+DWORD WINAPI NoStatistics(HRASCONN, RAS_STATS*)
+{
+    return ERROR_INVALID_HANDLE;
+}
+
+// The chart area's top band, where the title is drawn, as 32-bit pixels: from the window (as
+// painted) or from DrawUsageChart of `m` under `title`.
+std::vector<DWORD> TitleBand(HDC source, int width, int height)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HDC dc = CreateCompatibleDC(source);
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> band((DWORD*)bits, (DWORD*)bits + width * height);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+    return band;
+}
+
+std::vector<DWORD> DrawnTitleBand(HWND report, const UsageMonth& m, int dpi, int width, int chartHeight,
+                                  int bandHeight, DWORD today, const std::string& title)
+{
+    HDC screen = GetDC(report);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, chartHeight);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT local = {0, 0, width, chartHeight};
+    DrawUsageChart(memory, &local, &m, dpi, today, title.c_str(), "");
+    std::vector<DWORD> band = TitleBand(memory, width, bandHeight);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(report, screen);
+    return band;
+}
+
+// A connection whose call of 1.00 of time received 3.5 MB and sent 0.2 MB, at 1.00 a megabyte
+// received and 0.50 sent with 1 MB included: the report's month is 4.50, in the title and in the
+// days CSV saved through a real click (its traffic_cost 3.50); the sessions keep the call's 1.00.
+TEST_F(ReportWindowTest, TitleAndDaysExportIncludeTheTrafficCost)
+{
+    RegistrySandbox sandbox;
+    ASSERT_TRUE(sandbox.Active());
+    OpenStore();
+    ForgetLimits();
+    ForgetTraffic();
+    RasApi savedRas = g_Ras;
+    g_Ras.GetConnectionStatistics = NoStatistics;   // the service counts traffic
+    GlobalOptions savedOptions = g_Options;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    g_Options.CurrentYear = now.wYear;
+    g_Options.CurrentMonth = now.wMonth;
+    g_Options.CurrentDay = now.wDay;
+    ResetConnections({"Work"});
+    ConnectionEntry* e = EntryAt(0);
+    ASSERT_TRUE(OpenEntryKeyFor(e));
+    e->LogRecords = 1;
+    memcpy(e->CurrencySymbol, "$", 2);
+    // The call from 00:00 to 00:01 on the 1st: past on any day but the month's first minute.
+    LogRecord call = {1u | (DWORD)now.wMonth << 8 | (DWORD)now.wYear << 16, 60000, 60000, 1000000, {}};
+    ASSERT_EQ(1u, AppendLogRecord(0, &call));
+    SessionTraffic bytes = {call.LogDate, call.LogTime, 3500000, 200000};
+    ASSERT_EQ(1u, AppendLogTraffic(0, &bytes));
+    TrafficLimits prices = {sizeof prices, 1000000, 500000, 1, 0, 0};
+    ASSERT_EQ(1, SetTrafficLimits(0, &prices));
+
+    ASSERT_EQ(1, OpenReportWindow(0));
+    HWND report = ReportWindow();
+    SetWindowPos(report, HWND_TOP, 0, 0, 760, 460, SWP_NOMOVE);
+    SetForegroundWindow(report);
+    RedrawWindow(report, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpAsTheProgram(300);
+
+    // The title as the window drew it, against the chart drawn under the expected title.
+    HDC screen = GetDC(NULL);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(NULL, screen);
+    RECT client;
+    GetClientRect(report, &client);
+    int top = MulDiv(32, dpi, 96), band = MulDiv(18, dpi, 96);
+    int width = client.right, chartHeight = client.bottom - top;
+    HDC windowDc = GetDC(report);
+    HDC chartDc = CreateCompatibleDC(windowDc);
+    HBITMAP shown = CreateCompatibleBitmap(windowDc, width, band);
+    HGDIOBJ old = SelectObject(chartDc, shown);
+    BitBlt(chartDc, 0, 0, width, band, windowDc, 0, top, SRCCOPY);
+    std::vector<DWORD> drawn = TitleBand(chartDc, width, band);
+    SelectObject(chartDc, old);
+    DeleteObject(shown);
+    DeleteDC(chartDc);
+    ReleaseDC(report, windowDc);
+    UsageMonth m;
+    StartUsageMonth(&m, now.wYear, now.wMonth);
+    char month[64];
+    lstrcpynA(month, Text(TXT_MONTH_JANUARY + now.wMonth - 1), sizeof month);
+    std::string when = std::string("Work, ") + month + " " + std::to_string(now.wYear) + ": 00:01:00 в журнале, ";
+    EXPECT_TRUE(drawn == DrawnTitleBand(report, m, dpi, width, chartHeight, band, now.wDay, when + "4.50 $"))
+        << "the title: 1.00 of time and 3.50 of traffic";
+    EXPECT_FALSE(drawn == DrawnTitleBand(report, m, dpi, width, chartHeight, band, now.wDay, when + "1.00 $"))
+        << "the band tells the totals apart";
+    CaptureWindow(report, ArtifactFolder() + "\\report-window-traffic.bmp");   // for a look
+
+    std::string folder = ScratchFolderNamed("orvanta-report-traffic");
+    {
+        ModalScript modal;
+        modal.Expect(REPORT_SAVE_TITLE, SaveAs(folder + "\\days.csv"));
+        real_input::Click(GetDlgItem(report, ID_DAYS));
+        PumpAsTheProgram(5000, [&] { return modal.AllRan(); });
+        PumpAsTheProgram(200);
+        EXPECT_TRUE(modal.AllRan());
+    }
+    std::string days = FileText(folder + "\\days.csv");
+    EXPECT_EQ(0u, days.find("date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost,"
+                            "rx_bytes,tx_bytes,traffic_cost\r\n"))
+        << days;
+    char first[16];
+    wsprintfA(first, "%04u-%02u-01", now.wYear, now.wMonth);
+    EXPECT_NE(std::string::npos, days.find(std::string(first) + ",60,0,0,60,1,4.50,4.50,3500000,200000,3.50\r\n"))
+        << days;
+    {
+        ModalScript modal;
+        modal.Expect(REPORT_SAVE_TITLE, SaveAs(folder + "\\sessions.csv"));
+        real_input::Click(GetDlgItem(report, ID_SESSIONS));
+        PumpAsTheProgram(5000, [&] { return modal.AllRan(); });
+        PumpAsTheProgram(200);
+        EXPECT_TRUE(modal.AllRan());
+    }
+    EXPECT_NE(std::string::npos, FileText(folder + "\\sessions.csv").find(",60,1.00,3500000,200000\r\n"));
+
+    CloseReportWindow();
+    g_Ras = savedRas;
+    g_Options = savedOptions;
+    TrafficLimits none = {sizeof none, 0, 0, 0, 0, 0};
+    SetTrafficLimits(0, &none);
+    ForgetLimits();
+    ForgetTraffic();
     CloseStore();
 }
 

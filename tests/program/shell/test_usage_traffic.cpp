@@ -1,6 +1,7 @@
 // The usage report's traffic: each call's bytes found beside its log record by date and time and
-// added to the day it started on, and the traffic columns at the end of both CSV exports (and
-// only where the service counts traffic: the designed texts otherwise, byte for byte).
+// added to the day it started on, priced into the days' costs as the month prices it, and the
+// traffic columns at the end of both CSV exports (and only where the service counts traffic: the
+// designed texts otherwise, byte for byte).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
@@ -8,6 +9,8 @@
 #include "program/shell/report_chart.h"
 #include "program/shell/report_export.h"
 #include "program/shell/startup.h"
+#include "common/month_cost.h"
+#include <vector>
 #include <stdlib.h>
 
 namespace {
@@ -61,9 +64,9 @@ TEST(UsageTraffic, CallsBytesGoToTheirStartDayAndTheCsvEnds)
 
     std::string days = Days(m);
     EXPECT_EQ(0u, days.find("date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost,"
-                            "rx_bytes,tx_bytes\r\n"));
-    EXPECT_NE(std::string::npos, days.find("2027-03-02,0,0,0,0,0,0.00,0.00,3000000,30\r\n")) << days;
-    EXPECT_NE(std::string::npos, days.find("2027-03-05,0,0,0,0,0,0.00,0.00,0,0\r\n")) << days;
+                            "rx_bytes,tx_bytes,traffic_cost\r\n"));
+    EXPECT_NE(std::string::npos, days.find("2027-03-02,0,0,0,0,0,0.00,0.00,3000000,30,0.00\r\n")) << days;
+    EXPECT_NE(std::string::npos, days.find("2027-03-05,0,0,0,0,0,0.00,0.00,0,0,0.00\r\n")) << days;
 
     std::string sessions = Sessions(calls, 3, TRUE, traffic, 3);
     EXPECT_EQ("connection,start,end,seconds,cost,rx_bytes,tx_bytes\r\n"
@@ -78,6 +81,142 @@ TEST(UsageTraffic, CallsBytesGoToTheirStartDayAndTheCsvEnds)
                                "cumulative_cost\r\n2027-03-01,0,0,0,0,0,0.00,0.00\r\n"));
     EXPECT_EQ("connection,start,end,seconds,cost\r\nWork,2027-03-02T10:00:00,2027-03-02T11:00:00,3600,0.00\r\n",
               Sessions(calls, 1, FALSE, traffic, 3));
+}
+
+const ULONGLONG kMb = 1000000;
+
+// One connection of a case: its calls (day, bytes received, bytes sent) and its prices.
+struct CallBytes {
+    DWORD Day;
+    ULONGLONG Rx, Tx;
+};
+struct Connection {
+    std::vector<CallBytes> Calls;
+    TrafficLimits Prices;
+    bool Priced, Logged;   // prices set; the calls' traffic beside the log
+};
+
+// A day's traffic cost is what the month's traffic cost of the connection's calls so far grew by
+// that day, summed over the connections shown: the included megabytes are used up in the order of
+// the days, a megabyte started one day is not charged again the next, each connection has its own
+// prices and its own included megabytes, and the days add up to the month's traffic cost.
+TEST(UsageTraffic, DaysTrafficCostIsWhatTheMonthsTrafficCostGrewBy)
+{
+    const TrafficLimits rx10tx5in5 = {sizeof(TrafficLimits), 100000, 50000, 5, 0, 0};
+    const TrafficLimits rx25 = {sizeof(TrafficLimits), 250000, 0, 0, 0, 0};
+    const TrafficLimits rx10in1 = {sizeof(TrafficLimits), 100000, 0, 1, 0, 0};
+    const TrafficLimits rx30 = {sizeof(TrafficLimits), 300000, 0, 0, 0, 0};
+    struct Case {
+        const char* Name;
+        std::vector<Connection> Connections;
+        std::vector<ULONGLONG> DayCost;   // days 1, 2, ... as far as given; 0 after
+    } cases[] = {
+        // 4 MB received within the 5 included; 1.5 MB sent: the last included megabyte, then half
+        // a megabyte started; 2 MB received: the received take the included back from the sent,
+        // 1 MB received and 2 MB sent started are charged, less what was charged before.
+        {"included megabytes used up across the days",
+         {{{{2, 4 * kMb, 0}, {3, 0, 1500000}, {5, 2 * kMb, 0}}, rx10tx5in5, true, true}},
+         {0, 0, 50000, 0, 150000}},
+        // One byte starts a megabyte; the next byte lies in it; 999 999 more start the second.
+        {"a megabyte started is charged once",
+         {{{{1, 1, 0}, {2, 1, 0}, {3, 999999, 0}, {4, 500000, 0}, {4, 500000, 0}}, rx25, true, true}},
+         {250000, 0, 250000, 250000}},
+        {"two connections at their own prices",
+         {{{{1, kMb, 0}, {2, kMb, 0}}, rx10in1, true, true}, {{{1, kMb, 0}}, rx30, true, true}},
+         {300000, 100000}},
+        {"no prices: bytes, no cost", {{{{1, 5 * kMb, 0}}, {}, false, true}}, {}},
+        {"a connection without traffic", {{{{1, 5 * kMb, 0}}, rx25, true, false}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UsageMonth m;
+        StartUsageMonth(&m, 2027, 3);
+        ULONGLONG monthTraffic = 0, monthRx = 0;
+        for (const Connection& k : c.Connections) {
+            std::vector<LogRecord> calls;
+            std::vector<SessionTraffic> traffic;
+            ULONGLONG rx = 0, tx = 0;
+            for (size_t i = 0; i < k.Calls.size(); i++) {
+                // Each call an hour, the n-th of its day ending at n + 1 o'clock.
+                calls.push_back(Call(k.Calls[i].Day, (DWORD)(i + 2) * kHour, kHour));
+                traffic.push_back({calls.back().LogDate, calls.back().LogTime, k.Calls[i].Rx, k.Calls[i].Tx});
+                rx += k.Calls[i].Rx;
+                tx += k.Calls[i].Tx;
+            }
+            AddTrafficToMonth(&m, calls.data(), (DWORD)calls.size(), k.Logged ? traffic.data() : NULL,
+                              k.Logged ? (DWORD)traffic.size() : 0, k.Priced ? &k.Prices : NULL);
+            if (k.Priced && k.Logged)
+                monthTraffic += TrafficCostOf(rx, tx, &k.Prices);
+            if (k.Logged)
+                monthRx += rx;
+        }
+        ULONGLONG sum = 0, bytes = 0;
+        for (DWORD d = 0; d < m.DayCount; d++) {
+            ULONGLONG want = d < c.DayCost.size() ? c.DayCost[d] : 0;
+            EXPECT_EQ(want, m.Days[d].TrafficCost) << "day " << d + 1;
+            EXPECT_EQ(want, m.Days[d].Cost) << "day " << d + 1 << ": the day's cost is its traffic's";
+            sum += m.Days[d].TrafficCost;
+            bytes += m.Days[d].Rx;
+        }
+        EXPECT_EQ(monthTraffic, sum) << "the days add up to the month's traffic cost";
+        EXPECT_EQ(monthTraffic, CumulativeCost(&m, m.DayCount));
+        EXPECT_EQ(monthRx, bytes);
+    }
+}
+
+// The days CSV with time and traffic: "cost" and "cumulative_cost" are both together, as the
+// title's total; "traffic_cost" at the end is the traffic's part, rounded so that it adds up to
+// the month's traffic cost; the sessions CSV keeps each call's logged cost of its time.
+TEST(UsageTraffic, DaysCsvCostsIncludeTheTrafficAndItsColumnAddsUp)
+{
+    // 2 March 10:00-11:00 at 1.00 of time; a megabyte received on the 2nd, 3rd and 4th at 0.005.
+    LogRecord calls[] = {Call(2, 11 * kHour, kHour), Call(3, 12 * kHour, 0), Call(4, 12 * kHour, 0)};
+    calls[0].LogCost = 1000000;
+    SessionTraffic traffic[3];
+    for (int i = 0; i < 3; i++)
+        traffic[i] = {calls[i].LogDate, calls[i].LogTime, kMb, 0};
+    const TrafficLimits prices = {sizeof prices, 5000, 0, 0, 0, 0};
+    UsageMonth m;
+    StartUsageMonth(&m, 2027, 3);
+    m.Traffic = TRUE;
+    PeriodRules rules = {};
+    SYSTEMTIME now = {2027, 4, 0, 1};
+    AddLogToMonth(&m, calls, 3, &rules, &now);
+    AddTrafficToMonth(&m, calls, 3, traffic, 3, &prices);
+    std::string days = Days(m);
+    EXPECT_NE(std::string::npos, days.find("2027-03-01,0,0,0,0,0,0.00,0.00,0,0,0.00\r\n"
+                                           "2027-03-02,3600,0,0,3600,1,1.00,1.00,1000000,0,0.00\r\n"
+                                           "2027-03-03,0,0,0,0,1,0.01,1.01,1000000,0,0.01\r\n"
+                                           "2027-03-04,0,0,0,0,1,0.00,1.01,1000000,0,0.00\r\n"))
+        << days;
+    EXPECT_NE(std::string::npos, days.find("2027-03-31,0,0,0,0,0,0.00,1.01,0,0,0.00\r\n")) << days;
+    EXPECT_EQ(1015000ull, CumulativeCost(&m, 31)) << "the title's total: time and traffic";
+    EXPECT_EQ("connection,start,end,seconds,cost,rx_bytes,tx_bytes\r\n"
+              "Work,2027-03-02T10:00:00,2027-03-02T11:00:00,3600,1.00,1000000,0\r\n",
+              Sessions(calls, 1, TRUE, traffic, 3));
+}
+
+// A damaged log's bytes priced at the largest price: the month's cost stops at the report's
+// ceiling, and the chart's scale is laid out above it without a wrap.
+TEST(UsageTraffic, HugeStoredBytesStopAtTheReportsCeiling)
+{
+    LogRecord calls[] = {Call(2, 11 * kHour, kHour), Call(3, 11 * kHour, kHour)};
+    SessionTraffic traffic[] = {{calls[0].LogDate, calls[0].LogTime, ~0ull, ~0ull},
+                                {calls[1].LogDate, calls[1].LogTime, ~0ull, 1}};
+    const TrafficLimits prices = {sizeof prices, MAX_TRAFFIC_PRICE, MAX_TRAFFIC_PRICE, 0, 0, 0};
+    UsageMonth m;
+    StartUsageMonth(&m, 2027, 3);
+    m.Traffic = TRUE;
+    m.Days[0].Cost = 5000000;
+    AddTrafficToMonth(&m, calls, 2, traffic, 2, &prices);
+    AddTrafficToMonth(&m, calls, 2, traffic, 2, &prices);   // a second connection alike
+    EXPECT_EQ(REPORT_MAX_COST, CumulativeCost(&m, 31));
+    EXPECT_EQ(REPORT_MAX_COST - 5000000, m.Days[1].Cost);
+    RECT area = {0, 0, 640, 400};
+    ChartLayout l;
+    LayoutChart(&area, &m, 96, &l);
+    EXPECT_GE(l.MaxCost, REPORT_MAX_COST);
+    EXPECT_EQ(l.Plot.top, CostY(&l, l.MaxCost));
 }
 
 // The chart's second series: each day's bytes as a narrow bar beside its time bar, the largest day

@@ -165,7 +165,8 @@ LRESULT StandInMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Lists(i).Traffic = *(const TrafficLimits*)lParam;
         return 1;
     case MSG_READ_TRAFFIC:
-        if (!known || !lParam || !Lists(i).HasTrafficFigures || ((const TrafficTotals*)lParam)->Size != sizeof(TrafficTotals))
+        if (!known || !lParam || !Lists(i).HasTrafficFigures ||
+            ((const TrafficTotals*)lParam)->Size != sizeof(TrafficTotals))
             return 0;
         *(TrafficTotals*)lParam = Lists(i).TrafficFigures;
         return 1;

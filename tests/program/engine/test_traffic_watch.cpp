@@ -383,7 +383,8 @@ TEST_F(Traffic, TheSettingsRequestGivesEachPeriodsStoredFigures)
         TrafficTotals b;
         memset(&b, 0xCC, sizeof b);
         b.Size = r.Size;
-        EXPECT_EQ(0, SendMessageA(Window, MSG_READ_TRAFFIC, r.Index, r.Buffer ? (LPARAM)&b : 0)) << r.Index << " " << r.Size;
+        EXPECT_EQ(0, SendMessageA(Window, MSG_READ_TRAFFIC, r.Index, r.Buffer ? (LPARAM)&b : 0))
+            << r.Index << " " << r.Size;
         EXPECT_EQ(0xCCCCCCCCCCCCCCCCull, b.Received[0]) << r.Index << " " << r.Size;
     }
     g_Ras.GetConnectionStatistics = nullptr;

@@ -1,5 +1,6 @@
-// Amounts of money past the designed 32-bit cost fields: a month's cost or a budget in
-// millionths of the currency unit, held in 64 bits and printed with its cents whatever its size.
+// Amounts past the designed 32-bit fields, held in 64 bits and printed whatever their size: money
+// (a month's cost or a budget in millionths of the currency unit) with its cents, and traffic in
+// megabytes with two decimals.
 #pragma once
 #include <windows.h>
 
@@ -11,3 +12,7 @@
 // "units.hh" (no leading zeros, at least "0.00"), rounded to the hundredth as the designed cost
 // text rounds: up when the dropped part exceeds half of one.
 void PrintAmountToString(ULONGLONG amount, char* buffer);
+
+// Bytes as megabytes of 1 000 000 bytes: "units.hh", the hundredths rounded down (no leading
+// zeros, at least "0.00"), without the unit. `buffer` of at least AMOUNT_TEXT_SIZE bytes.
+void PrintMegabytesToString(ULONGLONG bytes, char* buffer);

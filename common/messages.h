@@ -38,6 +38,11 @@ static_assert(MSG_TRAY_NOTIFY == 0x8001 && MSG_CLEAR_SOUNDS == 0x8019, "private 
 // index; lParam: a ULONGLONG. Result 1 when a previous month is stored, else 0 (a program that
 // does not know the request answers 0 too: the caller then shows the record's own figure).
 #define MSG_READ_PREV_MONTH_COST64 (WM_APP + 0x43)
+// A connection's traffic of today, this week, this month and the previous month. wParam:
+// connection index; lParam: a TrafficTotals with its Size set. Result 1 when filled; 0 when the
+// service counts no traffic, for no such connection or another size (a program that does not
+// know the request answers 0 too: the caller then shows no traffic).
+#define MSG_READ_TRAFFIC (WM_APP + 0x47)
 
 // Bits of MSG_DATE_CHANGED wParam.
 #define DATE_NEW_DAY    1

@@ -64,3 +64,11 @@ ULONGLONG TrafficCostOf(ULONGLONG rx, ULONGLONG tx, const TrafficLimits* p)
     ULONGLONG txCost = Priced(StartedMegabytes(tx - fromTx), p->TxPrice);
     return rxCost > ~0ull - txCost ? ~0ull : rxCost + txCost;
 }
+
+ULONGLONG WithTrafficCost(ULONGLONG cost, ULONGLONG rx, ULONGLONG tx, const TrafficLimits* prices)
+{
+    if (!prices)
+        return cost;
+    ULONGLONG traffic = TrafficCostOf(rx, tx, prices);
+    return traffic > ~0ull - cost ? ~0ull : cost + traffic;
+}

@@ -26,3 +26,7 @@ ULONGLONG EntryMonthCost(const ConnectionEntry* entry);
 // from those sent; what is left of each direction is charged per megabyte started at its price.
 // Saturates at the largest 64-bit amount instead of wrapping.
 ULONGLONG TrafficCostOf(ULONGLONG rxBytes, ULONGLONG txBytes, const TrafficLimits* prices);
+// A month's cost with its traffic: `cost` plus TrafficCostOf, saturated at the largest 64-bit
+// amount. No prices (NULL): `cost` as it is. The program's month cost and the settings pages'
+// amounts payable add the traffic so.
+ULONGLONG WithTrafficCost(ULONGLONG cost, ULONGLONG rxBytes, ULONGLONG txBytes, const TrafficLimits* prices);

@@ -130,6 +130,20 @@ struct PrevMonthStat {
     BYTE  Reserved[16];
 };
 
+// A connection's traffic by period, which the designed records have no room for: what
+// MSG_READ_TRAFFIC fills for the statistics page. Bytes (1 MB = 1 000 000 bytes), indexed by
+// TRAFFIC_SHOWN_TODAY ... TRAFFIC_SHOWN_PREV_MONTH.
+struct TrafficTotals {
+    DWORD     Size;          // sizeof(TrafficTotals); a request with another size is refused
+    DWORD     Reserved;      // zero
+    ULONGLONG Received[4];
+    ULONGLONG Sent[4];
+};
+#define TRAFFIC_SHOWN_TODAY      0
+#define TRAFFIC_SHOWN_WEEK       1
+#define TRAFFIC_SHOWN_MONTH      2
+#define TRAFFIC_SHOWN_PREV_MONTH 3
+
 // Stored connection timer.
 struct TimerRecord {
     DWORD TimerDate;
@@ -242,6 +256,7 @@ static_assert(sizeof(AppRecord) == 776, "AppRecord is 776 bytes");
 static_assert(offsetof(AppRecord, CommandLine) == 512 && offsetof(AppRecord, AppFlags) == 768, "AppRecord offsets");
 static_assert(sizeof(PrevMonthStat) == 56, "PrevMonthStat is 56 bytes");
 static_assert(offsetof(PrevMonthStat, PrevCurrencySymbol) == 32, "PrevCurrencySymbol at 32");
+static_assert(sizeof(TrafficTotals) == 72 && offsetof(TrafficTotals, Sent) == 40, "TrafficTotals layout");
 static_assert(sizeof(TimerRecord) == 32 && sizeof(ScheduledEvent) == 32, "timer and event records are 32 bytes");
 static_assert(offsetof(TimerRecord, TimerFlags) == 16 && offsetof(TimerRecord, WeekdayMask) == 24, "TimerRecord offsets");
 static_assert(offsetof(ScheduledEvent, EventEntry) == 20, "EventEntry at 20");

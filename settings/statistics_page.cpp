@@ -1,6 +1,8 @@
 // The statistics page: the current month's online time and amount payable of all
-// connections, one currency at a time, and the day, night and weekend figures of the selected
-// connection for today, this week, this month or the previous month. Read-only; no save routine.
+// connections, one currency at a time, and the day, night and weekend figures and the traffic of
+// the selected connection for today, this week, this month or the previous month. The amounts
+// payable include the month's traffic cost where the connection has traffic prices. Read-only;
+// no save routine.
 #include "common/limits.h"
 #include "settings/prop_state.h"
 #include "settings/pages.h"
@@ -39,21 +41,27 @@ static const ControlHelp kPeriodRadios[] = {
     {IDC_PERIOD_DAY, 119}, {IDC_PERIOD_WEEK, 120}, {IDC_PERIOD_MONTH, 121}, {IDC_PERIOD_PREV, 122},
 };
 #define HELP_CURRENCY_SPIN 118
+// The traffic lines, hidden together when the program reports no traffic, and their help.
+static const ControlHelp kTrafficControls[] = {
+    {IDC_TRAFFIC_RX_MARK, IDS_TRAFFIC_RX_HELP}, {IDC_TRAFFIC_RX, IDS_TRAFFIC_RX_HELP},
+    {IDC_TRAFFIC_TX_MARK, IDS_TRAFFIC_TX_HELP}, {IDC_TRAFFIC_TX, IDS_TRAFFIC_TX_HELP},
+};
 
 // The counters and cost figures of one period radio.
 struct PeriodRow {
     int Radio;
     size_t Day, Night, Weekend;          // offsets of the counters in ConnectionEntry
     WidePeriodFigures WidePeriodCosts::*Costs;
+    int Traffic;                         // TRAFFIC_SHOWN_...
 };
 
 static const PeriodRow kPeriods[] = {
     {IDC_PERIOD_DAY, offsetof(ConnectionEntry, TodayDayCounter), offsetof(ConnectionEntry, TodayNightCounter),
-     offsetof(ConnectionEntry, TodayWeekendCounter), &WidePeriodCosts::Today},
+     offsetof(ConnectionEntry, TodayWeekendCounter), &WidePeriodCosts::Today, TRAFFIC_SHOWN_TODAY},
     {IDC_PERIOD_WEEK, offsetof(ConnectionEntry, WeekDayCounter), offsetof(ConnectionEntry, WeekNightCounter),
-     offsetof(ConnectionEntry, WeekWeekendCounter), &WidePeriodCosts::Week},
+     offsetof(ConnectionEntry, WeekWeekendCounter), &WidePeriodCosts::Week, TRAFFIC_SHOWN_WEEK},
     {IDC_PERIOD_MONTH, offsetof(ConnectionEntry, DayCounter), offsetof(ConnectionEntry, NightCounter),
-     offsetof(ConnectionEntry, WeekendCounter), &WidePeriodCosts::Month},
+     offsetof(ConnectionEntry, WeekendCounter), &WidePeriodCosts::Month, TRAFFIC_SHOWN_MONTH},
 };
 
 static DWORD Counter(const ConnectionEntry* e, size_t offset)
@@ -124,6 +132,76 @@ static void AddToCurrency(const char* symbol, ULONGLONG amount)
     pair->Total = amount;
 }
 
+// The traffic of connection `index` by period; false when the program reports none (the service
+// counts no traffic, or the program does not know the request).
+static bool ReadTraffic(LONG index, TrafficTotals* traffic)
+{
+    memset(traffic, 0, sizeof *traffic);
+    traffic->Size = sizeof *traffic;
+    return SendMessageA(g_Prop.MainWindow, MSG_READ_TRAFFIC, (WPARAM)index, (LPARAM)traffic) != 0;
+}
+
+// A month's amount payable of connection `index` with its traffic priced as the program prices
+// it; without traffic figures or prices, `timeCost` as it is.
+static ULONGLONG WithMonthTraffic(LONG index, ULONGLONG timeCost, const TrafficTotals* traffic)
+{
+    if (!traffic)
+        return timeCost;
+    TrafficLimits prices;
+    memset(&prices, 0, sizeof prices);
+    prices.Size = sizeof prices;
+    if (!SendMessageA(g_Prop.MainWindow, MSG_READ_TRAFFIC_LIMITS, (WPARAM)index, (LPARAM)&prices))
+        return timeCost;
+    return WithTrafficCost(timeCost, traffic->Received[TRAFFIC_SHOWN_MONTH], traffic->Sent[TRAFFIC_SHOWN_MONTH],
+                           &prices);
+}
+
+static void ShowMegabytes(HWND page, int id, ULONGLONG bytes)
+{
+    char number[AMOUNT_TEXT_SIZE], unit[16], text[AMOUNT_TEXT_SIZE + 16];
+    PrintMegabytesToString(bytes, number);
+    LoadTableString(IDS_TRAFFIC_UNIT, unit, sizeof unit);
+    lstrcpyA(text, number);
+    lstrcatA(text, " ");
+    lstrcatA(text, unit);
+    SetDlgItemTextA(page, id, text);
+}
+
+// The traffic lines for `period` (TRAFFIC_SHOWN_...), or none without figures.
+static void ShowTraffic(HWND page, const TrafficTotals* traffic, int period)
+{
+    if (traffic) {
+        ShowMegabytes(page, IDC_TRAFFIC_RX, traffic->Received[period]);
+        ShowMegabytes(page, IDC_TRAFFIC_TX, traffic->Sent[period]);
+    }
+    for (const ControlHelp& c : kTrafficControls)
+        ShowWindow(GetDlgItem(page, c.Id), traffic ? SW_SHOWNA : SW_HIDE);
+}
+
+// The arrow of a traffic line, in the text colour: down for received, up for sent.
+static void DrawTrafficMark(const DRAWITEMSTRUCT* item)
+{
+    const RECT& r = item->rcItem;
+    FillRect(item->hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int half = (w - 1) / 2, mid = r.left + half;
+    int top = r.top + h / 6, bottom = r.bottom - h / 6 - 1;
+    bool down = item->CtlID == IDC_TRAFFIC_RX_MARK;
+    int tip = down ? bottom : top, back = down ? bottom - half : top + half;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(item->hDC, pen);
+    MoveToEx(item->hDC, mid, down ? top : bottom, NULL);   // the shaft
+    LineTo(item->hDC, mid, tip);
+    POINT head[3] = {{mid - half, back}, {mid + half, back}, {mid, tip}};
+    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ oldBrush = SelectObject(item->hDC, brush);
+    Polygon(item->hDC, head, 3);
+    SelectObject(item->hDC, oldBrush);
+    SelectObject(item->hDC, old);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
 static void ShowNothingSelected(HWND page)
 {
     static const int kTimes[] = {IDC_TOTAL_TIME, IDC_DAY_TIME, IDC_NIGHT_TIME, IDC_WEEKEND_TIME, IDC_SUM_TIME};
@@ -153,7 +231,7 @@ static void ShowPeriod(HWND page, DWORD day, DWORD night, DWORD weekend, ULONGLO
 
 // The previous month of the selected connection as the program stored it; false when none is
 // stored, after which the page has switched itself back to the current month.
-static bool ShowPreviousMonth(HWND page)
+static bool ShowPreviousMonth(HWND page, const TrafficTotals* traffic)
 {
     PrevMonthStat prev;
     memset(&prev, 0, sizeof prev);
@@ -173,6 +251,7 @@ static bool ShowPreviousMonth(HWND page)
         payable = wide;
     ShowCost(page, IDC_PAYABLE, payable);
     ShowConnectionSymbol(page, prev.PrevCurrencySymbol);
+    ShowTraffic(page, traffic, TRAFFIC_SHOWN_PREV_MONTH);
     return true;
 }
 
@@ -186,6 +265,7 @@ static void Refresh(HWND page)
         EnableWindow(GetDlgItem(page, radio.Id), selected);
     if (!selected) {
         ShowNothingSelected(page);
+        ShowTraffic(page, NULL, 0);
         return;
     }
 
@@ -202,7 +282,10 @@ static void Refresh(HWND page)
         if (!copy)
             continue;
         ComputePeriodCosts(counters, copy, NULL);
-        AddToCurrency(copy->CurrencySymbol, WideMonthCostOf(counters, copy));
+        TrafficTotals traffic;
+        bool counted = ReadTraffic(j, &traffic);
+        ULONGLONG payable = WithMonthTraffic(j, WideMonthCostOf(counters, copy), counted ? &traffic : NULL);
+        AddToCurrency(copy->CurrencySymbol, payable);
     }
     ComputePeriodCosts(live, tariff, NULL);
     WidePeriodCosts costs;
@@ -218,17 +301,20 @@ static void Refresh(HWND page)
     ShowTime(page, IDC_TOTAL_TIME, totalTime);
     ShowPair(page);
 
+    TrafficTotals traffic;
+    const TrafficTotals* shown = ReadTraffic(g_Prop.SelectedEntry, &traffic) ? &traffic : NULL;
     for (const PeriodRow& row : kPeriods) {
         if (IsDlgButtonChecked(page, row.Radio) != BST_CHECKED)
             continue;
         const WidePeriodFigures& f = costs.*row.Costs;
         ShowPeriod(page, Counter(live, row.Day), Counter(live, row.Night), Counter(live, row.Weekend), f.Day,
                    f.Night, f.Weekend, f.Total);
+        ShowTraffic(page, shown, row.Traffic);
     }
-    ShowCost(page, IDC_PAYABLE, WideMonthCostOf(live, tariff));
+    ShowCost(page, IDC_PAYABLE, WithMonthTraffic(g_Prop.SelectedEntry, WideMonthCostOf(live, tariff), shown));
     ShowConnectionSymbol(page, tariff->CurrencySymbol);
     if (IsDlgButtonChecked(page, IDC_PERIOD_PREV) == BST_CHECKED)
-        ShowPreviousMonth(page);
+        ShowPreviousMonth(page, shown);
 }
 
 static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
@@ -258,6 +344,12 @@ static INT_PTR CALLBACK StatisticsPageProc(HWND page, UINT message, WPARAM wPara
                     Refresh(page);
         }
         return TRUE;
+    case WM_DRAWITEM:
+        if (wParam == IDC_TRAFFIC_RX_MARK || wParam == IDC_TRAFFIC_TX_MARK) {
+            DrawTrafficMark((const DRAWITEMSTRUCT*)lParam);
+            return TRUE;
+        }
+        return FALSE;
     case WM_VSCROLL:
         if ((HWND)lParam == GetDlgItem(page, IDC_CURRENCY_SPIN) &&
             (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_THUMBTRACK)) {
@@ -278,6 +370,8 @@ static UINT StatisticsHelpText(int id)
         return HELP_CURRENCY_SPIN;
     if (id == IDC_STATISTICS_REPORT)
         return IDS_REPORT_BUTTON_HELP;
+    if (UINT text = HELP_TEXT_IN(kTrafficControls, id))
+        return text;
     return HELP_TEXT_IN(kPeriodRadios, id);
 }
 

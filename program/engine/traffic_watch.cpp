@@ -6,6 +6,7 @@
 #include "program/engine/status_text.h"
 #include "program/engine/view.h"
 #include "program/store/entry_traffic.h"
+#include "common/amount_text.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -25,9 +26,9 @@ int TrafficCounted()
 
 void FormatMegabytes(ULONGLONG bytes, char* out)
 {
-    ULONGLONG hundredths = bytes / (BYTES_PER_MEGABYTE / 100);
-    _snprintf(out, TRAFFIC_TEXT_SIZE, "%I64u.%02u %s", hundredths / 100, (unsigned)(hundredths % 100),
-              Text(TEXT_MEGABYTES));
+    char number[AMOUNT_TEXT_SIZE];
+    PrintMegabytesToString(bytes, number);
+    _snprintf(out, TRAFFIC_TEXT_SIZE, "%s %s", number, Text(TEXT_MEGABYTES));
     out[TRAFFIC_TEXT_SIZE - 1] = 0;
 }
 

@@ -20,7 +20,6 @@ void NoteConnectedStatus(LONG index);
 // Megabytes as shown everywhere: 1 MB = 1 000 000 bytes, two decimals rounded down, then the
 // unit: "12.34 MB" (text 140 the unit). `out` of at least TRAFFIC_TEXT_SIZE bytes.
 #define TRAFFIC_TEXT_SIZE 40
-#define BYTES_PER_MEGABYTE 1000000ull
 void FormatMegabytes(ULONGLONG bytes, char* out);
 // Text `id` with its inserts %1 and %2 (%3) replaced by the given texts, cut to `size`.
 void FormatTrafficText(int id, char* out, int size, const char* a, const char* b, const char* c = "");

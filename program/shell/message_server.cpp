@@ -16,6 +16,8 @@
 #include "common/entry_rules.h"
 #include "program/engine/scheduler.h"
 #include "program/engine/date_change.h"
+#include "program/engine/traffic_watch.h"
+#include "program/store/entry_traffic.h"
 #include <string.h>
 
 EntryActions g_EntryActions = {StartApplications, CopyIpToClipboard, PlayEventSound};
@@ -181,6 +183,25 @@ int OnReadPrevMonthCost64(HWND, WPARAM index, LPARAM cost, LRESULT* result)
         *(ULONGLONG*)cost = ReadPrevMonthCost((LONG)index, &stat);
         *result = 1;
     }
+    return 1;
+}
+
+int OnReadTraffic(HWND, WPARAM index, LPARAM buffer, LRESULT* result)
+{
+    *result = 0;
+    TrafficTotals* out = (TrafficTotals*)buffer;
+    if (!HasEntry(index) || !out || out->Size != sizeof *out || !TrafficCounted())
+        return 1;
+    const TrafficFigures* f = EntryTraffic((LONG)index);
+    if (!f)
+        return 1;
+    static const int kPeriods[] = {TRAFFIC_TODAY, TRAFFIC_WEEK, TRAFFIC_MONTH, TRAFFIC_PREV_MONTH};
+    for (int i = 0; i < 4; i++) {
+        out->Received[i] = f->Rx[kPeriods[i]];
+        out->Sent[i] = f->Tx[kPeriods[i]];
+    }
+    out->Reserved = 0;
+    *result = 1;
     return 1;
 }
 

@@ -91,6 +91,7 @@ static constexpr HandlerEntry kHandlers[] = {
     {MSG_WRITE_TRAFFIC_LIMITS, OnWriteTrafficLimits},
     {MSG_SHOW_REPORT, OnShowReport},
     {MSG_READ_PREV_MONTH_COST64, OnReadPrevMonthCost64},
+    {MSG_READ_TRAFFIC, OnReadTraffic},
 };
 
 // A message listed twice would leave its second handler never called: the requests past the

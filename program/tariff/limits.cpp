@@ -28,10 +28,7 @@ DWORD FreeTimeLeft(const ConnectionEntry* e)
 ULONGLONG MonthCostWithTraffic(const ConnectionEntry* e, const MonthTraffic* t)
 {
     ULONGLONG cost = EntryMonthCost(e);
-    if (!t || !t->Limits)
-        return cost;
-    ULONGLONG traffic = TrafficCostOf(t->Rx, t->Tx, t->Limits);
-    return traffic > ~0ull - cost ? ~0ull : cost + traffic;
+    return t ? WithTrafficCost(cost, t->Rx, t->Tx, t->Limits) : cost;
 }
 
 static ULONGLONG MonthBytes(const MonthTraffic* t)

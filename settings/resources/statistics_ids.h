@@ -27,3 +27,14 @@
 #define IDC_PERIOD_MONTH     1056
 #define IDC_PERIOD_PREV      1153
 #define IDC_STATISTICS_REPORT 1191  // opens the program's usage report
+// The selected connection's traffic of the period, beside its time figures: an arrow drawn by
+// the page (down: received, up: sent) and the megabytes; hidden where the program counts none.
+#define IDC_TRAFFIC_RX_MARK  1261
+#define IDC_TRAFFIC_RX       1262
+#define IDC_TRAFFIC_TX_MARK  1263
+#define IDC_TRAFFIC_TX       1264
+
+// The unit after the megabytes and the help sentences of the traffic figures.
+#define IDS_TRAFFIC_UNIT     480
+#define IDS_TRAFFIC_RX_HELP  481
+#define IDS_TRAFFIC_TX_HELP  482

@@ -1,7 +1,9 @@
 // The settings pages on the real program, driven from outside as a user would: values changed on
 // the connection and rates pages reach the registry after Apply and stay untouched after Cancel,
 // a connect timer made in the timer dialog dials at its minute and hangs up after its limit, a
-// session shows in the logs dialog, and screenshots of every page and dialog.
+// session shows in the logs dialog, the statistics page shows the stored traffic of each period
+// and the month's amount payable with its traffic cost as /status does, and screenshots of every
+// page and dialog.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -10,6 +12,8 @@
 #include <vector>
 #include "e2e/program_driver.h"
 #include "common/messages.h"
+#include "common/records.h"
+#include "support/real_input.h"
 #include "tools/screenshot/screen_capture.h"
 
 namespace {
@@ -223,6 +227,16 @@ protected:
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(frame, 1009))) << "a change enables Apply";
     }
     std::string Line(const char* entry) { return RassimLine(entry, env); }
+    // A click of the pointer on a control of the program's dialog, then the wait until control
+    // `id` of `page` reads `text` (the program handles the click in its own time).
+    static bool ClickUntil(HWND button, HWND page, int id, const std::string& text)
+    {
+        real_input::Click(button);
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(20))
+            if (WindowText(GetDlgItem(page, id)) == text)
+                return true;
+        return false;
+    }
 
     std::string pbk;
     DWORD pid = 0;
@@ -395,6 +409,86 @@ TEST_F(SettingsPagesE2E, SessionShowsInTheLogsDialog)
     Shot(logs, "logs");
     PostMessageA(logs, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(logs, IDCANCEL));
     EXPECT_TRUE(WaitGone(logs, 5000));
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(frame, IDCANCEL));
+    EXPECT_TRUE(WaitGone(frame, 10000));
+}
+
+void SetEntryQword(const char* entry, const char* name, ULONGLONG value)
+{
+    HKEY key = OpenEntryKeyOf(entry, true);
+    ASSERT_TRUE(key != NULL);
+    RegSetValueExA(key, name, 0, REG_QWORD, (const BYTE*)&value, sizeof value);
+    RegCloseKey(key);
+}
+
+// A connection with stored traffic in each period, traffic prices and a previous month: the
+// statistics page shows each period's megabytes as its buttons are clicked with the pointer, and
+// the month's amount payable with the traffic's cost, the same as the program's /status.
+TEST_F(SettingsPagesE2E, StatisticsPageShowsTheStoredTrafficAndItsCost)
+{
+    // A first run keeps today's date, so that the second one finds no day to roll over.
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(1u, Exit());
+    struct Period { const char* Name; int Radio; ULONGLONG Rx, Tx; const char *RxText, *TxText; } periods[] = {
+        {"Today", 1058, 1234567, 9999, "1.23 MB", "0.00 MB"},
+        {"Week", 1057, 2345678, 20000, "2.34 MB", "0.02 MB"},
+        {"PrevMonth", 1153, 5000000000ull, 123456789, "5000.00 MB", "123.45 MB"},
+        {"Month", 1056, 12500000, 3000000, "12.50 MB", "3.00 MB"},
+    };
+    for (const Period& p : periods) {
+        SetEntryQword("Home", (std::string("Traffic") + p.Name + "Rx").c_str(), p.Rx);
+        SetEntryQword("Home", (std::string("Traffic") + p.Name + "Tx").c_str(), p.Tx);
+    }
+    // 1 000 s of day time at 3.60 an hour (1.00), and the month's traffic: 5 MB included, then 8
+    // started megabytes received at 0.50 and 3 sent at 1.00 (7.00).
+    SetEntryText("Home", "DayRate", "3.60");
+    SetEntryDwordOf("Home", "DayCounter", 1000000);
+    SetEntryDwordOf("Home", "MonthCost", 1000000);   // as the program's accounting left it
+    SetEntryDwordOf("Home", "TrafficPriceRx", 500000);
+    SetEntryDwordOf("Home", "TrafficPriceTx", 1000000);
+    SetEntryDwordOf("Home", "TrafficIncluded", 5);
+    PrevMonthStat prev = {};
+    prev.PrevDayCounter = 3600000;
+    prev.PrevMonthCost = 2500000;
+    memcpy(prev.PrevCurrencySymbol, "$", 2);
+    HKEY key = OpenEntryKeyOf("Home", true);
+    ASSERT_TRUE(key != NULL);
+    RegSetValueExA(key, "PrevMonthStat", 0, REG_BINARY, (const BYTE*)&prev, sizeof prev);
+    RegCloseKey(key);
+
+    ASSERT_TRUE(Start());
+    std::string out, err;
+    ASSERT_EQ(0u, RunOrvantaCommand("/status /csv", env, &out, &err)) << err;
+    // The row of "Home": name,state,today,month,cost,...
+    size_t row = out.find("\nHome,");
+    ASSERT_NE(std::string::npos, row) << out;
+    std::vector<std::string> fields;
+    for (size_t at = row + 1, end; fields.size() < 6; at = end + 1) {
+        end = out.find_first_of(",\r\n", at);
+        fields.push_back(out.substr(at, end - at));
+        if (end == std::string::npos)
+            break;
+    }
+    ASSERT_GE(fields.size(), 5u) << out;
+    EXPECT_EQ("8.00", fields[4]) << "the program's month cost with its traffic\n" << out;
+
+    HWND frame = OpenSettings();
+    ASSERT_TRUE(frame != NULL);
+    HWND page = SelectTab(frame, TAB_STATISTICS);
+    ASSERT_TRUE(page != NULL);
+    EXPECT_EQ("12.50 MB", WindowText(GetDlgItem(page, 1262))) << "the current month when the page opens";
+    EXPECT_EQ("8.00", WindowText(GetDlgItem(page, 1071)));
+    EXPECT_EQ("8.00", WindowText(GetDlgItem(page, 1061))) << "the one connection with a cost";
+    SetForegroundWindow(frame);
+    for (const Period& p : periods) {
+        EXPECT_TRUE(ClickUntil(GetDlgItem(page, p.Radio), page, 1262, p.RxText))
+            << p.Name << ": " << WindowText(GetDlgItem(page, 1262));
+        EXPECT_EQ(p.TxText, WindowText(GetDlgItem(page, 1264))) << p.Name;
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 1261)) && IsWindowVisible(GetDlgItem(page, 1263))) << p.Name;
+        EXPECT_EQ(p.Radio == 1153 ? "2.50" : "8.00", WindowText(GetDlgItem(page, 1071))) << p.Name;
+        if (p.Radio == 1058)
+            Shot(frame, "statistics-traffic");
+    }
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(frame, IDCANCEL));
     EXPECT_TRUE(WaitGone(frame, 10000));
 }

@@ -63,6 +63,7 @@ const SystemFunction kSystemFunctions[] = {
     {"gdi32.dll", "GetTextMetricsA", W2K},
     {"gdi32.dll", "LineTo", W2K},
     {"gdi32.dll", "MoveToEx", W2K},
+    {"gdi32.dll", "Polygon", W2K},
     {"gdi32.dll", "SelectObject", W2K},
     {"gdi32.dll", "SetBkMode", W2K},
     {"gdi32.dll", "SetTextAlign", W2K},

@@ -136,7 +136,7 @@ TEST(HelpTables, EveryControlOfTheRealPagesHasItsText)
         {2, 1021, 115}, {2, 1022, 116}, {2, 1029, 117}, {2, 1176, 0}, {2, 1180, 0}, {2, 1184, 0},
         {2, 1031, 0}, {2, 1190, 416},
         {3, 1072, 118}, {3, 1058, 119}, {3, 1057, 120}, {3, 1056, 121}, {3, 1153, 122}, {3, 1191, 417},
-        {3, 1060, 0},
+        {3, 1060, 0}, {3, 1261, 481}, {3, 1262, 481}, {3, 1263, 482}, {3, 1264, 482},
         {4, 1090, 123}, {4, 1076, 124}, {4, 1091, 125}, {4, 1029, 126}, {4, 1111, 127}, {4, 1092, 128},
         {4, 1110, 129}, {4, 1075, 130}, {4, 1166, 131}, {4, 1089, 132}, {4, 1028, 133}, {4, 1150, 134},
         {4, 1153, 135}, {4, 1151, 136}, {4, 1154, 137}, {4, 1152, 138}, {4, 1155, 139}, {4, 1165, 0},
@@ -201,6 +201,18 @@ TEST(HelpHook, RealPagesShowTheirOwnTexts)
         PointAt(w);
         EXPECT_EQ(TableString(103), f.HelpText()) << id;
     }
+
+    // The statistics page's traffic lines, arrow and megabytes, though statics, take the pointer.
+    f.ChooseTab(3);
+    for (int id : {1261, 1262, 1263, 1264}) {
+        HWND w = GetDlgItem(g_Prop.CurrentPage, id);
+        ASSERT_NE(nullptr, w) << id;
+        PointAt(GetDlgItem(g_Prop.CurrentPage, 1058));   // "day" first
+        ASSERT_EQ(TableString(119), f.HelpText());
+        PointAt(w);
+        EXPECT_EQ(TableString(id < 1263 ? 481 : 482), f.HelpText()) << id;
+    }
+    EXPECT_NE(std::string::npos, f.HelpText().find("1 000 000"));
 }
 
 // The rates page's "Limits…" button pointed at, in both languages: its sentence names what the

@@ -1,12 +1,16 @@
 // The statistics page on the stand-in frame: the per-currency totals of the upper part and its
-// spin control, the period figures of the selected connection, the previous-month fallback.
+// spin control, the period figures of the selected connection, the previous-month fallback, and
+// the traffic of each period with its cost in the amounts payable.
 #include <gtest/gtest.h>
 #include "page_fixture.h"
 #include "logs_support.h"
 #include "amount_cases.h"
 #include "common/messages.h"
+#include "common/limits.h"
+#include "support/real_input.h"
 #include <commctrl.h>
 #include <string.h>
+#include <map>
 
 static const DWORD kHour = 3600000;
 // Prices that come out exact: 1000 seconds at the rate 1000 (3.60 an hour) cost 1.00.
@@ -290,5 +294,210 @@ TEST(StatisticsPage, PreviousMonthAmountInSixtyFourBitsOrTheRecordsOwn)
             const char* shown = answered || c.Amount < 0xFFFFFFFFu ? c.Text : "4294.97";
             EXPECT_EQ(shown, f.Text(1071)) << c.Amount << (answered ? " answered" : " not answered");
         }
+    }
+}
+
+// ---- Traffic ----
+
+namespace {
+
+const int kTrafficIds[] = {1261, 1262, 1263, 1264};   // received: arrow, megabytes; sent: the same
+
+bool Visible(PageFixture& f, int id)
+{
+    return IsWindowVisible(f.Item(id)) != FALSE;
+}
+
+// The frame on the screen and in front, so that a click of the pointer reaches its page.
+void ShowForInput(PageFixture& f)
+{
+    ShowWindow(f.Frame, SW_SHOWNORMAL);
+    ShowWindow(f.Page, SW_SHOW);
+    SetForegroundWindow(f.Frame);
+    real_input::Pump(100);
+}
+
+// A click of the pointer on a period button, and the time for the page to take it and for the
+// refresh it may post.
+void PressPeriod(PageFixture& f, int radio)
+{
+    real_input::Click(f.Item(radio));
+    real_input::Pump(200);
+    f.Main.Pump();
+}
+
+// Known traffic of each period, the previous month stored as well so that its button shows it.
+void StoreKnownTraffic(StandInLists& lists)
+{
+    TrafficTotals& t = lists.TrafficFigures;
+    const ULONGLONG rx[] = {1234567, 12345678, 987654321, 5000000000ull};
+    const ULONGLONG tx[] = {9999, 10000, 45678901, 123456789012ull};
+    for (int i = 0; i < 4; i++)
+        t.Received[i] = rx[i], t.Sent[i] = tx[i];
+    lists.HasPrevMonth = true;
+    lists.PrevMonth.PrevDayCounter = kHour;
+}
+
+}  // namespace
+
+// Each period button, clicked with the pointer, shows that period's megabytes received and sent
+// beside the time figures, two decimals rounded down, in the page's language.
+TEST(StatisticsTraffic, EachPeriodShowsItsStoredTrafficByRealClicks)
+{
+    struct Case { int Radio; const char *Rx, *Tx; };
+    const Case cases[] = {
+        {1058, "1.23 MB", "0.00 MB"},   // today: 9 999 bytes are not yet a hundredth
+        {1057, "12.34 MB", "0.01 MB"},
+        {1153, "5000.00 MB", "123456.78 MB"},
+        {1056, "987.65 MB", "45.67 MB"},
+    };
+    PageFixture f;
+    ConnectionEntry* other = f.Main.AddEntry("Other");
+    other->DayCounter = kHour;
+    f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 7000000;
+    f.Main.AddEntry("Meter");
+    StoreKnownTraffic(f.Main.Lists(1));
+    f.Open(StatisticsPage, 1);
+    ShowForInput(f);
+    EXPECT_EQ("987.65 MB", f.Text(1262)) << "the current month when the page opens";
+    for (const Case& c : cases) {
+        PressPeriod(f, c.Radio);
+        ASSERT_EQ(BST_CHECKED, IsDlgButtonChecked(f.Page, c.Radio)) << c.Radio << ": the click did not reach it";
+        EXPECT_EQ(c.Rx, f.Text(1262)) << c.Radio;
+        EXPECT_EQ(c.Tx, f.Text(1264)) << c.Radio;
+        for (int id : kTrafficIds)
+            EXPECT_TRUE(Visible(f, id)) << c.Radio << " " << id;
+    }
+    // Asked of the selected connection (and of each connection for the upper total).
+    auto asked = f.Main.MessagesOf(MSG_READ_TRAFFIC);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(1u, asked.back().WParam);
+
+    PageFixture ru;
+    ru.Language = LANGUAGE_RUSSIAN;
+    ru.Main.AddEntry("Meter");
+    StoreKnownTraffic(ru.Main.Lists(0));
+    ru.Open(StatisticsPage, 0);
+    EXPECT_EQ("987.65 МБ", ru.Text(1262));
+    EXPECT_EQ("45.67 МБ", ru.Text(1264));
+}
+
+// A program that reports no traffic (the service has no statistics call, or the program does not
+// know the request): the traffic lines are hidden and every other figure is what it is with
+// traffic, even with traffic prices set.
+TEST(StatisticsTraffic, NoTrafficHidesItsLinesAndNothingElseChanges)
+{
+    // Each control's text and visibility after a click on each period button.
+    typedef std::map<int, std::pair<std::string, bool>> Shown;
+    auto run = [](bool counted) {
+        PageFixture f;
+        ConnectionEntry* e = AddPriced(f, "Meter", "EUR", 3);
+        e->TodayDayCounter = e->WeekDayCounter = kUnit;
+        f.Main.Lists(0).HasPrevMonth = true;
+        f.Main.Lists(0).PrevMonth.PrevMonthCost = 2500000;
+        f.Main.Lists(0).HasTrafficFigures = counted;
+        f.Main.Lists(0).Traffic.RxPrice = 1000000;
+        f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 2000000;
+        f.Open(StatisticsPage, 0);
+        ShowForInput(f);
+        std::vector<Shown> shown;
+        for (int radio : {1058, 1057, 1153, 1056}) {
+            PressPeriod(f, radio);
+            EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(f.Page, radio)) << radio;
+            Shown s;
+            for (HWND c = GetWindow(f.Page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                s[GetDlgCtrlID(c)] = {f.Text(GetDlgCtrlID(c)), IsWindowVisible(c) != FALSE};
+            shown.push_back(s);
+        }
+        // No connection selected: nothing about traffic either.
+        g_Prop.SelectedEntry = 1;
+        f.Reload();
+        for (int id : kTrafficIds)
+            EXPECT_FALSE(Visible(f, id)) << id;
+        return shown;
+    };
+    std::vector<Shown> with = run(true), without = run(false);
+    ASSERT_EQ(4u, with.size());
+    ASSERT_EQ(4u, without.size());
+    for (size_t k = 0; k < with.size(); k++) {
+        for (int id : kTrafficIds) {
+            EXPECT_TRUE(with[k][id].second) << k << " " << id;
+            EXPECT_FALSE(without[k][id].second) << k << " " << id;
+            with[k].erase(id);
+            without[k].erase(id);
+        }
+        // The month's amount payable has 2 MB at 1.00 with traffic; the rest is the same.
+        if (k == 0 || k == 1 || k == 3) {
+            EXPECT_EQ("5.00", with[k][1071].first) << k;
+            EXPECT_EQ("3.00", without[k][1071].first) << k;
+            EXPECT_EQ("5.00", with[k][1061].first) << k;
+            EXPECT_EQ("3.00", without[k][1061].first) << k;
+            with[k].erase(1071), without[k].erase(1071);
+        }
+        with[k].erase(1061), without[k].erase(1061);
+        EXPECT_EQ(with[k], without[k]) << k;
+    }
+}
+
+// The amounts payable of the current month include the month's traffic cost, priced as the
+// program prices it (included megabytes from the received ones first, each started megabyte at
+// its price): the selected connection's below whatever period is shown, each currency's total
+// above. The previous month's is the program's stored figure.
+TEST(StatisticsTraffic, AmountsPayableIncludeTheMonthsTrafficCost)
+{
+    PageFixture f;
+    // 10.00 of time; 12.5 MB received and 3 MB sent, 5 MB included, 0.50 a megabyte received and
+    // 1.00 one sent: 8 started megabytes received (4.00) and 3 sent (3.00).
+    AddPriced(f, "Meter", "$", 10);
+    f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 12500000;
+    f.Main.Lists(0).TrafficFigures.Sent[TRAFFIC_SHOWN_MONTH] = 3000000;
+    f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_TODAY] = 99000000;   // only the month is priced
+    f.Main.Lists(0).Traffic = {sizeof(TrafficLimits), 500000, 1000000, 5, 0, 0};
+    f.Main.Lists(0).HasPrevMonth = true;
+    f.Main.Lists(0).HasPrevMonthCost64 = true;
+    f.Main.Lists(0).PrevMonthCost64 = 1230000;
+    // The same currency without prices, and a currency whose program keeps no traffic limits.
+    AddPriced(f, "Plain", "$", 2);
+    f.Main.Lists(1).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 50000000;
+    AddPriced(f, "Unpriced", "EUR", 1);
+    f.Main.Lists(2).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 50000000;
+    f.Main.Lists(2).Traffic.RxPrice = 1000000;
+    f.Main.Lists(2).HasTraffic = false;
+    f.Open(StatisticsPage, 0);
+    ShowForInput(f);
+
+    EXPECT_EQ("17.00", f.Text(1071));
+    EXPECT_EQ("19.00", f.Text(1061)) << "17.00 and 2.00 in dollars";
+    SpinTo(f, 1);
+    EXPECT_EQ("1.00", f.Text(1061)) << "no prices kept: the time only";
+    for (int radio : {1058, 1057, 1056}) {
+        PressPeriod(f, radio);
+        EXPECT_EQ("17.00", f.Text(1071)) << radio;
+    }
+    EXPECT_EQ("10.00", f.Text(1067)) << "the period's cost is its time's";
+    PressPeriod(f, 1153);
+    EXPECT_EQ("1.23", f.Text(1071)) << "the previous month as the program stored it";
+    // A price changed in the limits dialog counts at the next refresh.
+    f.Main.Lists(0).Traffic.TxPrice = 2000000;
+    PressPeriod(f, 1056);
+    EXPECT_EQ("20.00", f.Text(1071));
+    SpinTo(f, 0);
+    EXPECT_EQ("22.00", f.Text(1061));
+}
+
+// The page with traffic, in each language, for a look: the lines fit beside the time figures.
+TEST(StatisticsTraffic, Screenshots)
+{
+    for (UiLanguage language : {LANGUAGE_ENGLISH, LANGUAGE_RUSSIAN}) {
+        PageFixture f;
+        f.Language = language;
+        ConnectionEntry* e = AddPriced(f, language == LANGUAGE_RUSSIAN ? "Провайдер" : "Provider",
+                                       language == LANGUAGE_RUSSIAN ? "руб." : "$", 12);
+        e->NightCounter = 3 * kHour + 25000;
+        f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 98765432100ull;
+        f.Main.Lists(0).TrafficFigures.Sent[TRAFFIC_SHOWN_MONTH] = 1234567890;
+        f.Open(StatisticsPage, 0);
+        EXPECT_TRUE(CapturePage(f.Frame, f.Page, language == LANGUAGE_RUSSIAN ? "settings-stats-traffic-ru.bmp"
+                                                                              : "settings-stats-traffic.bmp"));
     }
 }

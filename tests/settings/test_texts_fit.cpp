@@ -124,6 +124,9 @@ TEST(TextsFit, EveryPageWithAnEightCharacterSymbol)
         memcpy(e->CurrencySymbol, "RUBLRUBL", 8);
         e->DayCounter = 3600000;
         e->DayRate = 277775;   // 999.99 an hour
+        // A month's traffic of 100 GB each way (the widest digits) beside the time figures.
+        f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 99999999999ull;
+        f.Main.Lists(0).TrafficFigures.Sent[TRAFFIC_SHOWN_MONTH] = 88888888888ull;
         ASSERT_NE(nullptr, f.Open(false, true));
         EXPECT_EQ("", CutTexts(f.Frame)) << "the frame, " << Code(language);
         for (int tab = 0; tab < 5; tab++) {

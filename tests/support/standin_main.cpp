@@ -75,7 +75,7 @@ LRESULT CALLBACK StandInMain::WindowProc(HWND w, UINT message, WPARAM wParam, LP
     if (self && ((message > WM_APP && message <= MSG_CLEAR_SOUNDS) || message == MSG_READ_LIMITS ||
                  message == MSG_WRITE_LIMITS || message == MSG_SHOW_REPORT ||
                  message == MSG_READ_PREV_MONTH_COST64 || message == MSG_READ_TRAFFIC_LIMITS ||
-                 message == MSG_WRITE_TRAFFIC_LIMITS))
+                 message == MSG_WRITE_TRAFFIC_LIMITS || message == MSG_READ_TRAFFIC))
         return self->Handle(message, wParam, lParam);
     return DefWindowProcA(w, message, wParam, lParam);
 }
@@ -163,6 +163,12 @@ LRESULT StandInMain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (!known || !lParam || !Lists(i).HasTraffic || ((const TrafficLimits*)lParam)->Size != sizeof(TrafficLimits))
             return 0;
         Lists(i).Traffic = *(const TrafficLimits*)lParam;
+        return 1;
+    case MSG_READ_TRAFFIC:
+        if (!known || !lParam || !Lists(i).HasTrafficFigures ||
+            ((const TrafficTotals*)lParam)->Size != sizeof(TrafficTotals))
+            return 0;
+        *(TrafficTotals*)lParam = Lists(i).TrafficFigures;
         return 1;
     case MSG_SHOW_REPORT:
         return 1;

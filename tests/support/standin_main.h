@@ -29,6 +29,8 @@ struct StandInLists {
     EntryLimits              Limits = {};   // MSG_READ_LIMITS / MSG_WRITE_LIMITS
     bool                     HasTraffic = true;   // MSG_READ_/MSG_WRITE_TRAFFIC_LIMITS answered
     TrafficLimits            Traffic = {sizeof(TrafficLimits), 0, 0, 0, 0, 0};
+    bool                     HasTrafficFigures = true;   // MSG_READ_TRAFFIC answered
+    TrafficTotals            TrafficFigures = {sizeof(TrafficTotals), 0, {}, {}};
 };
 
 class StandInMain {

@@ -417,6 +417,47 @@ TEST_F(Traffic, ServiceWithoutTheCallCountsNothing)
     EXPECT_EQ(0xDEADu, Stored(0, "TrafficMonthRx"));   // never written
 }
 
+// MSG_READ_TRAFFIC, the statistics page's request: each period's stored figures in its slot;
+// refused for another size, no buffer or no such connection (the buffer left alone), and for every
+// connection where the service has no statistics call.
+TEST_F(Traffic, TheSettingsRequestGivesEachPeriodsStoredFigures)
+{
+    Add("Work");
+    const char* names[4][2] = {{"TrafficTodayRx", "TrafficTodayTx"}, {"TrafficWeekRx", "TrafficWeekTx"},
+                               {"TrafficMonthRx", "TrafficMonthTx"}, {"TrafficPrevMonthRx", "TrafficPrevMonthTx"}};
+    for (int p = 0; p < 4; p++)
+        for (int d = 0; d < 2; d++) {
+            ULONGLONG v = 1000000ull * (p + 1) + (d ? 7 : 0) + 0x100000000ull * p;
+            RegSetValueExA(Entry(0)->SettingsKey, names[p][d], 0, REG_QWORD, (const BYTE*)&v, sizeof v);
+        }
+    ForgetTraffic();
+    TrafficTotals t;
+    memset(&t, 0xCC, sizeof t);
+    t.Size = sizeof t;
+    ASSERT_EQ(1, SendMessageA(Window, MSG_READ_TRAFFIC, 0, (LPARAM)&t));
+    for (int p = 0; p < 4; p++) {
+        EXPECT_EQ(1000000ull * (p + 1) + 0x100000000ull * p, t.Received[p]) << names[p][0];
+        EXPECT_EQ(1000000ull * (p + 1) + 7 + 0x100000000ull * p, t.Sent[p]) << names[p][1];
+    }
+    EXPECT_EQ(0u, t.Reserved);
+    EXPECT_EQ(Figures(0).Rx[TRAFFIC_MONTH], t.Received[TRAFFIC_SHOWN_MONTH]);
+
+    struct Refused { WPARAM Index; DWORD Size; bool Buffer; } refused[] = {
+        {0, sizeof(TrafficTotals) - 8, true}, {0, sizeof(TrafficTotals) + 8, true}, {1, sizeof(TrafficTotals), true},
+        {0, sizeof(TrafficTotals), false},
+    };
+    for (const Refused& r : refused) {
+        TrafficTotals b;
+        memset(&b, 0xCC, sizeof b);
+        b.Size = r.Size;
+        EXPECT_EQ(0, SendMessageA(Window, MSG_READ_TRAFFIC, r.Index, r.Buffer ? (LPARAM)&b : 0))
+            << r.Index << " " << r.Size;
+        EXPECT_EQ(0xCCCCCCCCCCCCCCCCull, b.Received[0]) << r.Index << " " << r.Size;
+    }
+    g_Ras.GetConnectionStatistics = nullptr;
+    EXPECT_EQ(0, SendMessageA(Window, MSG_READ_TRAFFIC, 0, (LPARAM)&t)) << "the service counts no traffic";
+}
+
 std::vector<std::pair<DWORD, std::string>> g_capNotices;   // threshold (0: a refusal), text
 
 void RecordCapNotice(const EngineNotice* n)

@@ -243,6 +243,7 @@ void RollOverEntryCounters(LONG index, DWORD bits, ULONGLONG monthPayable)
     RollOverEntryTraffic(e, bits);
     // The cleared counters and the new date are stored together at once: a program that is
     // killed later must neither roll the same day over again at its next start nor keep the
-    // old month's counters under the new date.
-    SaveEntrySettings(e);
+    // old month's counters under the new date. Only what changed is written, so a value that
+    // another program wrote meanwhile survives midnight.
+    SaveChangedEntrySettings(e);
 }

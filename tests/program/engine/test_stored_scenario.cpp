@@ -8,6 +8,7 @@
 #include "program/engine/dialer.h"
 #include "program/engine/scheduler.h"
 #include "program/engine/phonebook.h"
+#include "program/engine/date_change.h"
 #include "program/store/entry_settings.h"
 #include "program/store/entry_phones.h"
 #include "program/store/password.h"
@@ -281,4 +282,24 @@ TEST_F(StoredScenario, ConnectionThatHoldsALineIsHungUpBeforeItsRecordGoes)
                 << "the hang-up's log record is kept under the kept key";
         }
     }
+}
+
+// Midnight stores the cleared counters at once but leaves alone a value that another program
+// wrote into the connection's key meanwhile.
+TEST_F(StoredScenario, MidnightStoresTheClearedCountersAndKeepsAnOutsideChange)
+{
+    Start({{"Work", "111"}});
+    Entry(0)->TodayDayCounter = 5000;
+    Entry(0)->DayCounter = 5000;
+    SaveEntrySettings(Entry(0));
+    DWORD timeout = Entry(0)->Timeout + 7;
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(g_EntriesKey, "Work", 0, KEY_SET_VALUE, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Timeout", 0, REG_DWORD, (const BYTE*)&timeout, sizeof timeout));
+    RegCloseKey(key);
+
+    RollOverCounters(DATE_NEW_DAY);
+    EXPECT_EQ(0u, StoredDword("Work", "TodayDayCounter")) << "today's counter cleared in the store";
+    EXPECT_EQ(5000u, StoredDword("Work", "DayCounter"));
+    EXPECT_EQ(timeout, StoredDword("Work", "Timeout")) << "the outside change survives";
 }

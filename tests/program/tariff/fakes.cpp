@@ -100,6 +100,11 @@ void SaveEntrySettings(ConnectionEntry* e)
                             e->TodayDayCounter, e->MonthCost});
 }
 
+void SaveChangedEntrySettings(ConnectionEntry* e)
+{
+    SaveEntrySettings(e);
+}
+
 void SaveEntryCounters(ConnectionEntry* e, StoredCounters*)
 {
     SaveEntrySettings(e);

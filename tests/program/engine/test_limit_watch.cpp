@@ -166,9 +166,14 @@ protected:
         from.HighPart = a.dwHighDateTime;
         to.LowPart = b.dwLowDateTime;
         to.HighPart = b.dwHighDateTime;
-        ULONGLONG step = to.QuadPart - from.QuadPart;
-        AdvanceSimulatedClock((DWORD)(step / 10000));
-        RunFor(2000);   // the midnight pass and the roll-over it posts
+        // The simulated clock moves by a DWORD of milliseconds: a long way in steps of 30 days,
+        // each with its date change.
+        for (ULONGLONG ms = (to.QuadPart - from.QuadPart) / 10000; ms > 0;) {
+            DWORD step = ms > 30 * 86400000ull ? 30 * 86400000u : (DWORD)ms;
+            AdvanceSimulatedClock(step);
+            RunFor(2000);   // the midnight pass and the roll-over it posts
+            ms -= step;
+        }
     }
     // A call until the budget (with "hang up") ends it, the refused click, a yes to the next one
     // and the line up again past the budget.
@@ -413,6 +418,29 @@ TEST_F(Limits, EachChangedSettingWarnsAfreshOfWhatItChanges)
         ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "LimitWarnings", &stored, REG_DWORD, 4));
         EXPECT_EQ(MakeLimitState(row.Kept, 3, 2024), stored) << row.What;
     }
+}
+
+// The same across the year's end: until the roll-over has run, the counters' month is December
+// of the old year, so the midnight pass does not warn again of what December warned.
+TEST_F(Limits, ACallAcrossTheYearsEndIsJudgedByTheYearItsCostBelongsTo)
+{
+    AddTariffed(0);
+    Entry(0)->WeekendRate = Entry(0)->NightRate = kRate;   // 1 January is a holiday
+    SetLimits(10000000, BUDGET_WARN_ONLY, 0);
+    MoveTo(12, 31, 23);
+    Connect();
+    Online(kHourMs + 900000);
+    ASSERT_TRUE(Entry(0)->DialState & DS_CONNECTED);
+    ASSERT_EQ(3u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[0].Threshold);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[1].Threshold);
+    EXPECT_EQ(31u, g_warnings[1].Day);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[2].Threshold) << "January warns at its own 80 %";
+    EXPECT_EQ(1u, g_warnings[2].Day);
+    EXPECT_GE(g_warnings[2].MonthCost, 8000000u);
+    DWORD stored = 0;
+    ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "LimitWarnings", &stored, REG_DWORD, 4));
+    EXPECT_EQ(MakeLimitState(LIMIT_BUDGET_80, 1, 2025), stored);
 }
 
 // A threshold first reached in the pass that finds midnight, before the roll-over it posts has

@@ -439,7 +439,8 @@ TEST_F(Traffic, TheCapWarnsHangsUpAndRefusesAndThePriceJoinsTheCost)
 }
 
 // A cap that warns only: 80 % and the cap each told once with their own texts, the line kept
-// past the cap, and the next dial not refused.
+// past the cap, and the next dial not refused. The month's megabytes count, not the day's: the
+// call runs past a date change after 6 MB.
 TEST_F(Traffic, ACapThatWarnsOnlyTellsBothThresholdsAndKeepsTheLine)
 {
     Add("Work");
@@ -450,9 +451,12 @@ TEST_F(Traffic, ACapThatWarnsOnlyTellsBothThresholdsAndKeepsTheLine)
     ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&l));
     Connect(0);
     for (int step = 0; step < 12; step++) {
+        if (step == 6)
+            RollOverCounters(DATE_NEW_DAY);
         g_rx += 1000000;
         RunFor(kScanMs);
     }
+    ASSERT_EQ(6000000u, Figures(0).Rx[TRAFFIC_TODAY]);
     EXPECT_TRUE(Entry(0)->DialState & DS_CONNECTED);
     ASSERT_EQ(2u, g_capNotices.size());
     EXPECT_EQ((DWORD)LIMIT_TRAFFIC_80, g_capNotices[0].first);

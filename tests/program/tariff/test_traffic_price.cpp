@@ -82,6 +82,8 @@ TEST(TrafficCap, ThresholdsOncePerMonthAndTheHangUp)
         {"dialing anyway", 100 * kMb, 0, 100, BUDGET_HANG_UP, LIMIT_DIAL_ANYWAY,
          LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL, FALSE},
         {"the largest cap", ~0ull / 4, 0, MAX_TRAFFIC_MB, BUDGET_HANG_UP, 0, LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL, TRUE},
+        {"five times the bytes past 2^64", 0x3333333333333334ull, 0, MAX_TRAFFIC_MB, BUDGET_HANG_UP, 0,
+         LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -42,6 +42,7 @@ TEST(Language, DecidedByTheUsersWindowsAndTheOverride)
         {kEnglish,   1252, LANGUAGE_PICK_RUSSIAN, LANGUAGE_ENGLISH},   // never in 1252
         {kEnglish,   1252, LANGUAGE_AUTOMATIC,    LANGUAGE_ENGLISH},
         {kUkrainian, 1251, LANGUAGE_AUTOMATIC,    LANGUAGE_ENGLISH},   // Cyrillic, not Russian
+        {MAKELANGID(LANG_RUSSIAN, 0x02), 1251, LANGUAGE_AUTOMATIC, LANGUAGE_RUSSIAN},   // Russian (Moldova): any Russian
         {kGerman,    1252, LANGUAGE_PICK_ENGLISH, LANGUAGE_ENGLISH},
         {kGerman,    1251, LANGUAGE_PICK_RUSSIAN, LANGUAGE_RUSSIAN},
     };

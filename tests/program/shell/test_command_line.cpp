@@ -5,6 +5,8 @@
 #include <vector>
 #include "program/shell/app.h"
 #include "program/shell/command_line.h"
+#include "program/shell/command_record.h"
+#include "program/shell/command_server.h"
 #include "program/shell/command_texts.h"
 #include "program/shell/startup.h"
 #include "program/shell/status_report.h"
@@ -262,6 +264,62 @@ TEST_F(StatusReport, AReportCutForItsAnswerEndsAfterItsLastWholeLine)
         EXPECT_EQ(whole.substr(0, cut), text.data());
         EXPECT_GT(whole.find('\n', cut) + 1, 299u) << "the next line would not have fit";
     }
+}
+
+namespace {
+
+std::vector<DWORD> g_answerResults;   // the Result of each answer the reply window got
+
+LRESULT CALLBACK RecordAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COPYDATA)
+        return DefWindowProcA(window, message, wParam, lParam);
+    const COPYDATASTRUCT* d = (const COPYDATASTRUCT*)lParam;
+    g_answerResults.push_back(((const CommandAnswer*)d->lpData)->Result);
+    return 1;
+}
+
+}  // namespace
+
+// A request that arrives while the program is still starting (its connections not read yet) is
+// not taken, and nothing is queued: the caller asks again. Once the start is done the same
+// request is taken, carried out and answered.
+TEST(CommandServer, RequestsAreTakenOnlyOnceTheStartIsDone)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RecordAnswer;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = ORV_REPLY_CLASS;
+    RegisterClassA(&wc);
+    HWND reply = CreateWindowExA(0, ORV_REPLY_CLASS, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    HWND program = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    ASSERT_TRUE(reply && program);
+    CommandRequest request = {sizeof request, ORV_REQUEST_VERSION, VERB_EXIT, 0, 4242, ""};
+    COPYDATASTRUCT data = {ORV_REQUEST_MAGIC, sizeof request, &request};
+    LRESULT result = 0;
+    EXPECT_EQ(1, OnCopyData(program, (WPARAM)reply, (LPARAM)&data, &result));
+    EXPECT_EQ(REQUEST_NOT_READY, result);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, program, MSG_COMMAND_DONE, MSG_COMMAND_DONE, PM_REMOVE)) << "nothing queued";
+
+    AcceptCommandRequests();
+    EXPECT_EQ(1, OnCopyData(program, (WPARAM)reply, (LPARAM)&data, &result));
+    EXPECT_EQ(REQUEST_ACCEPTED, result);
+    ASSERT_TRUE(PeekMessageA(&msg, program, MSG_COMMAND_DONE, MSG_COMMAND_DONE, PM_REMOVE));
+    g_answerResults.clear();
+    OnCommandDone(program, msg.wParam, 0, &result);
+    // The answer is sent from a thread of its own.
+    for (DWORD start = GetTickCount(); g_answerResults.empty() && GetTickCount() - start < 5000;) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            if (msg.hwnd != program)   // the exit the answer asks of the program
+                DispatchMessageA(&msg);
+    }
+    ASSERT_EQ(1u, g_answerResults.size());
+    EXPECT_EQ((DWORD)RESULT_OK, g_answerResults[0]);
+    DestroyWindow(program);
+    DestroyWindow(reply);
+    UnregisterClassA(ORV_REPLY_CLASS, GetModuleHandleA(NULL));
 }
 
 TEST(CommandTexts, EveryCommandTextLoadsAndTheUsageFitsTheLoader)

@@ -80,6 +80,17 @@ TEST(Language, ATextThatDoesNotFitIsCutAndTerminated)
     EXPECT_EQ(std::string("abc"), text);   // no room: nothing written
 }
 
+// A damaged block, whose last text claims more characters than the block holds, gives what the
+// block holds and never what lies past it.
+TEST(Language, ATextCutShortByItsBlockGivesWhatTheBlockHolds)
+{
+    EXPECT_EQ("AB", TextIn(64, LANGUAGE_ENGLISH));
+    EXPECT_EQ("abc", TextIn(65, LANGUAGE_ENGLISH));
+    char text[256];
+    EXPECT_EQ(3, LoadTextIn(GetModuleHandleA(NULL), 65, LANGUAGE_ENGLISH, text, sizeof text));
+    EXPECT_EQ("", TextIn(66, LANGUAGE_ENGLISH));
+}
+
 TEST(Language, DialogTemplatesAreFoundInTheLanguageAskedFor)
 {
     HMODULE self = GetModuleHandleA(NULL);

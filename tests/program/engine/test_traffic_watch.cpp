@@ -350,6 +350,44 @@ TEST_F(Traffic, ShownInTheStatusTextTheTipAndTheStatusReport)
     EXPECT_EQ(changes + 1, g_tipChanges);
 }
 
+// The tip gives the traffic of the call under way, for the connected lines only: not an idle
+// connection's, nor the month's of an earlier call.
+TEST_F(Traffic, TheTipGivesTheCallsOfTheConnectedLinesOnly)
+{
+    Add("Idle");
+    Add("Work");
+    Layout();
+    Connect(1);
+    g_rx = 1000000;
+    g_tx = 500000;
+    RunFor(kScanMs);
+    UserHangUp(1, TRUE);
+    Pump();
+    Connect(1);
+    g_rx += 1509999;
+    g_tx += 250000;
+    RunFor(kScanMs + 1000);
+    EXPECT_EQ(750000u, Figures(1).Tx[TRAFFIC_MONTH]);
+    EXPECT_EQ("Orvanta\nWork: 1.50 МБ / 0.25 МБ", g_tip);
+}
+
+// After a date change /status gives today's traffic and the month's apart, each direction in its
+// own column.
+TEST_F(Traffic, StatusGivesTodaysTrafficAndTheMonthsApart)
+{
+    Add("Work");
+    Layout();
+    Connect(0);
+    g_rx = 1000;
+    g_tx = 10;
+    RunFor(kScanMs);
+    RollOverCounters(DATE_NEW_DAY);
+    g_rx += 200;
+    g_tx += 2;
+    RunFor(kScanMs);
+    EXPECT_NE(std::string::npos, StatusCsv().find(",200,2,1200,12\n")) << StatusCsv();
+}
+
 // A service without the statistics call: nothing is read, counted, stored or shown.
 TEST_F(Traffic, ServiceWithoutTheCallCountsNothing)
 {

@@ -183,6 +183,22 @@ TEST_F(StatusReport, CsvHasOneLinePerConnectionWithItsStateAndCounters)
               Lines(Report(TRUE)));
 }
 
+// A field with a blank at either end is quoted, so that a reader that trims fields keeps it; a
+// blank inside needs no quotes.
+TEST_F(StatusReport, CsvQuotesAFieldWithABlankAtEitherEnd)
+{
+    struct Case {
+        const char* Name;
+        const char* Field;
+    } cases[] = {{" Lead", "\" Lead\""}, {"Trail ", "\"Trail \""}, {"In side", "In side"}};
+    for (const Case& c : cases)
+        Add(c.Name);
+    std::vector<std::string> lines = Lines(Report(TRUE));
+    ASSERT_EQ(4u, lines.size());
+    for (size_t k = 0; k < 3; k++)
+        EXPECT_EQ(std::string(cases[k].Field) + ",idle,", lines[k + 1].substr(0, strlen(cases[k].Field) + 6));
+}
+
 TEST_F(StatusReport, TableAlignsItsColumnsAndEndsWithTheLinesInUse)
 {
     ConnectionEntry* e = Add("A rather long entry name");

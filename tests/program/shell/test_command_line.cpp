@@ -343,11 +343,13 @@ TEST(CommandTexts, EveryCommandTextLoadsAndTheUsageFitsTheLoader)
     ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
     for (int id = TXT_CMD_USAGE; id <= TXT_STATUS_CUT; id++)
         EXPECT_STRNE("", Text(id)) << "id " << id;
+    EXPECT_STRNE("", Text(TXT_CMD_CAP_REACHED));
     // A text followed by a name, an argument or a count ends with its separator, a blank.
     for (int id : {TXT_CMD_UNKNOWN_ENTRY, TXT_CMD_UNKNOWN_OPTION, TXT_CMD_NO_NAME, TXT_CMD_ONE_COMMAND,
                    TXT_CMD_DIALING, TXT_CMD_ALREADY_ONLINE, TXT_CMD_ALREADY_DIALING, TXT_CMD_DIAL_FAILED,
                    TXT_CMD_NO_FREE_LINE, TXT_CMD_HUNG_UP, TXT_CMD_NOT_CONNECTED, TXT_CMD_HANG_UP_FAILED,
-                   TXT_CMD_HUNG_UP_COUNT, TXT_CMD_DIAL_EVERY, TXT_CMD_BUDGET_SPENT, TXT_CMD_DIAL_REFUSED}) {
+                   TXT_CMD_HUNG_UP_COUNT, TXT_CMD_DIAL_EVERY, TXT_CMD_BUDGET_SPENT, TXT_CMD_DIAL_REFUSED,
+                   TXT_CMD_CAP_REACHED}) {
         std::string text = Text(id);
         EXPECT_EQ(' ', text.empty() ? 0 : text.back()) << "id " << id << ": " << text;
     }

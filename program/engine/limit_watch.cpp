@@ -301,6 +301,13 @@ int AllowDial(LONG index)
     return 0;
 }
 
+int DialBlocking(LONG index)
+{
+    ConnectionEntry* e = EntryAt(index);
+    KeptLimits* k = e ? Kept(index) : NULL;
+    return k ? Blocking(index, e, k, MonthBits(k)) : 0;
+}
+
 int AllowUserDial(LONG index)
 {
     ConnectionEntry* e = EntryAt(index);

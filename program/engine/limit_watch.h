@@ -39,6 +39,9 @@ void ForgetEntryLimits(const char* name);
 void CheckLimits(LONG index);
 // Before a dial command dials: 0 when the budget refuses it (NOTICE_DIAL_REFUSED says why).
 int  AllowDial(LONG index);
+// What refuses a dial of connection `index` now: 0 nothing, 1 the month's budget, 2 the traffic
+// cap (the budget first when both do).
+int  DialBlocking(LONG index);
 // A user's click on an idle row: 0 when the budget refuses it. The first refused click only
 // says why; the next one asks whether to dial anyway, and a yes lets the connection dial and
 // stay up past the budget for the rest of the month.

@@ -80,8 +80,8 @@ void Begin(PendingRequest* p)
             Decide(p, RESULT_OK, TXT_CMD_ALREADY_DIALING);
         else if (WantsDevice(e))
             Decide(p, RESULT_FAILED, TXT_CMD_NO_FREE_LINE);   // its row is disabled: a click does nothing
-        else if (!AllowDial(index))
-            Decide(p, RESULT_FAILED, TXT_CMD_BUDGET_SPENT);   // said on the row; a command never asks
+        else if (!AllowDial(index))   // said on the row; a command never asks
+            Decide(p, RESULT_FAILED, DialBlocking(index) == 2 ? TXT_CMD_CAP_REACHED : TXT_CMD_BUDGET_SPENT);
         else {
             ForgetDialRefusal();
             UserDial(index);

@@ -41,3 +41,4 @@
 #define TXT_CMD_BUDGET_SPENT    87   // followed by the name
 #define TXT_CMD_DIAL_REFUSED    88   // followed by the name and the service's reason
 #define TXT_STATUS_CUT          89
+#define TXT_CMD_CAP_REACHED     151  // followed by the name

@@ -6,6 +6,7 @@
 #include "program/shell/tray.h"
 #include "program/shell/report_window.h"
 #include "program/engine/limit_watch.h"
+#include "program/engine/traffic_watch.h"
 #include "program/engine/status_text.h"
 #include "program/store/lists.h"
 #include <shellapi.h>
@@ -83,9 +84,11 @@ int OnWriteLimits(HWND, WPARAM index, LPARAM limits, LRESULT* result)
     return 1;
 }
 
+// Where the service reports no traffic there is none to price or cap: not answered, so the
+// Limits dialog hides its traffic fields.
 int OnReadTrafficLimits(HWND, WPARAM index, LPARAM limits, LRESULT* result)
 {
-    *result = GetTrafficLimits((LONG)index, (TrafficLimits*)limits);
+    *result = TrafficCounted() ? GetTrafficLimits((LONG)index, (TrafficLimits*)limits) : 0;
     return 1;
 }
 

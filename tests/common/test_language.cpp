@@ -42,6 +42,7 @@ TEST(Language, DecidedByTheUsersWindowsAndTheOverride)
         {kEnglish,   1252, LANGUAGE_PICK_RUSSIAN, LANGUAGE_ENGLISH},   // never in 1252
         {kEnglish,   1252, LANGUAGE_AUTOMATIC,    LANGUAGE_ENGLISH},
         {kUkrainian, 1251, LANGUAGE_AUTOMATIC,    LANGUAGE_ENGLISH},   // Cyrillic, not Russian
+        {MAKELANGID(LANG_RUSSIAN, 0x02), 1251, LANGUAGE_AUTOMATIC, LANGUAGE_RUSSIAN},   // Russian (Moldova): any Russian
         {kGerman,    1252, LANGUAGE_PICK_ENGLISH, LANGUAGE_ENGLISH},
         {kGerman,    1251, LANGUAGE_PICK_RUSSIAN, LANGUAGE_RUSSIAN},
     };
@@ -77,6 +78,17 @@ TEST(Language, ATextThatDoesNotFitIsCutAndTerminated)
     char text[4] = "abc";
     EXPECT_EQ(0, LoadTextIn(GetModuleHandleA(NULL), 17, LANGUAGE_ENGLISH, text, 0));
     EXPECT_EQ(std::string("abc"), text);   // no room: nothing written
+}
+
+// A damaged block, whose last text claims more characters than the block holds, gives what the
+// block holds and never what lies past it.
+TEST(Language, ATextCutShortByItsBlockGivesWhatTheBlockHolds)
+{
+    EXPECT_EQ("AB", TextIn(64, LANGUAGE_ENGLISH));
+    EXPECT_EQ("abc", TextIn(65, LANGUAGE_ENGLISH));
+    char text[256];
+    EXPECT_EQ(3, LoadTextIn(GetModuleHandleA(NULL), 65, LANGUAGE_ENGLISH, text, sizeof text));
+    EXPECT_EQ("", TextIn(66, LANGUAGE_ENGLISH));
 }
 
 TEST(Language, DialogTemplatesAreFoundInTheLanguageAskedFor)

@@ -4,6 +4,7 @@
 // running, malformed WM_COPYDATA records sent from here, and the output reaching the parent's
 // console. Observed through `rassim list`, the registry and the captured output.
 #include <gtest/gtest.h>
+#include <stddef.h>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -432,6 +433,121 @@ TEST_F(CommandLineE2E, ARunningCopyThatDoesNotAnswerTimesOut)
     EXPECT_EQ("", out);
     EXPECT_LT(spent, 15000u);
     printf("no answer reported after %lu ms\n", spent);
+}
+
+namespace {
+
+// A running copy played by this test: a window of the program's class that takes every request
+// and answers it with the record `Answer` makes of the request's cookie, sent back from its own
+// thread once the request is taken, as the program does.
+struct FakeCopy {
+    static std::vector<BYTE> (*&Answer())(DWORD cookie)
+    {
+        static std::vector<BYTE> (*answer)(DWORD);
+        return answer;
+    }
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+    {
+        static HWND reply;
+        static DWORD cookie;
+        if (m == WM_COPYDATA) {
+            const COPYDATASTRUCT* d = (const COPYDATASTRUCT*)lp;
+            if (!d || d->dwData != ORV_REQUEST_MAGIC || d->cbData != sizeof(CommandRequest))
+                return 0;
+            reply = (HWND)wp;
+            cookie = ((const CommandRequest*)d->lpData)->Cookie;
+            PostMessageA(w, WM_APP, 0, 0);
+            return REQUEST_ACCEPTED;
+        }
+        if (m == WM_APP) {
+            std::vector<BYTE> record = Answer()(cookie);
+            COPYDATASTRUCT data = {ORV_ANSWER_MAGIC, (DWORD)record.size(), record.data()};
+            DWORD_PTR ignored;
+            SendMessageTimeoutA(reply, WM_COPYDATA, (WPARAM)w, (LPARAM)&data, SMTO_NORMAL, 5000, &ignored);
+            return 0;
+        }
+        return DefWindowProcA(w, m, wp, lp);
+    }
+    HANDLE Created = CreateEventA(NULL, TRUE, FALSE, NULL);
+    HANDLE Thread = NULL;
+    DWORD ThreadId = 0;
+    static DWORD WINAPI Run(void* self)
+    {
+        FakeCopy* f = (FakeCopy*)self;
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleA(NULL);
+        wc.lpszClassName = "MenkorOrvanta";
+        RegisterClassA(&wc);
+        HWND w = CreateWindowExA(0, "MenkorOrvanta", "Orvanta", WS_POPUP, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+        SetEvent(f->Created);
+        MSG msg;
+        while (GetMessageA(&msg, NULL, 0, 0) > 0)
+            DispatchMessageA(&msg);
+        DestroyWindow(w);
+        UnregisterClassA("MenkorOrvanta", GetModuleHandleA(NULL));
+        return 0;
+    }
+    FakeCopy()
+    {
+        Thread = CreateThread(NULL, 0, Run, this, 0, &ThreadId);
+        WaitForSingleObject(Created, 5000);
+    }
+    ~FakeCopy()
+    {
+        PostThreadMessageA(ThreadId, WM_QUIT, 0, 0);
+        WaitForSingleObject(Thread, 10000);
+        CloseHandle(Thread);
+        CloseHandle(Created);
+    }
+};
+
+// An answer record: the header, then `text` and its terminator (dropped with `terminated` false).
+std::vector<BYTE> AnswerRecord(DWORD cookie, DWORD result, const std::string& text, bool terminated = true,
+                               DWORD sizeOff = 0)
+{
+    std::vector<BYTE> record(offsetof(CommandAnswer, Text) + text.size() + (terminated ? 1 : 0));
+    CommandAnswer* a = (CommandAnswer*)record.data();
+    a->Size = (DWORD)record.size() + sizeOff;
+    a->Cookie = cookie;
+    a->Result = result;
+    memcpy(a->Text, text.data(), text.size());
+    return record;
+}
+
+}  // namespace
+
+// What the calling copy does with the running copy's answer: a status report cut for its size is
+// printed with the error that says so; a result past the known ones is a failure; an answer
+// with another cookie, another size in its size field or a text without its terminator is no
+// answer at all.
+TEST_F(CommandLineE2E, TheRunningCopysAnswerIsCheckedAndAReportCutForItsSizeIsStillPrinted)
+{
+    FakeCopy copy;
+    ASSERT_TRUE(FindWindowA("MenkorOrvanta", NULL) != NULL);
+    struct Case {
+        const char* What;
+        std::vector<BYTE> (*Answer)(DWORD cookie);
+        DWORD Code;
+        std::string Out, Err;
+    } cases[] = {
+        {"a cut report", [](DWORD c) { return AnswerRecord(c, RESULT_FAILED, "first\nsecond\n"); }, 1,
+         Printed("first\nsecond"), LibraryText(T_STATUS_CUT) + "\r\n"},
+        {"an unknown result", [](DWORD c) { return AnswerRecord(c, 99, "whole\n"); }, 1, Printed("whole"),
+         LibraryText(T_STATUS_CUT) + "\r\n"},
+        {"another cookie", [](DWORD c) { return AnswerRecord(c + 1, RESULT_OK, "whole\n"); }, 5, "",
+         LibraryText(T_NO_ANSWER) + "\r\n"},
+        {"another size", [](DWORD c) { return AnswerRecord(c, RESULT_OK, "whole\n", true, 1); }, 5, "",
+         LibraryText(T_NO_ANSWER) + "\r\n"},
+        {"no terminator", [](DWORD c) { return AnswerRecord(c, RESULT_OK, "whole\n", false); }, 5, "",
+         LibraryText(T_NO_ANSWER) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        FakeCopy::Answer() = c.Answer;
+        EXPECT_EQ(c.Code, Run("/status")) << c.What;
+        EXPECT_EQ(c.Out, out) << c.What;
+        EXPECT_EQ(c.Err, err) << c.What;
+    }
 }
 
 namespace {

@@ -74,6 +74,10 @@ TEST_F(TrafficCapE2E, TheCapHangsUpRefusesAndTheMegabytesArePriced)
     Sleep(2500);
     EXPECT_FALSE(Up()) << "no dial past the cap";
     EXPECT_EQ(std::string::npos, RassimLine("Meter", env).find("dialing"));
+    // From the command line the refusal names the cap, not the budget.
+    std::string dialOut, dialErr;
+    EXPECT_EQ(1u, RunOrvantaCommand("/dial Meter", env, &dialOut, &dialErr));
+    EXPECT_EQ(StringLibraryText(151) + "Meter\r\n", dialErr);
     PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
     WaitExit(program, 10000);
 

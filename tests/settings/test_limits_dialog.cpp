@@ -337,6 +337,39 @@ TEST_F(LimitsDialogTest, KeysSetTheTrafficPriceAndCapAndEnterStoresThemWithTheBu
     EXPECT_EQ(1u, f.Main.MessagesOf(MSG_WRITE_LIMITS).size()) << "the budget goes with the traffic";
 }
 
+// The stored limits are shown as stored, each in its own field; the cap's action apart from the
+// budget's, in both ways round.
+TEST_F(LimitsDialogTest, TheStoredTrafficLimitsAreShownEachInItsField)
+{
+    struct Case {
+        DWORD BudgetAction, CapAction;
+    } cases[] = {{BUDGET_WARN_ONLY, BUDGET_HANG_UP}, {BUDGET_HANG_UP, BUDGET_WARN_ONLY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.CapAction);
+        Stored() = {25000000, c.BudgetAction, 0, 0};
+        StoredTraffic(f) = {sizeof(TrafficLimits), 1230000, 450000, 7, 300, c.CapAction};
+        std::string rx, tx, included, cap;
+        bool budgetHangsUp = false, capHangsUp = false, capWarns = false;
+        ASSERT_TRUE(RunDialog({[&](HWND d) {
+            rx = TextOf(d, IDC_LIMITS_RX_PRICE);
+            tx = TextOf(d, IDC_LIMITS_TX_PRICE);
+            included = TextOf(d, IDC_LIMITS_INCLUDED);
+            cap = TextOf(d, IDC_LIMITS_CAP);
+            budgetHangsUp = IsDlgButtonChecked(d, IDC_LIMITS_HANG_UP) == BST_CHECKED;
+            capHangsUp = IsDlgButtonChecked(d, IDC_LIMITS_CAP_HANG_UP) == BST_CHECKED;
+            capWarns = IsDlgButtonChecked(d, IDC_LIMITS_CAP_WARN) == BST_CHECKED;
+            Press(VK_ESCAPE);
+        }}));
+        EXPECT_EQ("1.23", rx);
+        EXPECT_EQ("0.45", tx);
+        EXPECT_EQ("7", included);
+        EXPECT_EQ("300", cap);
+        EXPECT_EQ(c.BudgetAction == BUDGET_HANG_UP, budgetHangsUp);
+        EXPECT_EQ(c.CapAction == BUDGET_HANG_UP, capHangsUp);
+        EXPECT_NE(capHangsUp, capWarns);
+    }
+}
+
 // A value past the largest is refused with the largest named, and nothing at all is written.
 TEST_F(LimitsDialogTest, TrafficPastTheLargestIsRefusedAndNothingIsWritten)
 {

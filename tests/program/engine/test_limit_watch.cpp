@@ -20,6 +20,7 @@
 #include "program/engine/texts.h"
 #include "program/shell/tray.h"
 #include <shellapi.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -165,9 +166,14 @@ protected:
         from.HighPart = a.dwHighDateTime;
         to.LowPart = b.dwLowDateTime;
         to.HighPart = b.dwHighDateTime;
-        ULONGLONG step = to.QuadPart - from.QuadPart;
-        AdvanceSimulatedClock((DWORD)(step / 10000));
-        RunFor(2000);   // the midnight pass and the roll-over it posts
+        // The simulated clock moves by a DWORD of milliseconds: a long way in steps of 30 days,
+        // each with its date change.
+        for (ULONGLONG ms = (to.QuadPart - from.QuadPart) / 10000; ms > 0;) {
+            DWORD step = ms > 30 * 86400000ull ? 30 * 86400000u : (DWORD)ms;
+            AdvanceSimulatedClock(step);
+            RunFor(2000);   // the midnight pass and the roll-over it posts
+            ms -= step;
+        }
     }
     // A call until the budget (with "hang up") ends it, the refused click, a yes to the next one
     // and the line up again past the budget.
@@ -368,6 +374,115 @@ TEST_F(Limits, ACallAcrossTheMonthsEndIsJudgedByTheMonthItsCostBelongsTo)
     EXPECT_EQ(MakeLimitState(LIMIT_BUDGET_80, 4, 2024), stored);
 }
 
+// What a changed setting takes back of the month's warned state: a new budget its thresholds and
+// the choice to dial past it, a new lead its warning, a new price (received, sent or included)
+// the budget's thresholds, a new cap or cap action the cap's thresholds and the choice; the same
+// values written again, or another budget action, take back nothing.
+TEST_F(Limits, EachChangedSettingWarnsAfreshOfWhatItChanges)
+{
+    AddTariffed(0);
+    const EntryLimits budget = {10000000, BUDGET_HANG_UP, 10, 0};
+    const TrafficLimits traffic = {sizeof traffic, 500000, 300000, 2, 10, BUDGET_HANG_UP};
+    const DWORD all = LIMIT_ALL_STATE_BITS;
+    const DWORD budgetBits = LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL, capBits = LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL;
+    struct Row {
+        const char* What;
+        std::function<void(EntryLimits*, TrafficLimits*)> Change;
+        DWORD Kept;
+    } rows[] = {
+        {"the same again", [](EntryLimits*, TrafficLimits*) {}, all},
+        {"budget", [](EntryLimits* l, TrafficLimits*) { l->MonthBudget++; }, all & ~(budgetBits | LIMIT_DIAL_ANYWAY)},
+        {"budget action", [](EntryLimits* l, TrafficLimits*) { l->BudgetAction = BUDGET_WARN_ONLY; }, all},
+        {"lead", [](EntryLimits* l, TrafficLimits*) { l->FreeHoursLead++; }, all & ~LIMIT_FREE_LEAD},
+        {"received price", [](EntryLimits*, TrafficLimits* t) { t->RxPrice++; }, all & ~budgetBits},
+        {"sent price", [](EntryLimits*, TrafficLimits* t) { t->TxPrice++; }, all & ~budgetBits},
+        {"included", [](EntryLimits*, TrafficLimits* t) { t->IncludedMb++; }, all & ~budgetBits},
+        {"cap", [](EntryLimits*, TrafficLimits* t) { t->CapMb++; }, all & ~(capBits | LIMIT_DIAL_ANYWAY)},
+        {"cap action", [](EntryLimits*, TrafficLimits* t) { t->CapAction = BUDGET_WARN_ONLY; },
+         all & ~(capBits | LIMIT_DIAL_ANYWAY)},
+    };
+    for (const Row& row : rows) {
+        EntryLimits l = budget;
+        TrafficLimits t = traffic;
+        ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&l));
+        ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&t));
+        // Every threshold warned and the choice made this month, as read at the next start.
+        WriteDword(Entry(0)->SettingsKey, "LimitWarnings", MakeLimitState(all, 3, 2024), 0);
+        ForgetLimits();
+        ASSERT_EQ(all, LimitWarnings(0)) << row.What;
+        row.Change(&l, &t);
+        ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&l)) << row.What;
+        ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&t)) << row.What;
+        EXPECT_EQ(row.Kept, LimitWarnings(0)) << row.What;
+        DWORD stored = 0;
+        ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "LimitWarnings", &stored, REG_DWORD, 4));
+        EXPECT_EQ(MakeLimitState(row.Kept, 3, 2024), stored) << row.What;
+    }
+}
+
+// The same across the year's end: until the roll-over has run, the counters' month is December
+// of the old year, so the midnight pass does not warn again of what December warned.
+TEST_F(Limits, ACallAcrossTheYearsEndIsJudgedByTheYearItsCostBelongsTo)
+{
+    AddTariffed(0);
+    Entry(0)->WeekendRate = Entry(0)->NightRate = kRate;   // 1 January is a holiday
+    SetLimits(10000000, BUDGET_WARN_ONLY, 0);
+    MoveTo(12, 31, 23);
+    Connect();
+    Online(kHourMs + 900000);
+    ASSERT_TRUE(Entry(0)->DialState & DS_CONNECTED);
+    ASSERT_EQ(3u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[0].Threshold);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[1].Threshold);
+    EXPECT_EQ(31u, g_warnings[1].Day);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[2].Threshold) << "January warns at its own 80 %";
+    EXPECT_EQ(1u, g_warnings[2].Day);
+    EXPECT_GE(g_warnings[2].MonthCost, 8000000u);
+    DWORD stored = 0;
+    ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "LimitWarnings", &stored, REG_DWORD, 4));
+    EXPECT_EQ(MakeLimitState(LIMIT_BUDGET_80, 1, 2025), stored);
+}
+
+// A threshold first reached in the pass that finds midnight, before the roll-over it posts has
+// run: that pass still judges March's cost, so the warning and its stored state are March's,
+// and April warns afresh at its own thresholds. The budget is lowered below the day's cost just
+// before the last pass of 31 March, so the next pass, the midnight one, is the first to see it.
+TEST_F(Limits, AThresholdFirstReachedInTheMidnightPassIsMarchs)
+{
+    AddTariffed(0);
+    MoveTo(3, 31, 23);
+    Connect();
+    // Up to the pass of the last second of the day.
+    for (;;) {
+        DWORD before = MonthTotal(Entry(0));
+        Tick();
+        SYSTEMTIME now;
+        CurrentLocalTime(&now);
+        ASSERT_EQ(31, now.wDay);
+        if (MonthTotal(Entry(0)) != before && now.wHour == 23 && now.wMinute == 59 && now.wSecond == 59)
+            break;
+    }
+    SetLimits(10000000, BUDGET_WARN_ONLY, 0);
+    ASSERT_TRUE(g_warnings.empty());
+    // The midnight pass, then the roll-over.
+    DWORD before = MonthTotal(Entry(0));
+    while (MonthTotal(Entry(0)) == before)
+        Tick();
+    ASSERT_EQ(1u, g_Options.CurrentDay);
+    ASSERT_EQ(1u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[0].Threshold);
+    DWORD stored = 0;
+    ASSERT_TRUE(ReadValue(Entry(0)->SettingsKey, "LimitWarnings", &stored, REG_DWORD, 4));
+    EXPECT_EQ(MakeLimitState(LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL, 3, 2024), stored);
+    EXPECT_EQ(0u, LimitWarnings(0)) << "April's state starts empty";
+    // April: 80 % after 800 s, the budget after 1000 s.
+    Online(1100000);
+    ASSERT_EQ(3u, g_warnings.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_80, g_warnings[1].Threshold);
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_warnings[2].Threshold);
+    EXPECT_EQ(1u, g_warnings[2].Day);
+}
+
 // With "hang up": the choice to dial past March's budget holds through midnight; April's own
 // budget ends the call when April's cost reaches it.
 TEST_F(Limits, TheChoiceToDialPastTheBudgetLastsUntilTheMonthsCountersAreClosed)
@@ -405,6 +520,44 @@ TEST_F(Limits, ANewBudgetTakesBackTheChoiceToDialPastTheOldOne)
     EXPECT_FALSE(Dialed(Take()));
     EXPECT_EQ(2u, g_refusals.size());
     EXPECT_EQ(1, g_questions) << "refused first, as any spent budget is";
+}
+
+// A spent budget's first click is refused and says why, and only the next one asks: in a later
+// month as well, once the line has dialed there (by a timer or by a click) and spent that
+// month's budget too.
+TEST_F(Limits, ASpentBudgetsFirstClickIsRefusedInEveryMonth)
+{
+    AddTariffed(0);
+    SetLimits(10000000, BUDGET_HANG_UP, 0);
+    Connect();
+    Online(kHourMs);
+    ASSERT_FALSE(Entry(0)->DialState & DS_CONNECTED);
+    UserDial(0);
+    Pump();
+    ASSERT_EQ(1u, g_refusals.size());
+    struct Way {
+        const char* What;
+        bool Timer;
+    } ways[] = {{"a timer's dial", true}, {"a click", false}};
+    WORD month = 3;
+    for (const Way& w : ways) {
+        NextDay(++month, 2);
+        Take();
+        if (w.Timer)
+            SendMessageA(Window, MSG_ENTRY_COMMAND, CMD_DIAL, 0);
+        else
+            UserDial(0);
+        Pump();
+        ASSERT_TRUE(Dialed(Take())) << w.What;
+        Notice(RASCS_Connected);
+        Online(kHourMs);
+        ASSERT_FALSE(Entry(0)->DialState & DS_CONNECTED) << w.What;
+        size_t refusals = g_refusals.size();
+        UserDial(0);
+        Pump();
+        EXPECT_EQ(refusals + 1, g_refusals.size()) << w.What;
+        EXPECT_EQ(0, g_questions) << w.What;
+    }
 }
 
 // The request answers failure, and keeps the limits as they were, when the store takes nothing:

@@ -233,6 +233,21 @@ TEST_F(Traffic, RollOverWithTheDateAndReadBack)
     EXPECT_EQ(1000u, Figures(0).Rx[TRAFFIC_PREV_MONTH]);
     EXPECT_EQ(0u, Figures(0).Tx[TRAFFIC_WEEK]);
     EXPECT_EQ(0u, Stored(0, "TrafficWeekTx"));
+
+    // Each stored figure comes back in its own period and direction.
+    static const char* const names[4][2] = {{"TrafficTodayRx", "TrafficTodayTx"}, {"TrafficWeekRx", "TrafficWeekTx"},
+                                            {"TrafficMonthRx", "TrafficMonthTx"},
+                                            {"TrafficPrevMonthRx", "TrafficPrevMonthTx"}};
+    for (int p = 0; p < 4; p++)
+        for (int d = 0; d < 2; d++) {
+            ULONGLONG v = 0x100000000ull * (p + 1) + d;
+            RegSetValueExA(key, names[p][d], 0, REG_QWORD, (const BYTE*)&v, sizeof v);
+        }
+    ForgetTraffic();
+    for (int p = 0; p < 4; p++) {
+        EXPECT_EQ(0x100000000ull * (p + 1), Figures(0).Rx[TRAFFIC_TODAY + p]) << names[p][0];
+        EXPECT_EQ(0x100000000ull * (p + 1) + 1, Figures(0).Tx[TRAFFIC_TODAY + p]) << names[p][1];
+    }
 }
 
 // The month change stores the month's amount payable with its traffic, priced before the month's
@@ -386,6 +401,10 @@ TEST_F(Traffic, ShownInTheStatusTextTheTipAndTheStatusReport)
     char table[4096];
     BuildStatusReport(&g_Connections, 1, 1, FALSE, table, sizeof table);
     EXPECT_NE(std::string::npos, std::string(table).find("1.50 МБ / 0.25 МБ")) << table;
+    // Each reading puts its figures in the line it showed before.
+    g_rx += 1000000;
+    RunFor(kScanMs);
+    EXPECT_STREQ("Номер 111 :\nПринято 2.50 МБ, передано 0.25 МБ", g_Engine.StatusText);
 
     // Unchanged figures leave the tip alone; a text that replaced the status line stays.
     int changes = g_tipChanges;
@@ -396,6 +415,44 @@ TEST_F(Traffic, ShownInTheStatusTextTheTipAndTheStatusReport)
     EXPECT_EQ(changes + 1, g_tipChanges);
     RunFor(kScanMs);
     EXPECT_EQ(changes + 1, g_tipChanges);
+}
+
+// The tip gives the traffic of the call under way, for the connected lines only: not an idle
+// connection's, nor the month's of an earlier call.
+TEST_F(Traffic, TheTipGivesTheCallsOfTheConnectedLinesOnly)
+{
+    Add("Idle");
+    Add("Work");
+    Layout();
+    Connect(1);
+    g_rx = 1000000;
+    g_tx = 500000;
+    RunFor(kScanMs);
+    UserHangUp(1, TRUE);
+    Pump();
+    Connect(1);
+    g_rx += 1509999;
+    g_tx += 250000;
+    RunFor(kScanMs + 1000);
+    EXPECT_EQ(750000u, Figures(1).Tx[TRAFFIC_MONTH]);
+    EXPECT_EQ("Orvanta\nWork: 1.50 МБ / 0.25 МБ", g_tip);
+}
+
+// After a date change /status gives today's traffic and the month's apart, each direction in its
+// own column.
+TEST_F(Traffic, StatusGivesTodaysTrafficAndTheMonthsApart)
+{
+    Add("Work");
+    Layout();
+    Connect(0);
+    g_rx = 1000;
+    g_tx = 10;
+    RunFor(kScanMs);
+    RollOverCounters(DATE_NEW_DAY);
+    g_rx += 200;
+    g_tx += 2;
+    RunFor(kScanMs);
+    EXPECT_NE(std::string::npos, StatusCsv().find(",200,2,1200,12\n")) << StatusCsv();
 }
 
 // A service without the statistics call: nothing is read, counted, stored or shown.
@@ -415,6 +472,9 @@ TEST_F(Traffic, ServiceWithoutTheCallCountsNothing)
     EXPECT_FALSE(TrafficCounted());
     EXPECT_EQ(0, g_calls);
     EXPECT_EQ(0xDEADu, Stored(0, "TrafficMonthRx"));   // never written
+    // No price or cap to set: the Limits dialog's request is not answered, so it hides the fields.
+    TrafficLimits limits = {sizeof limits};
+    EXPECT_EQ(0, SendMessageA(Window, MSG_READ_TRAFFIC_LIMITS, 0, (LPARAM)&limits));
 }
 
 // MSG_READ_TRAFFIC, the statistics page's request: each period's stored figures in its slot;
@@ -522,6 +582,61 @@ TEST_F(Traffic, TheCapWarnsHangsUpAndRefusesAndThePriceJoinsTheCost)
     ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&l));
     EXPECT_EQ(0u, LimitWarnings(0) & (LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL));
     EXPECT_EQ(1, AllowDial(0));
+}
+
+// A cap that warns only: 80 % and the cap each told once with their own texts, the line kept
+// past the cap, and the next dial not refused. The month's megabytes count, not the day's: the
+// call runs past a date change after 6 MB.
+TEST_F(Traffic, ACapThatWarnsOnlyTellsBothThresholdsAndKeepsTheLine)
+{
+    Add("Work");
+    Layout();
+    g_capNotices.clear();
+    g_View.Notice = RecordCapNotice;
+    TrafficLimits l = {sizeof l, 0, 0, 0, 10, BUDGET_WARN_ONLY};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&l));
+    Connect(0);
+    for (int step = 0; step < 12; step++) {
+        if (step == 6)
+            RollOverCounters(DATE_NEW_DAY);
+        g_rx += 1000000;
+        RunFor(kScanMs);
+    }
+    ASSERT_EQ(6000000u, Figures(0).Rx[TRAFFIC_TODAY]);
+    EXPECT_TRUE(Entry(0)->DialState & DS_CONNECTED);
+    ASSERT_EQ(2u, g_capNotices.size());
+    EXPECT_EQ((DWORD)LIMIT_TRAFFIC_80, g_capNotices[0].first);
+    EXPECT_EQ("80% лимита трафика месяца: Work, 8 из 10 МБ.", g_capNotices[0].second);
+    EXPECT_EQ((DWORD)LIMIT_TRAFFIC_FULL, g_capNotices[1].first);
+    EXPECT_EQ("Лимит трафика месяца исчерпан: Work, 10 из 10 МБ.", g_capNotices[1].second);
+    UserHangUp(0, TRUE);
+    Pump();
+    EXPECT_EQ(1, AllowDial(0));
+    EXPECT_EQ(2u, g_capNotices.size());
+}
+
+// The cap's hang-up is told as the cap's, with its threshold, even when the same step also reached
+// the budget's (warn only): 2 MB and a byte at once, three megabytes started at 0.50, spend the
+// budget of 1.00 and pass the cap of 2 MB.
+TEST_F(Traffic, TheCapsHangUpIsToldAsTheCapsWhenTheBudgetIsReachedInTheSameStep)
+{
+    Add("Work");
+    Layout();
+    g_capNotices.clear();
+    g_View.Notice = RecordCapNotice;
+    EntryLimits budget = {1000000, BUDGET_WARN_ONLY, 0, 0};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_LIMITS, 0, (LPARAM)&budget));
+    TrafficLimits l = {sizeof l, 500000, 0, 0, 2, BUDGET_HANG_UP};
+    ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&l));
+    Connect(0);
+    g_rx = 2000001;
+    RunFor(kScanMs);
+    EXPECT_FALSE(Entry(0)->DialState & DS_CONNECTED);
+    ASSERT_EQ(1u, g_capNotices.size());
+    EXPECT_EQ((DWORD)LIMIT_TRAFFIC_FULL, g_capNotices[0].first);
+    EXPECT_NE(std::string::npos, g_capNotices[0].second.find("3 из 2 МБ")) << g_capNotices[0].second;
+    EXPECT_NE(std::string::npos, g_capNotices[0].second.find("разорвано")) << g_capNotices[0].second;
+    EXPECT_EQ((DWORD)LIMIT_ALL_THRESHOLDS & ~LIMIT_FREE_LEAD, LimitWarnings(0));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <vector>
 #include "program/shell/app.h"
 #include "program/shell/command_line.h"
+#include "program/shell/command_record.h"
+#include "program/shell/command_server.h"
 #include "program/shell/command_texts.h"
 #include "program/shell/startup.h"
 #include "program/shell/status_report.h"
@@ -181,6 +183,22 @@ TEST_F(StatusReport, CsvHasOneLinePerConnectionWithItsStateAndCounters)
               Lines(Report(TRUE)));
 }
 
+// A field with a blank at either end is quoted, so that a reader that trims fields keeps it; a
+// blank inside needs no quotes.
+TEST_F(StatusReport, CsvQuotesAFieldWithABlankAtEitherEnd)
+{
+    struct Case {
+        const char* Name;
+        const char* Field;
+    } cases[] = {{" Lead", "\" Lead\""}, {"Trail ", "\"Trail \""}, {"In side", "In side"}};
+    for (const Case& c : cases)
+        Add(c.Name);
+    std::vector<std::string> lines = Lines(Report(TRUE));
+    ASSERT_EQ(4u, lines.size());
+    for (size_t k = 0; k < 3; k++)
+        EXPECT_EQ(std::string(cases[k].Field) + ",idle,", lines[k + 1].substr(0, strlen(cases[k].Field) + 6));
+}
+
 TEST_F(StatusReport, TableAlignsItsColumnsAndEndsWithTheLinesInUse)
 {
     ConnectionEntry* e = Add("A rather long entry name");
@@ -264,16 +282,74 @@ TEST_F(StatusReport, AReportCutForItsAnswerEndsAfterItsLastWholeLine)
     }
 }
 
+namespace {
+
+std::vector<DWORD> g_answerResults;   // the Result of each answer the reply window got
+
+LRESULT CALLBACK RecordAnswer(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COPYDATA)
+        return DefWindowProcA(window, message, wParam, lParam);
+    const COPYDATASTRUCT* d = (const COPYDATASTRUCT*)lParam;
+    g_answerResults.push_back(((const CommandAnswer*)d->lpData)->Result);
+    return 1;
+}
+
+}  // namespace
+
+// A request that arrives while the program is still starting (its connections not read yet) is
+// not taken, and nothing is queued: the caller asks again. Once the start is done the same
+// request is taken, carried out and answered.
+TEST(CommandServer, RequestsAreTakenOnlyOnceTheStartIsDone)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RecordAnswer;
+    wc.hInstance = GetModuleHandleA(NULL);
+    wc.lpszClassName = ORV_REPLY_CLASS;
+    RegisterClassA(&wc);
+    HWND reply = CreateWindowExA(0, ORV_REPLY_CLASS, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+    HWND program = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    ASSERT_TRUE(reply && program);
+    CommandRequest request = {sizeof request, ORV_REQUEST_VERSION, VERB_EXIT, 0, 4242, ""};
+    COPYDATASTRUCT data = {ORV_REQUEST_MAGIC, sizeof request, &request};
+    LRESULT result = 0;
+    EXPECT_EQ(1, OnCopyData(program, (WPARAM)reply, (LPARAM)&data, &result));
+    EXPECT_EQ(REQUEST_NOT_READY, result);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, program, MSG_COMMAND_DONE, MSG_COMMAND_DONE, PM_REMOVE)) << "nothing queued";
+
+    AcceptCommandRequests();
+    EXPECT_EQ(1, OnCopyData(program, (WPARAM)reply, (LPARAM)&data, &result));
+    EXPECT_EQ(REQUEST_ACCEPTED, result);
+    ASSERT_TRUE(PeekMessageA(&msg, program, MSG_COMMAND_DONE, MSG_COMMAND_DONE, PM_REMOVE));
+    g_answerResults.clear();
+    OnCommandDone(program, msg.wParam, 0, &result);
+    // The answer is sent from a thread of its own.
+    for (DWORD start = GetTickCount(); g_answerResults.empty() && GetTickCount() - start < 5000;) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            if (msg.hwnd != program)   // the exit the answer asks of the program
+                DispatchMessageA(&msg);
+    }
+    ASSERT_EQ(1u, g_answerResults.size());
+    EXPECT_EQ((DWORD)RESULT_OK, g_answerResults[0]);
+    DestroyWindow(program);
+    DestroyWindow(reply);
+    UnregisterClassA(ORV_REPLY_CLASS, GetModuleHandleA(NULL));
+}
+
 TEST(CommandTexts, EveryCommandTextLoadsAndTheUsageFitsTheLoader)
 {
     ASSERT_TRUE(LoadProgramTexts("orvstr.dll"));
     for (int id = TXT_CMD_USAGE; id <= TXT_STATUS_CUT; id++)
         EXPECT_STRNE("", Text(id)) << "id " << id;
+    EXPECT_STRNE("", Text(TXT_CMD_CAP_REACHED));
     // A text followed by a name, an argument or a count ends with its separator, a blank.
     for (int id : {TXT_CMD_UNKNOWN_ENTRY, TXT_CMD_UNKNOWN_OPTION, TXT_CMD_NO_NAME, TXT_CMD_ONE_COMMAND,
                    TXT_CMD_DIALING, TXT_CMD_ALREADY_ONLINE, TXT_CMD_ALREADY_DIALING, TXT_CMD_DIAL_FAILED,
                    TXT_CMD_NO_FREE_LINE, TXT_CMD_HUNG_UP, TXT_CMD_NOT_CONNECTED, TXT_CMD_HANG_UP_FAILED,
-                   TXT_CMD_HUNG_UP_COUNT, TXT_CMD_DIAL_EVERY, TXT_CMD_BUDGET_SPENT, TXT_CMD_DIAL_REFUSED}) {
+                   TXT_CMD_HUNG_UP_COUNT, TXT_CMD_DIAL_EVERY, TXT_CMD_BUDGET_SPENT, TXT_CMD_DIAL_REFUSED,
+                   TXT_CMD_CAP_REACHED}) {
         std::string text = Text(id);
         EXPECT_EQ(' ', text.empty() ? 0 : text.back()) << "id " << id << ": " << text;
     }

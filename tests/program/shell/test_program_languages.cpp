@@ -129,6 +129,7 @@ TEST(LanguageOverride, ReadRepairedAndStored)
         {"Russian", REG_DWORD, 1, 4, 1, false},
         {"automatic", REG_DWORD, 0, 4, 0, false},
         {"unknown choice", REG_DWORD, 7, 4, 0, true},
+        {"the first past the choices", REG_DWORD, 3, 4, 0, true},
         {"text", REG_SZ, 0x31, 2, 0, true},
         {"short binary", REG_BINARY, 1, 2, 0, true},
     };

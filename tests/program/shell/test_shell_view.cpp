@@ -64,7 +64,9 @@ DWORD WINAPI AnswerBoxes(LPVOID stop)
             for (int k = 0; k < 100 && IsWindow(box); k++)
                 Sleep(20);
         }
-        g_box = NULL;
+        // The next box may be up already (its hook set it the moment this one closed): only this
+        // box is done with.
+        InterlockedCompareExchangePointer((PVOID volatile*)&g_box, NULL, box);
     }
     return 0;
 }

@@ -91,6 +91,7 @@ TEST_F(EntryLimitsStore, TrafficPriceAndCapAreReadWithTheRepairingReaders)
         {"stored", {250000, 0, 100, MAX_TRAFFIC_MB, 1}, {250000, 0, 100, MAX_TRAFFIC_MB, 1}},
         {"past the largest", {MAX_TRAFFIC_PRICE + 1, MAX_TRAFFIC_PRICE, MAX_TRAFFIC_MB + 1, 0xFFFFFFFF, 2},
          {0, MAX_TRAFFIC_PRICE, 0, 0, 0}},
+        {"megabytes just past theirs", {0, 0, MAX_TRAFFIC_MB + 1, MAX_TRAFFIC_MB + 1, 0}, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -439,6 +439,32 @@ TEST_F(Calendar, DateChangeAtStartComparesTheWholeDate)
     }
 }
 
+// Two date changes before the posted roll-over has run (midnight, then the clock set on by two
+// days): the counters still belong to the first change's old day, which a shutdown keeps, so
+// that the next start closes that month.
+TEST_F(Calendar, ASecondDateChangeBeforeTheRollOverKeepsTheCountersDate)
+{
+    StartCountersRollOver();   // no roll-over left waiting by an earlier test
+    StartClock(2024, 4, 1, 0, 0, 1);
+    g_Options.CurrentDay = 31;
+    g_Options.CurrentDayOfWeek = 0;
+    g_Options.CurrentMonth = 3;
+    g_Options.CurrentYear = 2024;
+    EXPECT_NE(0u, TakeDateChange() & DATE_NEW_MONTH);
+    SYSTEMTIME later = Date(2024, 4, 3, 10);
+    SetSimulatedLocalTime(&later);
+    EXPECT_EQ((DWORD)DATE_NEW_DAY, TakeDateChange());
+    EXPECT_EQ(3u, g_Options.CurrentDay);
+    DWORD month = 0, year = 0;
+    CountersMonth(&month, &year);
+    EXPECT_EQ(3u, month);
+    EXPECT_EQ(2024u, year);
+    KeepCountersDate();
+    EXPECT_EQ(31u, g_Options.CurrentDay);
+    EXPECT_EQ(3u, g_Options.CurrentMonth);
+    EXPECT_EQ(2024u, g_Options.CurrentYear);
+}
+
 class RollOver : public TariffTest {
 protected:
     void SetUp() override

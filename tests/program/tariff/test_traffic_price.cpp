@@ -51,6 +51,13 @@ TEST(TrafficPrice, JoinsTheMonthsCostAndTheBudget)
     EXPECT_FALSE(BudgetBlocks(&e, &l, 0));
     EXPECT_TRUE(BudgetBlocks(&e, &l, 0, &t));
     EXPECT_TRUE(DecideLimitStep(&e, &l, 0, &t).HangUp);
+    // A traffic cost at its ceiling with the time's cost beside it stays at the ceiling, past every
+    // budget, rather than wrapping round to a small amount.
+    TrafficLimits dearest = {sizeof dearest, MAX_TRAFFIC_PRICE, MAX_TRAFFIC_PRICE, 0, 0, 0};
+    MonthTraffic most = {~0ull / 2, ~0ull / 2, &dearest};
+    EXPECT_EQ(~0ull, MonthCostWithTraffic(&e, &most));
+    l.MonthBudget = MAX_MONTH_BUDGET;
+    EXPECT_TRUE(BudgetBlocks(&e, &l, 0, &most));
 }
 
 TEST(TrafficCap, ThresholdsOncePerMonthAndTheHangUp)
@@ -75,6 +82,8 @@ TEST(TrafficCap, ThresholdsOncePerMonthAndTheHangUp)
         {"dialing anyway", 100 * kMb, 0, 100, BUDGET_HANG_UP, LIMIT_DIAL_ANYWAY,
          LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL, FALSE},
         {"the largest cap", ~0ull / 4, 0, MAX_TRAFFIC_MB, BUDGET_HANG_UP, 0, LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL, TRUE},
+        {"five times the bytes past 2^64", 0x3333333333333334ull, 0, MAX_TRAFFIC_MB, BUDGET_HANG_UP, 0,
+         LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -82,8 +82,10 @@ report_requests() {
       printf "    orvanta %6.0f   (its own thread %.0f, other threads %.0f)\n", total["orvanta"] * m,
              thread["orvanta main"] * m, thread["orvanta other"] * m
       printf "    floor   %6.0f\n", total["floor"] * m
-      printf "    scan    %6.1f   (%.1f a scan, one every 8 s)\n", perscan * 7.5, perscan
-      printf "    goal: orvanta <= floor + scan = %.0f\n", total["floor"] * m + perscan * 7.5
+      writes = per["orvanta set_key_value"] * m
+      printf "    scan    %6.1f   (%.1f a scan, one every 8 s: the enumeration and, where the service counts traffic, the line statistics)\n", perscan * 7.5, perscan
+      printf "    counter writes %.1f\n", writes
+      printf "    goal: orvanta <= floor + scan + counter writes = %.0f\n", total["floor"] * m + perscan * 7.5 + writes
       printf "    %-28s %8s %8s\n", "by kind", "orvanta", "floor"
       for (k in kinds) printf "    %-28s %8.1f %8.1f\n", k, per["orvanta " k] * m, per["floor " k] * m | "sort -k2,2nr"
     }' <<<"$counts"

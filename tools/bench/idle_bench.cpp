@@ -101,69 +101,87 @@ static void SetEnvironment(const std::string& env)
 }
 
 typedef DWORD(WINAPI * EnumConnections)(RASCONNA*, DWORD*, DWORD*);
+typedef DWORD(WINAPI * ConnectionStatistics)(HRASCONN, RAS_STATS*);
 
-// The scan's service call with the scan's buffer; 1 when it lists the one line that is up.
-static int ScanOnce(EnumConnections enumerate)
+// The service calls of one connection scan: the enumeration with the scan's buffer and, where
+// the service has it, the statistics call the scan makes for each line that is up.
+struct ScanCalls {
+    EnumConnections      Enumerate;
+    ConnectionStatistics Statistics;   // NULL: the service counts no traffic
+};
+
+// One scan; 1 when it lists the one line that is up (and reads its counters where it can).
+static int ScanOnce(const ScanCalls& calls)
 {
     RASCONNA conns[2];
     memset(conns, 0, sizeof conns);
     conns[0].dwSize = sizeof(RASCONNA);
     DWORD bytes = sizeof conns, count = 0;
-    return enumerate(conns, &bytes, &count) == 0 && count == 1;
+    if (calls.Enumerate(conns, &bytes, &count) != 0 || count != 1)
+        return 0;
+    if (!calls.Statistics)
+        return 1;
+    RAS_STATS stats;
+    memset(&stats, 0, sizeof stats);
+    stats.dwSize = sizeof stats;
+    return calls.Statistics(conns[0].hrasconn, &stats) == 0;
 }
 
-// The service with the program's environment, and its enumeration; NULL (nothing left loaded)
-// when it cannot be had.
-static EnumConnections LoadService(const std::string& env, HMODULE* ras)
+// The service with the program's environment, and its scan's calls; false (nothing left loaded)
+// when its enumeration cannot be had.
+static bool LoadService(const std::string& env, HMODULE* ras, ScanCalls* calls)
 {
     SetEnvironment(env);
     *ras = LoadLibraryA((BinFolder() + "\\rassim.dll").c_str());
-    EnumConnections enumerate = *ras ? (EnumConnections)(void*)GetProcAddress(*ras, "RasEnumConnectionsA") : NULL;
-    if (!enumerate && *ras) {
+    calls->Enumerate = *ras ? (EnumConnections)(void*)GetProcAddress(*ras, "RasEnumConnectionsA") : NULL;
+    calls->Statistics =
+        *ras ? (ConnectionStatistics)(void*)GetProcAddress(*ras, "RasGetConnectionStatistics") : NULL;
+    if (!calls->Enumerate && *ras) {
         FreeLibrary(*ras);
         *ras = NULL;
     }
-    return enumerate;
+    return calls->Enumerate != NULL;
 }
 
-// The service call of the program's connection scan, made here `scans` times between two marks
+// The service calls of the program's connection scan, made here `scans` times between two marks
 // with the same buffer and the same line up: the scan's own requests.
 static int MarkScans(const std::string& env, int scans)
 {
     HMODULE ras;
-    EnumConnections enumerate = LoadService(env, &ras);
-    if (!enumerate)
+    ScanCalls calls;
+    if (!LoadService(env, &ras, &calls))
         return 0;
     int listed = 0;
     for (int k = -1; k < scans; k++) {
         if (k == 0)
             Mark("orvidle-scan-begin");   // the first call, which loads what the service needs, is left out
-        listed += ScanOnce(enumerate);
+        listed += ScanOnce(calls);
     }
     Mark("orvidle-scan-end");
     FreeLibrary(ras);
     return listed == scans + 1;
 }
 
-// The processor time of the scan's service call, made here `scans` times with the same line up,
-// in ms a call: what the program's scan costs it, the service's part.
+// The processor time of the scan's service calls, made here `scans` times with the same line up,
+// in ms a scan: what the program's scan costs it, the service's part.
 static double ScanCpuMs(const std::string& env, int scans)
 {
     HMODULE ras;
-    EnumConnections enumerate = LoadService(env, &ras);
+    ScanCalls calls;
+    bool loaded = LoadService(env, &ras, &calls);
     // The calls run on this thread: its time on a CPU (ns) is the first field of its schedstat.
     const char* thread = "Z:\\proc\\thread-self\\schedstat";
     double spent = -1;
-    if (enumerate && ScanOnce(enumerate)) {
+    if (loaded && ScanOnce(calls)) {
         int listed = 0;
         double t0 = atof(FileText(thread).c_str());
         for (int k = 0; k < scans; k++)
-            listed += ScanOnce(enumerate);
+            listed += ScanOnce(calls);
         double t1 = atof(FileText(thread).c_str());
         if (listed == scans && t0 > 0)
             spent = (t1 - t0) / 1e6 / scans;
     }
-    if (enumerate)
+    if (loaded)
         FreeLibrary(ras);
     return spent;
 }
@@ -215,7 +233,7 @@ static int Cpu(bool adopted, int windows, int seconds)
     }
     printf("    median ratio %.2f\n", Median(ratios));
     if (scan >= 0)
-        printf("    the scan's own: %.3f ms a call, %.1f ms a minute (7.5 scans)\n", scan, scan * 7.5);
+        printf("    the scan's own: %.3f ms a scan, %.1f ms a minute (7.5 scans)\n", scan, scan * 7.5);
     return 0;
 }
 

@@ -1,4 +1,4 @@
-// Numbers of the program's texts (orvstr.dll) from 180 on: the usage report, its chart and
+// Numbers of the program's texts (orvstr.dll) from 179 on: the usage report, its chart and
 // exports, the dialer's status lines, the tray menu's language choice and the start's problems
 // with the dial-up service. Texts with %1, %2 are
 // filled in with FormatText.
@@ -7,6 +7,7 @@
 #define TXT_REPORT_MENU          180
 #define TXT_REPORT_SAVE_TITLE    181
 #define TXT_REPORT_CAPTION       182
+#define TXT_REPORT_CAPTION_PREV  179   // the caption while the report shows the previous month
 #define TXT_REPORT_ALL_ITEM      183   // the connection list's first item
 #define TXT_REPORT_THIS_MONTH    184
 #define TXT_REPORT_PREV_MONTH    185

@@ -515,6 +515,8 @@ static LRESULT CALLBACK ReportProc(HWND window, UINT message, WPARAM wParam, LPA
         case ID_PREV_MONTH:
             if (HIWORD(wParam) == BN_CLICKED) {
                 s_report.Previous = LOWORD(wParam) == ID_PREV_MONTH;
+                // The caption names the month shown, as the title over the chart does.
+                SetWindowTextA(window, Text(s_report.Previous ? TXT_REPORT_CAPTION_PREV : TXT_REPORT_CAPTION));
                 Refresh();
             }
             return 0;

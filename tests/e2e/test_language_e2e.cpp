@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "e2e/program_driver.h"
+#include "support/real_input.h"
 #include "common/messages.h"
 #include "common/language.h"
 #include "tools/screenshot/screen_capture.h"
@@ -195,4 +196,43 @@ TEST_F(LanguageE2E, TheProgramSpeaksTheSeatsLanguageAndKeepsTheNameAsTyped)
     std::string again;
     EXPECT_EQ(0u, RunOrvantaCommand("/status", env, &again, &err)) << err;
     EXPECT_EQ(0u, again.find("Connection")) << again;
+}
+
+// The report's caption names the month it shows: a click on "Last month" and one on "This month"
+// back, each through real input.
+TEST_F(LanguageE2E, TheReportsCaptionFollowsTheMonthShown)
+{
+    ASSERT_TRUE(Start());
+    PostMessageA(window, WM_COMMAND, 0x4440, 0);
+    HWND report = NULL;
+    for (int i = 0; i < 100 && !report; i++, Sleep(50))
+        report = FindWindowA("OrvantaUsageReport", NULL);
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(WaitVisible(report, true, 3000));
+    Sleep(500);
+    struct Step {
+        const char* Button[2];    // English, Russian
+        const char* Caption[2];
+        const char* Shot;
+    };
+    const Step steps[] = {
+        {{"Last month", "Прошлый месяц"}, {"Orvanta: usage last month", "Orvanta: использование за прошлый месяц"},
+         "report_last_month"},
+        {{"This month", "Этот месяц"}, {"Orvanta: usage this month", "Orvanta: использование за месяц"}, NULL},
+    };
+    for (const Step& step : steps) {
+        HWND button = NULL;
+        for (HWND c = GetWindow(report, GW_CHILD); c && !button; c = GetWindow(c, GW_HWNDNEXT))
+            if (WideWindowText(c) == Wide(step.Button[english ? 0 : 1]))
+                button = c;
+        ASSERT_TRUE(button) << step.Button[0];
+        real_input::Click(button);
+        std::wstring caption;
+        for (int i = 0; i < 60 && caption != Wide(step.Caption[english ? 0 : 1]); i++, Sleep(50))
+            caption = WideWindowText(report);
+        EXPECT_EQ(Wide(step.Caption[english ? 0 : 1]), caption) << "after a click on " << step.Button[0];
+        if (step.Shot)
+            Shot(report, step.Shot);
+    }
+    PostMessageA(report, WM_CLOSE, 0, 0);
 }

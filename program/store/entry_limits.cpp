@@ -16,10 +16,10 @@ static const char kCap[] = "TrafficCap";
 static const char kCapAction[] = "TrafficCapAction";
 
 // A DWORD that the repairing reader took but that is outside its range goes back to the default
-// and is written back, as a value of the wrong type would.
+// and is written back, as a value of the wrong type would. A value not stored stays unwritten.
 static void ReadRangedDword(HKEY key, const char* name, DWORD* field, DWORD largest)
 {
-    ReadDwordOrDefault(key, name, field, 0);
+    ReadDwordIfStored(key, name, field, 0);
     if (*field > largest) {
         *field = 0;
         WriteDword(key, name, 0, 0);
@@ -39,12 +39,12 @@ void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* s
     if (!key)
         return;
     DWORD narrow = 0;
-    ReadDwordOrDefault(key, kBudget, &narrow, 0);
+    ReadDwordIfStored(key, kBudget, &narrow, 0);
     // The 64-bit budget holds when the DWORD beside it is its narrowed form; otherwise the DWORD
     // was written without it (an older store, or a program that knows only the DWORD) and is
     // the budget.
     ULONGLONG wide = narrow;
-    ReadQwordOrDefault(key, kWideBudget, &wide, 0);
+    ReadQwordIfStored(key, kWideBudget, &wide, 0);
     if (wide > MAX_MONTH_BUDGET || Narrowed(wide) != narrow) {
         wide = narrow;
         WriteQword(key, kWideBudget, wide, 0);
@@ -52,7 +52,7 @@ void LoadEntryLimits(const ConnectionEntry* entry, EntryLimits* limits, DWORD* s
     limits->MonthBudget = wide;
     ReadRangedDword(key, kAction, &limits->BudgetAction, BUDGET_HANG_UP);
     ReadRangedDword(key, kLead, &limits->FreeHoursLead, MAX_FREE_HOURS_LEAD);
-    ReadDwordOrDefault(key, kState, state, 0);
+    ReadDwordIfStored(key, kState, state, 0);
     DWORD month = *state >> 8 & 0xFF;
     if (*state != 0 && (month < 1 || month > 12 || (*state & 0xC0) != 0)) {
         *state = 0;

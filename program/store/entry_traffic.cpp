@@ -43,8 +43,8 @@ static void Load(const ConnectionEntry* e, KeptTraffic* k)
     if (k->Loaded || !e->SettingsKey)
         return;
     for (int p = 0; p < STORED_PERIODS; p++) {
-        ReadQwordOrDefault(e->SettingsKey, kNames[p][0], &k->Figures.Rx[TRAFFIC_TODAY + p], 0);
-        ReadQwordOrDefault(e->SettingsKey, kNames[p][1], &k->Figures.Tx[TRAFFIC_TODAY + p], 0);
+        ReadQwordIfStored(e->SettingsKey, kNames[p][0], &k->Figures.Rx[TRAFFIC_TODAY + p], 0);
+        ReadQwordIfStored(e->SettingsKey, kNames[p][1], &k->Figures.Tx[TRAFFIC_TODAY + p], 0);
     }
     k->Stored = k->Figures;
     k->Loaded = TRUE;

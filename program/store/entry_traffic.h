@@ -37,7 +37,8 @@ struct TrafficReading {
 };
 
 // The figures of connection `index`, read from the store the first time they are needed (a
-// missing or damaged value is 0 and is written back). NULL when there is no such connection.
+// damaged value is 0 and is written back, a missing one is 0 and is stored once it changes).
+// NULL when there is no such connection.
 const TrafficFigures* EntryTraffic(LONG index);
 // The call's figures start from zero, counted from `start` (an invalid one: from the next
 // reading).

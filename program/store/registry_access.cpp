@@ -204,6 +204,25 @@ void ReadQwordOrDefault(HKEY key, const char* name, ULONGLONG* field, int flush)
         WriteQword(key, name, *field, flush);
 }
 
+void ReadDwordIfStored(HKEY key, const char* name, DWORD* field, int flush)
+{
+    DWORD value, got = 0;
+    if (ReadValue(key, name, &value, REG_DWORD, sizeof value, &got) && got == sizeof value)
+        *field = value;
+    else if (ValueExists(key, name))
+        WriteDword(key, name, *field, flush);
+}
+
+void ReadQwordIfStored(HKEY key, const char* name, ULONGLONG* field, int flush)
+{
+    ULONGLONG value;
+    DWORD got = 0;
+    if (ReadValue(key, name, &value, REG_QWORD, sizeof value, &got) && got == sizeof value)
+        *field = value;
+    else if (ValueExists(key, name))
+        WriteQword(key, name, *field, flush);
+}
+
 void ReadTextOrDefault(HKEY key, const char* name, char* field, DWORD size, int flush)
 {
     if (!ReadText(key, name, field, size))

@@ -32,6 +32,11 @@ void DeleteIndexedValues(HKEY key, const char* prefix);
 // flushes the key after a successful write.
 void ReadDwordOrDefault(HKEY key, const char* name, DWORD* field, int flush);
 void ReadQwordOrDefault(HKEY key, const char* name, ULONGLONG* field, int flush);
+// The same for the values beyond the designed set (limits, traffic), except that a value not
+// stored at all keeps the field's value and is not written: it is stored when first set, so a
+// connection that never uses them, or a read from the settings dialog, writes nothing.
+void ReadDwordIfStored(HKEY key, const char* name, DWORD* field, int flush);
+void ReadQwordIfStored(HKEY key, const char* name, ULONGLONG* field, int flush);
 void ReadTextOrDefault(HKEY key, const char* name, char* field, DWORD size, int flush);
 // A fixed text field zero-filled behind its text and not terminated when full (CurrencySymbol):
 // read as at most `size` characters; the repair writes the whole field.

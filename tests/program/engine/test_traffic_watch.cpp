@@ -113,6 +113,13 @@ protected:
         RegQueryValueExA(Entry(i)->SettingsKey, name, NULL, &type, (BYTE*)&v, &size);
         return type == REG_QWORD ? v : 0xDEAD;
     }
+    // A figure as the program reads it back: a value not stored is 0.
+    ULONGLONG StoredAsRead(LONG i, const char* name)
+    {
+        return RegQueryValueExA(Entry(i)->SettingsKey, name, NULL, NULL, NULL, NULL) == ERROR_FILE_NOT_FOUND
+                   ? 0
+                   : Stored(i, name);
+    }
     const TrafficFigures& Figures(LONG i) { return *EntryTraffic(i); }
     std::unique_ptr<RegistrySandbox> sandbox_;
     BOOL (WINAPI* savedNotify_)(DWORD, PNOTIFYICONDATAA);
@@ -190,7 +197,7 @@ TEST_F(Traffic, StoredWithThePeriodicCounterSave)
     EXPECT_EQ(123456u, Stored(0, "TrafficMonthRx"));
     EXPECT_EQ(123456u, Stored(0, "TrafficWeekRx"));
     EXPECT_EQ(654u, Stored(0, "TrafficTodayTx"));
-    EXPECT_EQ(0u, Stored(0, "TrafficPrevMonthRx"));   // read (missing) and written back as 0
+    EXPECT_EQ(0xDEADu, Stored(0, "TrafficPrevMonthRx"));   // missing: read as 0, stored once it changes
 }
 
 // The date change: today's figures start again every day, the week's at a new week, and the
@@ -219,9 +226,9 @@ TEST_F(Traffic, RollOverWithTheDateAndReadBack)
         EXPECT_EQ(c.Week, f.Rx[TRAFFIC_WEEK]) << c.Bits;
         EXPECT_EQ(c.Month, f.Rx[TRAFFIC_MONTH]) << c.Bits;
         EXPECT_EQ(c.Prev, f.Rx[TRAFFIC_PREV_MONTH]) << c.Bits;
-        EXPECT_EQ(c.Month, Stored(0, "TrafficMonthRx")) << c.Bits;
-        EXPECT_EQ(c.Prev, Stored(0, "TrafficPrevMonthRx")) << c.Bits;
-        EXPECT_EQ(c.Today, Stored(0, "TrafficTodayRx")) << c.Bits;
+        EXPECT_EQ(c.Month, StoredAsRead(0, "TrafficMonthRx")) << c.Bits;
+        EXPECT_EQ(c.Prev, StoredAsRead(0, "TrafficPrevMonthRx")) << c.Bits;
+        EXPECT_EQ(c.Today, StoredAsRead(0, "TrafficTodayRx")) << c.Bits;
     }
     EXPECT_EQ(10u, Figures(0).Tx[TRAFFIC_PREV_MONTH]);
     EXPECT_EQ(1000u, Figures(0).Rx[TRAFFIC_SESSION]);   // the call keeps its own

@@ -1,10 +1,13 @@
-// The stored month limits: read like every other value (a missing or damaged value is the
-// default, none, and is written back), written under their own names and nothing else.
+// The stored month limits: read with the repairing readers (a damaged value is the default,
+// none, and is written back; a missing one is the default and stays unwritten), written under
+// their own names and nothing else.
 #include "store_fixture.h"
 #include "program/store/entry_limits.h"
 #include "program/store/entry_settings.h"
 #include "program/tariff/limits.h"
 #include <functional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -57,6 +60,11 @@ TEST_F(EntryLimitsStore, LoadTakesGoodValuesAndRepairsTheOthers)
         LONG i = AddEntry(c.Name);
         HKEY key = EntryAt(i)->SettingsKey;
         c.Put(key);
+        const char* const names[] = {"MonthBudget", "BudgetAction", "FreeHoursWarning", "LimitWarnings"};
+        std::set<std::string> put;
+        for (const char* name : names)
+            if (ReadRaw(key, name).Exists)
+                put.insert(name);
         EntryLimits l = {1, 1, 1, 1};
         DWORD state = 1;
         LoadEntryLimits(EntryAt(i), &l, &state);
@@ -65,12 +73,17 @@ TEST_F(EntryLimitsStore, LoadTakesGoodValuesAndRepairsTheOthers)
         EXPECT_EQ(c.Loaded.FreeHoursLead, l.FreeHoursLead);
         EXPECT_EQ(0u, l.Reserved);
         EXPECT_EQ(c.LoadedState, state);
-        // After the load the subkey holds what was loaded, as DWORDs.
+        // After the load the subkey holds what was loaded, as DWORDs, where a value was stored;
+        // a value that was missing stays so.
         const std::pair<const char*, DWORD> stored[] = {
             {"MonthBudget", l.MonthBudget}, {"BudgetAction", l.BudgetAction},
             {"FreeHoursWarning", l.FreeHoursLead}, {"LimitWarnings", state}};
         for (const auto& v : stored) {
             RawValue raw = ReadRaw(key, v.first);
+            if (!put.count(v.first)) {
+                EXPECT_FALSE(raw.Exists) << v.first;
+                continue;
+            }
             EXPECT_TRUE(raw.Exists && raw.Type == REG_DWORD && raw.Bytes.size() == 4) << v.first;
             EXPECT_EQ(v.second, raw.Dword()) << v.first;
         }
@@ -159,6 +172,10 @@ TEST_F(EntryLimitsStore, TheBudgetPastTheDwordLivesBesideIt)
         LoadEntryLimits(EntryAt(i), &l, &state);
         EXPECT_EQ(c.Loaded, l.MonthBudget);
         RawValue raw = ReadRaw(key, "MonthBudget64");
+        if (c.WideType == REG_NONE) {
+            EXPECT_FALSE(raw.Exists) << "a missing value stays unwritten until it is set";
+            continue;
+        }
         ASSERT_TRUE(raw.Exists && raw.Type == REG_QWORD && raw.Bytes.size() == 8);
         ULONGLONG stored;
         memcpy(&stored, raw.Bytes.data(), 8);

@@ -5,6 +5,7 @@
 #include "settings/prop_state.h"
 #include "settings/pages.h"
 #include "settings/shown_amount.h"
+#include "settings/month_traffic.h"
 #include "settings/resources/connection_ids.h"   // IDS_INPUT_ERROR
 #include "settings/resources/rates_ids.h"
 #include "common/messages.h"
@@ -278,8 +279,9 @@ static bool TextFits(HWND control, const char* text)
     return size.cx <= r.right - r.left;
 }
 
-// The preview of the month's amount payable; once the designed field is at its ceiling, the
-// amount the selected connection's counters give under the rates of `e`.
+// The preview of the month's amount payable: its time under the rates of `e` (once the designed
+// field is at its ceiling, the amount the selected connection's counters give under them) and
+// the month's traffic at the connection's traffic prices, as the program keeps it.
 static void ShowMonthCost(HWND page, const ConnectionEntry* e)
 {
     ULONGLONG cost = e->MonthCost;
@@ -289,6 +291,7 @@ static void ShowMonthCost(HWND page, const ConnectionEntry* e)
         if (wide > cost)
             cost = wide;
     }
+    cost = WithMonthTraffic(g_Prop.SelectedEntry, cost);
     char text[AMOUNT_TEXT_SIZE];
     PrintShownAmount(cost, text);
     // The field holds the budget's largest amount, 10000000.00, in the page's font; should a

@@ -8,6 +8,7 @@
 #include "settings/pages.h"
 #include "settings/help.h"
 #include "settings/shown_amount.h"
+#include "settings/month_traffic.h"
 #include "settings/resources/limits_ids.h"   // IDS_REPORT_BUTTON_HELP
 #include "settings/resources/statistics_ids.h"
 #include "common/messages.h"
@@ -130,30 +131,6 @@ static void AddToCurrency(const char* symbol, ULONGLONG amount)
     memset(pair->Symbol, 0, SYMBOL_SIZE);
     strncpy(pair->Symbol, symbol, SYMBOL_SIZE);
     pair->Total = amount;
-}
-
-// The traffic of connection `index` by period; false when the program reports none (the service
-// counts no traffic, or the program does not know the request).
-static bool ReadTraffic(LONG index, TrafficTotals* traffic)
-{
-    memset(traffic, 0, sizeof *traffic);
-    traffic->Size = sizeof *traffic;
-    return SendMessageA(g_Prop.MainWindow, MSG_READ_TRAFFIC, (WPARAM)index, (LPARAM)traffic) != 0;
-}
-
-// A month's amount payable of connection `index` with its traffic priced as the program prices
-// it; without traffic figures or prices, `timeCost` as it is.
-static ULONGLONG WithMonthTraffic(LONG index, ULONGLONG timeCost, const TrafficTotals* traffic)
-{
-    if (!traffic)
-        return timeCost;
-    TrafficLimits prices;
-    memset(&prices, 0, sizeof prices);
-    prices.Size = sizeof prices;
-    if (!SendMessageA(g_Prop.MainWindow, MSG_READ_TRAFFIC_LIMITS, (WPARAM)index, (LPARAM)&prices))
-        return timeCost;
-    return WithTrafficCost(timeCost, traffic->Received[TRAFFIC_SHOWN_MONTH], traffic->Sent[TRAFFIC_SHOWN_MONTH],
-                           &prices);
 }
 
 static void ShowMegabytes(HWND page, int id, ULONGLONG bytes)

@@ -436,6 +436,28 @@ TEST_F(RatesPageTest, AmountPayableFollowsTheTyping)
     EXPECT_EQ(278u, live->DayRate);
 }
 
+// The amount payable holds the month's traffic at the connection's prices, as the program keeps
+// it, beside the time the page's rates give; without the program's figures, the time alone.
+TEST_F(RatesPageTest, AmountPayableHoldsTheMonthsTraffic)
+{
+    live->DayCounter = kHour;
+    live->MinimumRate = 0;
+    live->FreeHours = 0;
+    // 12.5 MB received, 3 MB sent, 5 MB included: 8 started megabytes at 0.50 and 3 at 1.00.
+    f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_MONTH] = 12500000;
+    f.Main.Lists(0).TrafficFigures.Sent[TRAFFIC_SHOWN_MONTH] = 3000000;
+    f.Main.Lists(0).TrafficFigures.Received[TRAFFIC_SHOWN_TODAY] = 99000000;   // only the month is priced
+    f.Main.Lists(0).Traffic = {sizeof(TrafficLimits), 500000, 1000000, 5, 0, 0};
+    f.Open(RatesPage);
+    EXPECT_EQ("8.00", f.Text(1031)) << "1.00 of time and 7.00 of traffic";
+    f.Type(1008, "2");
+    EXPECT_EQ("9.00", f.Text(1031)) << "a new rate keeps the traffic";
+
+    f.Main.Lists(0).HasTrafficFigures = false;
+    f.Type(1008, "3");
+    EXPECT_EQ("3.00", f.Text(1031)) << "no figures from the program: the time alone";
+}
+
 TEST_F(RatesPageTest, ApplyCopiesEveryConnectionAndPostsOnce)
 {
     ConnectionEntry* second = f.Main.AddEntry("Second");

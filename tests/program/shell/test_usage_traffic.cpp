@@ -219,6 +219,70 @@ TEST(UsageTraffic, HugeStoredBytesStopAtTheReportsCeiling)
     EXPECT_EQ(l.Plot.top, CostY(&l, l.MaxCost));
 }
 
+// The report's ceiling lies far above any month a budget allows: twenty times the largest budget
+// of traffic is shown whole, and only a damaged log's bytes stop at 1 000 000 000.00.
+TEST(UsageTraffic, CeilingLiesAboveTwentyLargestBudgets)
+{
+    LogRecord calls[] = {Call(2, 11 * kHour, kHour)};
+    // 200 000 MB received at the largest price, 1000.00 a megabyte.
+    SessionTraffic traffic[] = {{calls[0].LogDate, calls[0].LogTime, 200000 * kMb, 0}};
+    const TrafficLimits prices = {sizeof prices, MAX_TRAFFIC_PRICE, 0, 0, 0, 0};
+    UsageMonth m;
+    StartUsageMonth(&m, 2027, 3);
+    m.Traffic = TRUE;
+    AddTrafficToMonth(&m, calls, 1, traffic, 1, &prices);
+    char text[32];
+    PrintReportCost(CumulativeCost(&m, 31), text);
+    EXPECT_STREQ("200000000.00", text);
+    EXPECT_EQ(20 * MAX_MONTH_BUDGET, m.Days[1].TrafficCost);
+    traffic[0].Rx = ~0ull;   // a second connection's damaged log
+    AddTrafficToMonth(&m, calls, 1, traffic, 1, &prices);
+    PrintReportCost(CumulativeCost(&m, 31), text);
+    EXPECT_STREQ("1000000000.00", text);
+}
+
+// The traffic column is rounded as the cost column is, from the month's running figure: three
+// days of 0.006 are 0.018, shown as 0.01, 0.00 and 0.01, which add up to the month's 0.02.
+TEST(UsageTraffic, TrafficColumnRoundsTheRunningFigureToTheNearestCent)
+{
+    LogRecord calls[] = {Call(2, 12 * kHour, 0), Call(3, 12 * kHour, 0), Call(4, 12 * kHour, 0)};
+    SessionTraffic traffic[3];
+    for (int i = 0; i < 3; i++)
+        traffic[i] = {calls[i].LogDate, calls[i].LogTime, kMb, 0};
+    const TrafficLimits prices = {sizeof prices, 6000, 0, 0, 0, 0};
+    UsageMonth m;
+    StartUsageMonth(&m, 2027, 3);
+    m.Traffic = TRUE;
+    AddTrafficToMonth(&m, calls, 3, traffic, 3, &prices);
+    std::string days = Days(m);
+    EXPECT_NE(std::string::npos, days.find("2027-03-02,0,0,0,0,0,0.01,0.01,1000000,0,0.01\r\n"
+                                           "2027-03-03,0,0,0,0,0,0.00,0.01,1000000,0,0.00\r\n"
+                                           "2027-03-04,0,0,0,0,0,0.01,0.02,1000000,0,0.01\r\n"))
+        << days;
+}
+
+// A call that started on the month's last day brings its bytes and their cost to that day, in
+// months of 31, 30 and 29 days.
+TEST(UsageTraffic, LastDayOfTheMonthKeepsItsTraffic)
+{
+    const struct { WORD Year, Month, Days; } months[] = {{2027, 3, 31}, {2027, 4, 30}, {2028, 2, 29}};
+    const TrafficLimits prices = {sizeof prices, 100000, 0, 0, 0, 0};
+    for (const auto& c : months) {
+        SCOPED_TRACE(c.Month);
+        LogRecord call = Call(c.Days, 12 * kHour, kHour);
+        call.LogDate = c.Days | c.Month << 8 | c.Year << 16;
+        SessionTraffic traffic = {call.LogDate, call.LogTime, 3 * kMb, kMb};
+        UsageMonth m;
+        StartUsageMonth(&m, c.Year, c.Month);
+        ASSERT_EQ(c.Days, m.DayCount);
+        AddTrafficToMonth(&m, &call, 1, &traffic, 1, &prices);
+        EXPECT_EQ(3 * kMb, m.Days[c.Days - 1].Rx);
+        EXPECT_EQ(kMb, m.Days[c.Days - 1].Tx);
+        EXPECT_EQ(300000u, m.Days[c.Days - 1].TrafficCost);
+        EXPECT_EQ(300000u, CumulativeCost(&m, c.Days));
+    }
+}
+
 // The chart's second series: each day's bytes as a narrow bar beside its time bar, the largest day
 // at the plot's top, drawn only where the service counts traffic.
 TEST(UsageTraffic, DaysTrafficBarsOnTheirOwnScale)

@@ -241,24 +241,39 @@ TEST(UsageTraffic, CeilingLiesAboveTwentyLargestBudgets)
     EXPECT_STREQ("1000000000.00", text);
 }
 
-// The traffic column is rounded as the cost column is, from the month's running figure: three
-// days of 0.006 are 0.018, shown as 0.01, 0.00 and 0.01, which add up to the month's 0.02.
+// The traffic column is rounded as the cost column is, from the month's running figure, to the
+// nearest cent (up only past half of one): a megabyte on each of three days at a price below, at
+// and above half a cent, the days adding up to the month's rounded traffic cost.
 TEST(UsageTraffic, TrafficColumnRoundsTheRunningFigureToTheNearestCent)
 {
-    LogRecord calls[] = {Call(2, 12 * kHour, 0), Call(3, 12 * kHour, 0), Call(4, 12 * kHour, 0)};
-    SessionTraffic traffic[3];
-    for (int i = 0; i < 3; i++)
-        traffic[i] = {calls[i].LogDate, calls[i].LogTime, kMb, 0};
-    const TrafficLimits prices = {sizeof prices, 6000, 0, 0, 0, 0};
-    UsageMonth m;
-    StartUsageMonth(&m, 2027, 3);
-    m.Traffic = TRUE;
-    AddTrafficToMonth(&m, calls, 3, traffic, 3, &prices);
-    std::string days = Days(m);
-    EXPECT_NE(std::string::npos, days.find("2027-03-02,0,0,0,0,0,0.01,0.01,1000000,0,0.01\r\n"
-                                           "2027-03-03,0,0,0,0,0,0.00,0.01,1000000,0,0.00\r\n"
-                                           "2027-03-04,0,0,0,0,0,0.01,0.02,1000000,0,0.01\r\n"))
-        << days;
+    const struct { DWORD Price; const char* Days[3]; } cases[] = {
+        {4000, {"0.00", "0.01", "0.00"}},   // 0.004, 0.008, 0.012
+        {5000, {"0.00", "0.01", "0.00"}},   // 0.005, 0.010, 0.015
+        {6000, {"0.01", "0.00", "0.01"}},   // 0.006, 0.012, 0.018
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Price);
+        const TrafficLimits prices = {sizeof prices, c.Price, 0, 0, 0, 0};
+        UsageMonth m;
+        StartUsageMonth(&m, 2027, 3);
+        m.Traffic = TRUE;
+        LogRecord calls[3];
+        SessionTraffic traffic[3];
+        for (int k = 0; k < 3; k++) {
+            calls[k] = Call(k + 2, 12 * kHour, 0);
+            traffic[k] = {calls[k].LogDate, calls[k].LogTime, kMb, 0};
+        }
+        AddTrafficToMonth(&m, calls, 3, traffic, 3, &prices);
+        std::string days = Days(m);
+        for (int k = 0; k < 3; k++) {
+            // The day's cost and its traffic cost, the traffic being all of it.
+            std::string row = "2027-03-0" + std::to_string(k + 2) + ",0,0,0,0,0," + c.Days[k] + ",";
+            size_t at = days.find(row);
+            ASSERT_NE(std::string::npos, at) << row << "\n" << days;
+            size_t end = days.find("\r\n", at);
+            EXPECT_EQ(std::string(",1000000,0,") + c.Days[k], days.substr(end - 15, 15)) << row;
+        }
+    }
 }
 
 // A call that started on the month's last day brings its bytes and their cost to that day, in

@@ -298,6 +298,25 @@ TEST(UsageTraffic, LastDayOfTheMonthKeepsItsTraffic)
     }
 }
 
+// A call's bytes belong to the day it started on: one that started in the month before (and
+// ended on this month's first day) or on the same day of another year brings none to this month.
+TEST(UsageTraffic, CallsStartedOutsideTheMonthBringNoTraffic)
+{
+    LogRecord calls[] = {Call(1, kHour / 2, kHour), Call(28, 12 * kHour, kHour)};   // from 28 February 23:30
+    calls[1].LogDate = 28 | 3 << 8 | 2026 << 16;
+    const TrafficLimits prices = {sizeof prices, 100000, 0, 0, 0, 0};
+    for (const LogRecord& call : calls) {
+        SessionTraffic traffic = {call.LogDate, call.LogTime, 3 * kMb, kMb};
+        UsageMonth m;
+        StartUsageMonth(&m, 2027, 3);
+        AddTrafficToMonth(&m, &call, 1, &traffic, 1, &prices);
+        for (DWORD d = 0; d < m.DayCount; d++) {
+            EXPECT_EQ(0u, m.Days[d].Rx + m.Days[d].Tx) << call.LogDate << " day " << d + 1;
+            EXPECT_EQ(0u, m.Days[d].Cost) << call.LogDate << " day " << d + 1;
+        }
+    }
+}
+
 // The chart's second series: each day's bytes as a narrow bar beside its time bar, the largest day
 // at the plot's top, drawn only where the service counts traffic.
 TEST(UsageTraffic, DaysTrafficBarsOnTheirOwnScale)

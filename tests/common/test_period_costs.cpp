@@ -150,4 +150,25 @@ TEST(PeriodCosts, CountersComeFromOneRecordAndTheTariffWithItsFreeTimeFromTheOth
     EXPECT_EQ(0u, live.MonthCost);
 }
 
+
+// A month's cost with its traffic: the time's cost as it is without prices, else the two added,
+// stopping at the largest 64-bit amount rather than wrapping to a small one.
+TEST(PeriodCosts, TrafficJoinsTheMonthsCostWithoutAWrap)
+{
+    const ULONGLONG kMb = 1000000;
+    const TrafficLimits prices = {sizeof prices, 1000000, 500000, 1, 0, 0};   // 2 MB received past 1 included: 2.00
+    const struct { ULONGLONG Cost, Rx, Tx; const TrafficLimits* Prices; ULONGLONG With; } cases[] = {
+        {7000000, 3 * kMb, 0, NULL, 7000000},
+        {7000000, 3 * kMb, 0, &prices, 9000000},
+        {7000000, 3 * kMb, 1, &prices, 9500000},
+        {0, 0, 0, &prices, 0},
+        {~0ull - 2000000, 3 * kMb, 0, &prices, ~0ull},   // exactly the largest
+        {~0ull - 10, 3 * kMb, 0, &prices, ~0ull},
+        {5, ~0ull, ~0ull, &prices, ~0ull},
+        {~0ull, ~0ull, ~0ull, NULL, ~0ull},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.With, WithTrafficCost(c.Cost, c.Rx, c.Tx, c.Prices)) << c.Cost << " " << c.Rx << " " << c.Tx;
+}
+
 }

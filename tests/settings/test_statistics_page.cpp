@@ -501,3 +501,48 @@ TEST(StatisticsTraffic, Screenshots)
                                                                               : "settings-stats-traffic.bmp"));
     }
 }
+
+namespace {
+
+// The average row, from the control's top, of the pixels of `control` on the screen that are not the
+// page's face colour; -1 when it shows none.
+double InkRow(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    HDC screen = GetDC(NULL);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    double sum = 0;
+    int count = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            if (GetPixel(screen, x, y) != face) {
+                sum += y - r.top;
+                count++;
+            }
+    ReleaseDC(NULL, screen);
+    return count ? sum / count : -1;
+}
+
+}  // namespace
+
+// The arrows beside the traffic lines: received points down (its head, the most ink, in the lower
+// part), sent points up.
+TEST(StatisticsTraffic, ReceivedArrowPointsDownAndSentUp)
+{
+    PageFixture f;
+    f.Main.AddEntry("Meter");
+    StoreKnownTraffic(f.Main.Lists(0));
+    f.Open(StatisticsPage, 0);
+    ShowForInput(f);
+    RedrawWindow(f.Frame, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    real_input::Pump(100);
+    HWND rx = f.Item(1261), tx = f.Item(1263);
+    RECT box;
+    GetClientRect(rx, &box);
+    double middle = (box.bottom - 1) / 2.0, down = InkRow(rx), up = InkRow(tx);
+    ASSERT_GE(down, 0) << "no arrow drawn for received";
+    ASSERT_GE(up, 0) << "no arrow drawn for sent";
+    EXPECT_GT(down, middle);
+    EXPECT_LT(up, middle);
+}

@@ -275,24 +275,59 @@ std::vector<DWORD> DrawnTitleBand(HWND report, const UsageMonth& m, int dpi, int
     return band;
 }
 
+// A store in a registry sandbox where the service counts traffic and the counters' date is today,
+// for the report's traffic; the program's state put back when it goes.
+struct TrafficReportStore {
+    RegistrySandbox Sandbox;
+    RasApi SavedRas = g_Ras;
+    GlobalOptions SavedOptions = g_Options;
+    SYSTEMTIME Now;
+    TrafficReportStore()
+    {
+        GetLocalTime(&Now);
+        if (!Sandbox.Active())
+            return;
+        OpenStore();
+        ForgetLimits();
+        ForgetTraffic();
+        g_Ras.GetConnectionStatistics = NoStatistics;
+        g_Options.CurrentYear = Now.wYear;
+        g_Options.CurrentMonth = Now.wMonth;
+        g_Options.CurrentDay = Now.wDay;
+    }
+    ~TrafficReportStore()
+    {
+        if (!Sandbox.Active())
+            return;
+        CloseReportWindow();
+        g_Ras = SavedRas;
+        g_Options = SavedOptions;
+        ForgetLimits();
+        ForgetTraffic();
+        CloseStore();
+    }
+};
+
+// The text of the export that a real click on `button` saves, through the Save dialog, as `path`.
+std::string SavedExport(HWND report, int button, const std::string& path)
+{
+    ModalScript modal;
+    modal.Expect(REPORT_SAVE_TITLE, SaveAs(path));
+    real_input::Click(GetDlgItem(report, button));
+    PumpAsTheProgram(5000, [&] { return modal.AllRan(); });
+    PumpAsTheProgram(200);
+    EXPECT_TRUE(modal.AllRan());
+    return FileText(path);
+}
+
 // A connection whose call of 1.00 of time received 3.5 MB and sent 0.2 MB, at 1.00 a megabyte
 // received and 0.50 sent with 1 MB included: the report's month is 4.50, in the title and in the
 // days CSV saved through a real click (its traffic_cost 3.50); the sessions keep the call's 1.00.
 TEST_F(ReportWindowTest, TitleAndDaysExportIncludeTheTrafficCost)
 {
-    RegistrySandbox sandbox;
-    ASSERT_TRUE(sandbox.Active());
-    OpenStore();
-    ForgetLimits();
-    ForgetTraffic();
-    RasApi savedRas = g_Ras;
-    g_Ras.GetConnectionStatistics = NoStatistics;   // the service counts traffic
-    GlobalOptions savedOptions = g_Options;
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    g_Options.CurrentYear = now.wYear;
-    g_Options.CurrentMonth = now.wMonth;
-    g_Options.CurrentDay = now.wDay;
+    TrafficReportStore store;
+    ASSERT_TRUE(store.Sandbox.Active());
+    const SYSTEMTIME& now = store.Now;
     ResetConnections({"Work"});
     ConnectionEntry* e = EntryAt(0);
     ASSERT_TRUE(OpenEntryKeyFor(e));
@@ -343,15 +378,7 @@ TEST_F(ReportWindowTest, TitleAndDaysExportIncludeTheTrafficCost)
     CaptureWindow(report, ArtifactFolder() + "\\report-window-traffic.bmp");   // for a look
 
     std::string folder = ScratchFolderNamed("orvanta-report-traffic");
-    {
-        ModalScript modal;
-        modal.Expect(REPORT_SAVE_TITLE, SaveAs(folder + "\\days.csv"));
-        real_input::Click(GetDlgItem(report, ID_DAYS));
-        PumpAsTheProgram(5000, [&] { return modal.AllRan(); });
-        PumpAsTheProgram(200);
-        EXPECT_TRUE(modal.AllRan());
-    }
-    std::string days = FileText(folder + "\\days.csv");
+    std::string days = SavedExport(report, ID_DAYS, folder + "\\days.csv");
     EXPECT_EQ(0u, days.find("date,day_seconds,night_seconds,weekend_seconds,seconds,sessions,cost,cumulative_cost,"
                             "rx_bytes,tx_bytes,traffic_cost\r\n"))
         << days;
@@ -359,24 +386,54 @@ TEST_F(ReportWindowTest, TitleAndDaysExportIncludeTheTrafficCost)
     wsprintfA(first, "%04u-%02u-01", now.wYear, now.wMonth);
     EXPECT_NE(std::string::npos, days.find(std::string(first) + ",60,0,0,60,1,4.50,4.50,3500000,200000,3.50\r\n"))
         << days;
-    {
-        ModalScript modal;
-        modal.Expect(REPORT_SAVE_TITLE, SaveAs(folder + "\\sessions.csv"));
-        real_input::Click(GetDlgItem(report, ID_SESSIONS));
-        PumpAsTheProgram(5000, [&] { return modal.AllRan(); });
-        PumpAsTheProgram(200);
-        EXPECT_TRUE(modal.AllRan());
-    }
-    EXPECT_NE(std::string::npos, FileText(folder + "\\sessions.csv").find(",60,1.00,3500000,200000\r\n"));
+    EXPECT_NE(std::string::npos,
+              SavedExport(report, ID_SESSIONS, folder + "\\sessions.csv").find(",60,1.00,3500000,200000\r\n"));
 
     CloseReportWindow();
-    g_Ras = savedRas;
-    g_Options = savedOptions;
     TrafficLimits none = {sizeof none, 0, 0, 0, 0, 0};
     SetTrafficLimits(0, &none);
-    ForgetLimits();
-    ForgetTraffic();
-    CloseStore();
+}
+
+// Each connection's traffic is priced at its own prices: two connections received 2 MB each, only
+// the second at 1.00 a megabyte; its report, the first's and that of all connections.
+TEST_F(ReportWindowTest, EachConnectionsTrafficAtItsOwnPrices)
+{
+    TrafficReportStore store;
+    ASSERT_TRUE(store.Sandbox.Active());
+    const SYSTEMTIME& now = store.Now;
+    ResetConnections({"Home", "Work"});
+    LogRecord call = {1u | (DWORD)now.wMonth << 8 | (DWORD)now.wYear << 16, 60000, 60000, 0, {}};
+    SessionTraffic bytes = {call.LogDate, call.LogTime, 2000000, 0};
+    for (LONG i = 0; i < 2; i++) {
+        ASSERT_TRUE(OpenEntryKeyFor(EntryAt(i)));
+        EntryAt(i)->LogRecords = 1;
+        memcpy(EntryAt(i)->CurrencySymbol, "$", 2);
+        ASSERT_EQ(1u, AppendLogRecord(i, &call));
+        ASSERT_EQ(1u, AppendLogTraffic(i, &bytes));
+    }
+    TrafficLimits prices = {sizeof prices, 1000000, 0, 0, 0, 0};
+    ASSERT_EQ(1, SetTrafficLimits(1, &prices));
+
+    char first[16];
+    wsprintfA(first, "%04u-%02u-01", now.wYear, now.wMonth);
+    const struct { LONG Index; const char* Row; } reports[] = {
+        {1, ",60,0,0,60,1,2.00,2.00,2000000,0,2.00\r\n"},
+        {0, ",60,0,0,60,1,0.00,0.00,2000000,0,0.00\r\n"},
+        {-1, ",120,0,0,120,2,2.00,2.00,4000000,0,2.00\r\n"},
+    };
+    std::string folder = ScratchFolderNamed("orvanta-report-prices");
+    for (const auto& r : reports) {
+        ASSERT_EQ(1, OpenReportWindow(r.Index));
+        HWND report = ReportWindow();
+        SetForegroundWindow(report);
+        PumpAsTheProgram(300);
+        std::string days = SavedExport(report, ID_DAYS, folder + "\\days" + std::to_string(r.Index + 1) + ".csv");
+        EXPECT_NE(std::string::npos, days.find(std::string(first) + r.Row)) << r.Index << "\n" << days;
+        CloseReportWindow();
+    }
+
+    TrafficLimits none = {sizeof none, 0, 0, 0, 0, 0};
+    SetTrafficLimits(1, &none);
 }
 
 // The folder the Save dialog shows as it opens.

@@ -219,6 +219,104 @@ TEST(UsageTraffic, HugeStoredBytesStopAtTheReportsCeiling)
     EXPECT_EQ(l.Plot.top, CostY(&l, l.MaxCost));
 }
 
+// The report's ceiling lies far above any month a budget allows: twenty times the largest budget
+// of traffic is shown whole, and only a damaged log's bytes stop at 1 000 000 000.00.
+TEST(UsageTraffic, CeilingLiesAboveTwentyLargestBudgets)
+{
+    LogRecord calls[] = {Call(2, 11 * kHour, kHour)};
+    // 200 000 MB received at the largest price, 1000.00 a megabyte.
+    SessionTraffic traffic[] = {{calls[0].LogDate, calls[0].LogTime, 200000 * kMb, 0}};
+    const TrafficLimits prices = {sizeof prices, MAX_TRAFFIC_PRICE, 0, 0, 0, 0};
+    UsageMonth m;
+    StartUsageMonth(&m, 2027, 3);
+    m.Traffic = TRUE;
+    AddTrafficToMonth(&m, calls, 1, traffic, 1, &prices);
+    char text[32];
+    PrintReportCost(CumulativeCost(&m, 31), text);
+    EXPECT_STREQ("200000000.00", text);
+    EXPECT_EQ(20 * MAX_MONTH_BUDGET, m.Days[1].TrafficCost);
+    traffic[0].Rx = ~0ull;   // a second connection's damaged log
+    AddTrafficToMonth(&m, calls, 1, traffic, 1, &prices);
+    PrintReportCost(CumulativeCost(&m, 31), text);
+    EXPECT_STREQ("1000000000.00", text);
+}
+
+// The traffic column is rounded as the cost column is, from the month's running figure, to the
+// nearest cent (up only past half of one): a megabyte on each of three days at a price below, at
+// and above half a cent, the days adding up to the month's rounded traffic cost.
+TEST(UsageTraffic, TrafficColumnRoundsTheRunningFigureToTheNearestCent)
+{
+    const struct { DWORD Price; const char* Days[3]; } cases[] = {
+        {4000, {"0.00", "0.01", "0.00"}},   // 0.004, 0.008, 0.012
+        {5000, {"0.00", "0.01", "0.00"}},   // 0.005, 0.010, 0.015
+        {6000, {"0.01", "0.00", "0.01"}},   // 0.006, 0.012, 0.018
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Price);
+        const TrafficLimits prices = {sizeof prices, c.Price, 0, 0, 0, 0};
+        UsageMonth m;
+        StartUsageMonth(&m, 2027, 3);
+        m.Traffic = TRUE;
+        LogRecord calls[3];
+        SessionTraffic traffic[3];
+        for (int k = 0; k < 3; k++) {
+            calls[k] = Call(k + 2, 12 * kHour, 0);
+            traffic[k] = {calls[k].LogDate, calls[k].LogTime, kMb, 0};
+        }
+        AddTrafficToMonth(&m, calls, 3, traffic, 3, &prices);
+        std::string days = Days(m);
+        for (int k = 0; k < 3; k++) {
+            // The day's cost and its traffic cost, the traffic being all of it.
+            std::string row = "2027-03-0" + std::to_string(k + 2) + ",0,0,0,0,0," + c.Days[k] + ",";
+            size_t at = days.find(row);
+            ASSERT_NE(std::string::npos, at) << row << "\n" << days;
+            size_t end = days.find("\r\n", at);
+            EXPECT_EQ(std::string(",1000000,0,") + c.Days[k], days.substr(end - 15, 15)) << row;
+        }
+    }
+}
+
+// A call that started on the month's last day brings its bytes and their cost to that day, in
+// months of 31, 30 and 29 days.
+TEST(UsageTraffic, LastDayOfTheMonthKeepsItsTraffic)
+{
+    const struct { WORD Year, Month, Days; } months[] = {{2027, 3, 31}, {2027, 4, 30}, {2028, 2, 29}};
+    const TrafficLimits prices = {sizeof prices, 100000, 0, 0, 0, 0};
+    for (const auto& c : months) {
+        SCOPED_TRACE(c.Month);
+        LogRecord call = Call(c.Days, 12 * kHour, kHour);
+        call.LogDate = c.Days | c.Month << 8 | c.Year << 16;
+        SessionTraffic traffic = {call.LogDate, call.LogTime, 3 * kMb, kMb};
+        UsageMonth m;
+        StartUsageMonth(&m, c.Year, c.Month);
+        ASSERT_EQ(c.Days, m.DayCount);
+        AddTrafficToMonth(&m, &call, 1, &traffic, 1, &prices);
+        EXPECT_EQ(3 * kMb, m.Days[c.Days - 1].Rx);
+        EXPECT_EQ(kMb, m.Days[c.Days - 1].Tx);
+        EXPECT_EQ(300000u, m.Days[c.Days - 1].TrafficCost);
+        EXPECT_EQ(300000u, CumulativeCost(&m, c.Days));
+    }
+}
+
+// A call's bytes belong to the day it started on: one that started in the month before (and
+// ended on this month's first day) or on the same day of another year brings none to this month.
+TEST(UsageTraffic, CallsStartedOutsideTheMonthBringNoTraffic)
+{
+    LogRecord calls[] = {Call(1, kHour / 2, kHour), Call(28, 12 * kHour, kHour)};   // from 28 February 23:30
+    calls[1].LogDate = 28 | 3 << 8 | 2026 << 16;
+    const TrafficLimits prices = {sizeof prices, 100000, 0, 0, 0, 0};
+    for (const LogRecord& call : calls) {
+        SessionTraffic traffic = {call.LogDate, call.LogTime, 3 * kMb, kMb};
+        UsageMonth m;
+        StartUsageMonth(&m, 2027, 3);
+        AddTrafficToMonth(&m, &call, 1, &traffic, 1, &prices);
+        for (DWORD d = 0; d < m.DayCount; d++) {
+            EXPECT_EQ(0u, m.Days[d].Rx + m.Days[d].Tx) << call.LogDate << " day " << d + 1;
+            EXPECT_EQ(0u, m.Days[d].Cost) << call.LogDate << " day " << d + 1;
+        }
+    }
+}
+
 // The chart's second series: each day's bytes as a narrow bar beside its time bar, the largest day
 // at the plot's top, drawn only where the service counts traffic.
 TEST(UsageTraffic, DaysTrafficBarsOnTheirOwnScale)

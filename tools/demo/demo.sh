@@ -47,7 +47,15 @@ if [ $status -ne 0 ]; then
   echo "demo: orvdemo failed (exit code $status)" >&2
   exit 1
 fi
-# The program's normal end, after its message loop, is exit code 1.
+# The program's normal end, after its message loop, is exit code 1; it has 20 s for it.
+for _ in $(seq 200); do
+  kill -0 $program 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $program 2>/dev/null; then
+  echo "demo: the program did not end after its Exit command" >&2
+  exit 1
+fi
 status=0
 wait $program || status=$?
 if [ $status -ne 1 ]; then

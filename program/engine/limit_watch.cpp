@@ -224,8 +224,15 @@ void CheckLimits(LONG index)
     // The budget is the reason of a hang-up when it blocks; otherwise the cap is.
     BOOL byCap = step.HangUp && !BudgetBlocks(e, &k->Limits, bits, &traffic);
     BOOL hangUp = step.HangUp && (e->DialState & DS_CONNECTED);
-    if (step.Warn)
-        StoreBits(index, k, bits | step.Warn);
+    DWORD shown = MostSevereLimit(step.Warn);
+    // One notice is shown a step: the thresholds of the limit it tells are marked warned; those of
+    // another limit reached in the same step stay unmarked and are told at a later step.
+    BOOL capTold = (shown & LIMIT_TRAFFIC_BITS) || (byCap && (hangUp || !shown));
+    DWORD told = shown == LIMIT_FREE_LEAD && !hangUp ? LIMIT_FREE_LEAD
+                 : capTold                           ? step.Warn & LIMIT_TRAFFIC_BITS
+                                                     : step.Warn & (LIMIT_BUDGET_80 | LIMIT_BUDGET_FULL);
+    if (told)
+        StoreBits(index, k, bits | told);
     if (hangUp) {
         // As a disconnect timer does, the dial run ends; the line is hung up at once, so that
         // the reason below replaces the hang-up's own status text instead of giving way to it.
@@ -236,7 +243,6 @@ void CheckLimits(LONG index)
         if (!e || !k)
             return;
     }
-    DWORD shown = MostSevereLimit(step.Warn);
     if (!shown && !hangUp)
         return;
     if (shown == LIMIT_FREE_LEAD && !hangUp) {
@@ -246,8 +252,7 @@ void CheckLimits(LONG index)
         g_View.Notice(&n);
         return;
     }
-    if ((shown & (LIMIT_TRAFFIC_80 | LIMIT_TRAFFIC_FULL)) || (!shown && byCap) ||
-        (hangUp && byCap)) {
+    if (capTold) {
         CapInserts capTexts;
         int capId = hangUp ? TEXT_CAP_HUNG_UP : shown == LIMIT_TRAFFIC_FULL ? TEXT_CAP_FULL : TEXT_CAP_80;
         EngineNotice n = CapNotice(shown ? NOTICE_LIMIT_WARNING : NOTICE_DIAL_REFUSED, index, capId, k, &capTexts);

@@ -643,7 +643,18 @@ TEST_F(Traffic, TheCapsHangUpIsToldAsTheCapsWhenTheBudgetIsReachedInTheSameStep)
     EXPECT_EQ((DWORD)LIMIT_TRAFFIC_FULL, g_capNotices[0].first);
     EXPECT_NE(std::string::npos, g_capNotices[0].second.find("3 из 2 МБ")) << g_capNotices[0].second;
     EXPECT_NE(std::string::npos, g_capNotices[0].second.find("разорвано")) << g_capNotices[0].second;
-    EXPECT_EQ((DWORD)LIMIT_ALL_THRESHOLDS & ~LIMIT_FREE_LEAD, LimitWarnings(0));
+    // The budget's thresholds were not told: they stay unmarked and are told at the next step
+    // that runs, here once the cap is lifted and the line dialed again.
+    EXPECT_EQ((DWORD)LIMIT_TRAFFIC_BITS, LimitWarnings(0));
+    l.CapMb = 0;
+    ASSERT_EQ(1, SendMessageA(Window, MSG_WRITE_TRAFFIC_LIMITS, 0, (LPARAM)&l));
+    Connect(0);
+    RunFor(2000);
+    ASSERT_EQ(2u, g_capNotices.size());
+    EXPECT_EQ((DWORD)LIMIT_BUDGET_FULL, g_capNotices[1].first) << g_capNotices[1].second;
+    EXPECT_TRUE(Entry(0)->DialState & DS_CONNECTED) << "the budget only warns";
+    RunFor(kScanMs);
+    EXPECT_EQ(2u, g_capNotices.size()) << "told once";
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ ULONGLONG EntryMonthCost(const ConnectionEntry* e)
     return wide > e->MonthCost ? wide : e->MonthCost;
 }
 
+ULONGLONG SaturatingSum(ULONGLONG a, ULONGLONG b)
+{
+    return a > ~0ull - b ? ~0ull : a + b;
+}
+
 static ULONGLONG StartedMegabytes(ULONGLONG bytes)
 {
     return bytes / TRAFFIC_BYTES_PER_MB + (bytes % TRAFFIC_BYTES_PER_MB != 0);
@@ -62,13 +67,12 @@ ULONGLONG TrafficCostOf(ULONGLONG rx, ULONGLONG tx, const TrafficLimits* p)
     ULONGLONG fromTx = tx < included ? tx : included;
     ULONGLONG rxCost = Priced(StartedMegabytes(rx - fromRx), p->RxPrice);
     ULONGLONG txCost = Priced(StartedMegabytes(tx - fromTx), p->TxPrice);
-    return rxCost > ~0ull - txCost ? ~0ull : rxCost + txCost;
+    return SaturatingSum(rxCost, txCost);
 }
 
 ULONGLONG WithTrafficCost(ULONGLONG cost, ULONGLONG rx, ULONGLONG tx, const TrafficLimits* prices)
 {
     if (!prices)
         return cost;
-    ULONGLONG traffic = TrafficCostOf(rx, tx, prices);
-    return traffic > ~0ull - cost ? ~0ull : cost + traffic;
+    return SaturatingSum(cost, TrafficCostOf(rx, tx, prices));
 }

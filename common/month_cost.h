@@ -22,6 +22,9 @@ DWORD     MonthCostOf(const ConnectionEntry* counters, const ConnectionEntry* ta
 // compared with a budget takes this one.
 ULONGLONG EntryMonthCost(const ConnectionEntry* entry);
 
+// a + b, or the largest 64-bit amount where the sum would wrap.
+ULONGLONG SaturatingSum(ULONGLONG a, ULONGLONG b);
+
 // The month's traffic cost: the included megabytes are taken from the bytes received first, then
 // from those sent; what is left of each direction is charged per megabyte started at its price.
 // Saturates at the largest 64-bit amount instead of wrapping.

@@ -437,11 +437,6 @@ static const SessionTraffic* FindTraffic(const LogRecord* r, const SessionTraffi
     return NULL;
 }
 
-static ULONGLONG SaturatedSum(ULONGLONG a, ULONGLONG b)
-{
-    return a > ~0ull - b ? ~0ull : a + b;
-}
-
 void AddTrafficToMonth(UsageMonth* m, const LogRecord* kept, DWORD keptCount, const SessionTraffic* traffic,
                        DWORD trafficCount, const TrafficLimits* prices)
 {
@@ -453,20 +448,20 @@ void AddTrafficToMonth(UsageMonth* m, const LogRecord* kept, DWORD keptCount, co
         if (!t || !SessionStart(&kept[i], &start) || start.wYear != m->Year || start.wMonth != m->Month ||
             start.wDay < 1 || start.wDay > m->DayCount)
             continue;
-        rx[start.wDay - 1] = SaturatedSum(rx[start.wDay - 1], t->Rx);
-        tx[start.wDay - 1] = SaturatedSum(tx[start.wDay - 1], t->Tx);
+        rx[start.wDay - 1] = SaturatingSum(rx[start.wDay - 1], t->Rx);
+        tx[start.wDay - 1] = SaturatingSum(tx[start.wDay - 1], t->Tx);
     }
     ULONGLONG before = CumulativeCost(m, m->DayCount);
     ULONGLONG room = before < REPORT_MAX_COST ? REPORT_MAX_COST - before : 0;
     ULONGLONG sumRx = 0, sumTx = 0, priced = 0;
     for (DWORD k = 0; k < m->DayCount; k++) {
         DayUsage& u = m->Days[k];
-        u.Rx = SaturatedSum(u.Rx, rx[k]);
-        u.Tx = SaturatedSum(u.Tx, tx[k]);
+        u.Rx = SaturatingSum(u.Rx, rx[k]);
+        u.Tx = SaturatingSum(u.Tx, tx[k]);
         if (!prices)
             continue;
-        sumRx = SaturatedSum(sumRx, rx[k]);
-        sumTx = SaturatedSum(sumTx, tx[k]);
+        sumRx = SaturatingSum(sumRx, rx[k]);
+        sumTx = SaturatingSum(sumTx, tx[k]);
         ULONGLONG cost = TrafficCostOf(sumRx, sumTx, prices);
         if (cost > room)
             cost = room;

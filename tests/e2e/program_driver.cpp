@@ -300,6 +300,18 @@ void SetEntryDwordOf(const char* entry, const char* name, DWORD value)
     RegCloseKey(key);
 }
 
+ULONGLONG EntryNumberOf(const char* entry, const char* name)
+{
+    ULONGLONG v = 0;
+    HKEY key = OpenEntryKeyOf(entry, false);
+    if (!key)
+        return 0;
+    DWORD size = sizeof v;
+    RegQueryValueExA(key, name, NULL, NULL, (BYTE*)&v, &size);
+    RegCloseKey(key);
+    return v;
+}
+
 HWND WaitMenuWindow(DWORD processId, DWORD timeoutMs)
 {
     HWND menu = NULL;

@@ -57,6 +57,8 @@ std::string RassimLine(const std::string& entry, const std::string& env);
 bool  WaitRassimLine(const std::string& entry, const std::string& part, const std::string& env, DWORD timeoutMs);
 // Sets a DWORD value in the entry's key under HKCU\Software\Menkor\Orvanta\Entries.
 void  SetEntryDwordOf(const char* entry, const char* name, DWORD value);
+// A DWORD or QWORD value of the entry's key as a number; 0 when the key or value is missing.
+ULONGLONG EntryNumberOf(const char* entry, const char* name);
 // A visible popup menu window (class #32768) of the given process, waiting up to timeoutMs.
 HWND  WaitMenuWindow(DWORD processId, DWORD timeoutMs);
 // Runs the display's xdotool with `args` (real pointer moves, clicks and keys) and waits for it.

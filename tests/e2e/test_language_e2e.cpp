@@ -58,6 +58,18 @@ protected:
         PostMessageA(window, MSG_TRAY_NOTIFY, 1, WM_RBUTTONDOWN);
         return WaitMenuWindow(program.Process.dwProcessId, 5000);
     }
+    // Opens the usage report as its tray menu item does; its window once shown, or null.
+    HWND OpenReport()
+    {
+        PostMessageA(window, WM_COMMAND, 0x4440, 0);
+        HWND report = NULL;
+        for (int i = 0; i < 100 && !report; i++, Sleep(50))
+            report = FindWindowA("OrvantaUsageReport", NULL);
+        if (!report || !WaitVisible(report, true, 3000))
+            return NULL;
+        Sleep(500);
+        return report;
+    }
     static DWORD StoredLanguage()
     {
         HKEY key;
@@ -144,13 +156,8 @@ TEST_F(LanguageE2E, TheProgramSpeaksTheSeatsLanguageAndKeepsTheNameAsTyped)
     EXPECT_EQ(english ? (DWORD)LANGUAGE_PICK_RUSSIAN : (DWORD)LANGUAGE_PICK_ENGLISH, StoredLanguage());
 
     // The report window: caption, buttons and the connection list.
-    PostMessageA(window, WM_COMMAND, 0x4440, 0);
-    HWND report = NULL;
-    for (int i = 0; i < 100 && !report; i++, Sleep(50))
-        report = FindWindowA("OrvantaUsageReport", NULL);
+    HWND report = OpenReport();
     ASSERT_TRUE(report);
-    ASSERT_TRUE(WaitVisible(report, true, 3000));
-    Sleep(500);
     Shot(report, "report");
     EXPECT_EQ(Wide(english ? "Orvanta: usage this month" : "Orvanta: использование за месяц"), WideWindowText(report));
     std::vector<std::wstring> controls;
@@ -203,13 +210,8 @@ TEST_F(LanguageE2E, TheProgramSpeaksTheSeatsLanguageAndKeepsTheNameAsTyped)
 TEST_F(LanguageE2E, TheReportsCaptionFollowsTheMonthShown)
 {
     ASSERT_TRUE(Start());
-    PostMessageA(window, WM_COMMAND, 0x4440, 0);
-    HWND report = NULL;
-    for (int i = 0; i < 100 && !report; i++, Sleep(50))
-        report = FindWindowA("OrvantaUsageReport", NULL);
+    HWND report = OpenReport();
     ASSERT_TRUE(report);
-    ASSERT_TRUE(WaitVisible(report, true, 3000));
-    Sleep(500);
     struct Step {
         const char* Button[2];    // English, Russian
         const char* Caption[2];

@@ -21,17 +21,7 @@ protected:
         RegCloseKey(key);
         SetEntryDwordOf("Meter", name, value);
     }
-    static ULONGLONG Stored(const char* name)
-    {
-        ULONGLONG v = 0;
-        HKEY key = OpenEntryKeyOf("Meter", false);
-        if (!key)
-            return 0;
-        DWORD size = sizeof v;
-        RegQueryValueExA(key, name, NULL, NULL, (BYTE*)&v, &size);
-        RegCloseKey(key);
-        return v;
-    }
+    static ULONGLONG Stored(const char* name) { return EntryNumberOf("Meter", name); }
     bool Up() { return RassimLine("Meter", env).find("\tconnected") != std::string::npos; }
 };
 

@@ -32,17 +32,7 @@ protected:
         PostMessageA(window, WM_COMMAND, IDM_EXIT, 0);
         return WaitExit(program, 10000);
     }
-    static ULONGLONG Stored(const char* name)
-    {
-        ULONGLONG v = 0;
-        HKEY key = OpenEntryKeyOf("Meter", false);
-        if (!key)
-            return 0;
-        DWORD size = sizeof v;
-        RegQueryValueExA(key, name, NULL, NULL, (BYTE*)&v, &size);
-        RegCloseKey(key);
-        return v;
-    }
+    static ULONGLONG Stored(const char* name) { return EntryNumberOf("Meter", name); }
     static ULONGLONG StoredTime()
     {
         ULONGLONG sum = 0;
